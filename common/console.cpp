@@ -1,0 +1,55 @@
+#include "console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr char SPINNER_CHARS[] = "-\\|/-\\|/";
+
+void printRule() { std::printf("%s\n", std::string(BANNER_WIDTH, '*').c_str()); }
+
+}  // namespace
+
+void printBanner(std::initializer_list<std::string_view> rows)
+{
+    constexpr std::size_t inner = BANNER_WIDTH - 4;
+    printRule();
+    for (std::string_view row : rows) {
+        std::string text(row.substr(0, inner));
+        text.resize(inner, ' ');
+        std::printf("* %s *\n", text.c_str());
+    }
+    printRule();
+    std::printf("\n");
+}
+
+void advanceSpinner(ProgressSpinner& spinner, uint32_t index)
+{
+    if (index % 4 != 0) return;
+    uint8_t old = spinner.counter++;
+    if (old % 32 != 0) return;
+    std::printf("%c\b", SPINNER_CHARS[old / 32]);
+    std::fflush(stdout);  // a progress display must be seen while the file is read
+}
+
+void fatalExitWith(const MessageTable& messages, int code, std::string_view text)
+{
+    std::fflush(stdout);
+    std::fputc('\a', stderr);
+    const char* message = (code >= 0 && code < MESSAGE_CODES) ? messages[code] : nullptr;
+    if (message != nullptr) {
+        std::string_view format(message);
+        std::size_t at = format.find("%s");
+        if (at == std::string_view::npos) {
+            std::fputs(message, stderr);
+        } else {
+            std::fwrite(format.data(), 1, at, stderr);
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            std::fputs(message + at + 2, stderr);
+        }
+    }
+    std::fflush(stderr);
+    std::exit(code);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Console conventions shared by both programs: the banner box, the progress spinner
+// and the single message-and-exit routine. All text is code page 437.
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+constexpr int BANNER_WIDTH = 79;
+
+// A box of asterisks 79 characters wide with one inner row per text, then an empty line.
+void printBanner(std::initializer_list<std::string_view> rows);
+
+// One character of "-\|/-\|/" and a backspace, once every 128 records or B lines.
+struct ProgressSpinner {
+    uint8_t counter = 0;
+};
+void advanceSpinner(ProgressSpinner& spinner, uint32_t index);
+
+// Messages by exit code; nullptr where a code has no message.
+constexpr int MESSAGE_CODES = 11;
+using MessageTable = const char* const[MESSAGE_CODES];
+
+// Flushes standard output, writes BEL and the code's message (its "%s" replaced by
+// `text`) to standard error and ends the process with the code.
+[[noreturn]] void fatalExitWith(const MessageTable& messages, int code, std::string_view text);

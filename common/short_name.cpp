@@ -1,0 +1,52 @@
+#include "short_name.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "path_parts.h"
+
+const char* const MONTH_NAMES[13] = {
+    "",       "Januar",  "Februar",   "M\x84rz",   "April",    "Mai",      "Juni",
+    "Juli",   "August",  "September", "Oktober",   "November", "Dezember",
+};
+
+const char* const MAKER_NAMES[36] = {
+    "",        "Collins",   "Honeywell",           "King",   "Garmin",    "Trimble",
+    "Motorola", "Magellan", "Rockwell",            "",       "",          "Borgelt",
+    "Cambridge", "Dravinko Variometer", "EW",      "Filser", "",          "",
+    "Ilec",     "",          "",                   "",       "Metron",    "",
+    "",         "",          "",                   "",       "Sky Force", "PathTracker",
+    "",         "Varcom",    "Westerboer",         "",       "",          "Zander",
+};
+
+long pieceValue(std::string_view text, std::size_t start, std::size_t length, int base)
+{
+    if (start >= text.size()) return 0;
+    std::string piece(text.substr(start, length));
+    return std::strtol(piece.c_str(), nullptr, base);
+}
+
+int decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation)
+{
+    std::string name = splitPath(path).name.substr(0, SHORT_NAME_LENGTH);
+
+    long day = pieceValue(name, 2, 1, 36);
+    if (day < 1 || day > 31) return SHORT_NAME_BAD_DAY;
+    long month = pieceValue(name, 1, 1, 36);
+    if (month < 1 || month > 12) return SHORT_NAME_BAD_MONTH;
+    long yearDigit = pieceValue(name, 0, 1, 36);
+    if (yearDigit < 0 || yearDigit > 9) return SHORT_NAME_BAD_YEAR;
+    long maker = pieceValue(name, 3, 1, 36);
+    if (maker < 0 || maker > 35) return SHORT_NAME_BAD_MAKER;
+    long serial = static_cast<int32_t>(pieceValue(name, 4, 3, 36));
+    if (serial < 0 || serial > 46655) return SHORT_NAME_BAD_SERIAL;
+    long flight = pieceValue(name, 7, 1, 36);
+    if (flight < 1 || flight > 35) return SHORT_NAME_BAD_FLIGHT;
+
+    std::snprintf(explanation.data(), explanation.size(), "Datum: %02d. %s x%1d, Herst.: %s, SN: %ld, Flug-Nr.: %d",
+                  static_cast<int>(day), MONTH_NAMES[month], static_cast<int>(yearDigit), MAKER_NAMES[maker], serial,
+                  static_cast<int>(flight));
+    return SHORT_NAME_OK;
+}

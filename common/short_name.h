@@ -1,0 +1,33 @@
+#pragma once
+// The IGC short file name: eight base-36 characters for the year digit, month, day,
+// manufacturer, a three-character serial number and the flight number of the day.
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+// Room for the longest explanation (77 characters) and its terminator.
+constexpr std::size_t SHORT_NAME_TEXT_SIZE = 78;
+constexpr std::size_t SHORT_NAME_LENGTH = 8;
+
+// Results of decodeShortName: 0 valid, else the first check that failed.
+constexpr int SHORT_NAME_OK = 0;
+constexpr int SHORT_NAME_BAD_DAY = 1;
+constexpr int SHORT_NAME_BAD_MONTH = 2;
+constexpr int SHORT_NAME_BAD_YEAR = 3;
+constexpr int SHORT_NAME_BAD_MAKER = 4;
+constexpr int SHORT_NAME_BAD_SERIAL = 5;
+constexpr int SHORT_NAME_BAD_FLIGHT = 6;
+
+// Month names in code page 437, indexed by month 0..12.
+extern const char* const MONTH_NAMES[13];
+// Manufacturer names, indexed by the base-36 value of the manufacturer character.
+extern const char* const MAKER_NAMES[36];
+
+// The value of at most `length` characters of `text` from `start`, read the way
+// strtol reads them in the given base; characters beyond the text count as absent.
+long pieceValue(std::string_view text, std::size_t start, std::size_t length, int base);
+
+// Checks the name part of `path`; on success writes the German explanation (code page
+// 437, no line end) into `explanation` and returns 0, otherwise returns 1 to 6 and
+// leaves `explanation` unwritten.
+int decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation);

@@ -1,0 +1,27 @@
+#pragma once
+// Runs one of the programs as a child process and captures what it writes, byte for
+// byte, together with its exit status.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RunResult {
+    std::string out;   // standard output
+    std::string err;   // standard error
+    int exitCode = -1; // the exit status byte; -1 when the process did not exit normally
+    int signal = 0;    // the signal that ended it, 0 when it exited
+};
+
+struct RunOptions {
+    std::filesystem::path workDir{};   // current folder of the child; empty: inherit
+    bool closeStdout = false;          // start the child with standard output closed
+    std::optional<long> fileSizeLimit{};// RLIMIT_FSIZE in bytes, to simulate a full disk
+};
+
+RunResult runProgram(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                     const RunOptions& options = {});
+
+// Copies a built program into a folder (so it reads the trusted-keys file there) and
+// returns the copy's path.
+std::filesystem::path installProgram(const std::filesystem::path& exe, const std::filesystem::path& folder);
