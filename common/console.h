@@ -17,7 +17,7 @@ struct ProgressSpinner {
 void advanceSpinner(ProgressSpinner& spinner, uint32_t index);
 
 // Messages by exit code; nullptr where a code has no message.
-constexpr int MESSAGE_CODES = 11;
+constexpr int MESSAGE_CODES = 16;
 using MessageTable = const char* const[MESSAGE_CODES];
 
 // Flushes standard output, writes BEL and the code's message (its "%s" replaced by

@@ -16,7 +16,6 @@ constexpr MessageTable CONVERTER_MESSAGES = {
     "Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n",
     nullptr,
     "\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n",
-    nullptr,
 };
 
 }  // namespace
