@@ -4,9 +4,25 @@
 #include <cstdlib>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 constexpr char SPINNER_CHARS[] = "-\\|/-\\|/";
+
+#ifdef _WIN32
+// The Windows C runtime writes "\n" as CR LF on a text-mode stream. Console output must
+// be the same bytes on every platform, so both standard streams are put into binary
+// mode before main runs.
+[[maybe_unused]] const bool binaryConsole = [] {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    return true;
+}();
+#endif
 
 void printRule() { std::printf("%s\n", std::string(BANNER_WIDTH, '*').c_str()); }
 
