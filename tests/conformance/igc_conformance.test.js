@@ -1,0 +1,175 @@
+'use strict';
+// IGC conformance: every IGC file that logtrans wrote for a case is read with the
+// igc-parser package, a widely used independent IGC reader, and what it finds is
+// compared with the records the file came from (NAME.json, written together with the
+// flight container NAME.dsf and the task container NAME.dfo).
+//
+// LOGTOOLS_CONFORMANCE_CASES names the folder with the cases after logtrans has run
+// there (.ci/conformance-check prepares it). Where the reader and the file disagree by
+// the nature of the format, the test states the disagreement (QUIRK below) and checks
+// that it is exactly that and nothing more; README.md beside this file lists them.
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const IGCParser = require('igc-parser');
+const { expectedFixes, expectedTask, expectedDate } = require('./expected');
+
+const casesDir = process.env.LOGTOOLS_CONFORMANCE_CASES;
+if (!casesDir) throw new Error('LOGTOOLS_CONFORMANCE_CASES is not set');
+
+const cases = fs.readdirSync(casesDir)
+  .filter((f) => f.endsWith('.json'))
+  .sort()
+  .map((f) => {
+    const flight = JSON.parse(fs.readFileSync(path.join(casesDir, f), 'utf8'));
+    const igcPath = path.join(casesDir, `${flight.name}.igc`);
+    // The file is ASCII text; latin1 keeps every byte as one character whatever it holds.
+    return { flight, igcPath, text: fs.readFileSync(igcPath, 'latin1') };
+  });
+
+const ONE_DAY = 24 * 3600 * 1000;
+// The coordinates travel in thousandths of a minute.
+const COORDINATE_TOLERANCE = 1e-9;
+
+test('there are cases in both record forms, with and without a task', () => {
+  assert.ok(cases.some((c) => c.flight.containerVersion > 256 && c.flight.task));
+  assert.ok(cases.some((c) => c.flight.containerVersion > 256 && !c.flight.task));
+  assert.ok(cases.some((c) => c.flight.containerVersion <= 256));
+});
+
+test('every line ends with CR LF and holds only printable ASCII', () => {
+  for (const { flight, text } of cases) {
+    const lines = text.split('\r\n');
+    assert.equal(lines.pop(), '', `${flight.name}: the file does not end with CR LF`);
+    for (const [n, line] of lines.entries()) {
+      assert.match(line, /^[\x20-\x7e]+$/, `${flight.name} line ${n + 1}: ${JSON.stringify(line)}`);
+    }
+  }
+});
+
+for (const { flight, igcPath, text } of cases.filter((c) => c.flight.containerVersion > 256)) {
+  test(`${flight.name}: igc-parser reads the flight as it was recorded`, async (t) => {
+    const igc = IGCParser.parse(text);  // strict: any line it cannot read throws
+    const fixes = expectedFixes(flight);
+
+    await t.test('date', () => {
+      const date = expectedDate(flight);
+      const year = flight.flightDate.year;
+      if (year >= 1980 && year <= 2079) {
+        assert.equal(igc.date, date);
+      } else {
+        // QUIRK: HFDTE carries the year in two digits; readers take 80-99 as 19xx and
+        // 00-79 as 20xx.
+        assert.equal(igc.date.slice(4), date.slice(4));
+        assert.equal(igc.date.slice(2, 4), date.slice(2, 4));
+      }
+    });
+
+    await t.test('one fix per fix record and per switch event, in order', () => {
+      assert.equal(igc.fixes.length, fixes.length);
+    });
+
+    await t.test('every fix: time, position with hemisphere, validity, altitudes, extensions', () => {
+      let previous = null;
+      let dayOffset = 0;
+      for (const [n, want] of fixes.entries()) {
+        const got = igc.fixes[n];
+        const where = `${flight.name} fix ${n} (record ${want.record})`;
+        assert.equal(got.time, want.time, `${where}: time`);
+        assert.ok(Math.abs(got.latitude - want.latitude) < COORDINATE_TOLERANCE,
+          `${where}: latitude ${got.latitude}, recorded ${want.latitude}`);
+        assert.ok(Math.abs(got.longitude - want.longitude) < COORDINATE_TOLERANCE,
+          `${where}: longitude ${got.longitude}, recorded ${want.longitude}`);
+        assert.equal(Math.sign(got.latitude), Math.sign(want.latitude), `${where}: latitude hemisphere`);
+        assert.equal(Math.sign(got.longitude), Math.sign(want.longitude), `${where}: longitude hemisphere`);
+        assert.equal(got.valid, want.valid, `${where}: validity`);
+        // QUIRK: the reader takes an altitude of 00000 as "no altitude" (null), so a
+        // recorded altitude of exactly 0 m reads as missing.
+        assert.equal(got.pressureAltitude, want.pressureAltitude === 0 ? null : want.pressureAltitude,
+          `${where}: pressure altitude`);
+        assert.equal(got.gpsAltitude, want.gpsAltitude === 0 ? null : want.gpsAltitude, `${where}: GPS altitude`);
+        assert.deepEqual(got.extensions,
+          { REX: String(want.extensionValue).padStart(2, '0'), EON: want.eon ? 'Y' : 'N' },
+          `${where}: extensions`);
+
+        // The time of day runs on past midnight into the next day.
+        if (previous !== null && want.time < previous) dayOffset += ONE_DAY;
+        previous = want.time;
+        assert.equal(got.timestamp, Date.parse(`${expectedDate(flight)}T${want.time}Z`) + dayOffset,
+          `${where}: timestamp`);
+      }
+    });
+
+    await t.test('header records', () => {
+      // QUIRK: the A record carries the recorder's serial number in five digits where
+      // the IGC form has a three-character logger id, so the reader finds no id.
+      assert.equal(igc.loggerManufacturer, 'DRV');
+      assert.equal(igc.loggerId, null);
+      assert.equal(igc.geoDatum, 'WGS-84');
+      assert.ok(igc.security && igc.security.length === 8 * (4 + 64), 'the eight G records');
+      const task = expectedTask(flight);
+      if (task) {
+        assert.equal(igc.pilot, task.pilot.replace(/_/g, ' '));
+        assert.equal(igc.gliderType, task.gliderType.replace(/_/g, ' '));
+        assert.equal(igc.competitionClass, task.competitionClass.replace(/_/g, ' '));
+        assert.equal(igc.registration, task.gliderId.replace(/_/g, '-'));
+        assert.equal(igc.firmwareVersion, task.firmwareVersion);
+      } else {
+        assert.equal(igc.pilot, '');
+        assert.equal(igc.gliderType, '');
+        assert.equal(igc.registration, '');
+      }
+    });
+
+    await t.test('task: count, every point, names', () => {
+      const task = expectedTask(flight);
+      if (!task) {
+        assert.equal(igc.task, null);
+        return;
+      }
+      assert.equal(igc.task.numTurnpoints, task.turnPointCount);
+      assert.equal(igc.task.comment, 'Flug-Aufgabe');
+      // QUIRK: the declaration's date, time, flight date and task number are written as
+      // zeros (the recorder does not sign them), which the reader takes as unknown.
+      assert.equal(igc.task.flightDate, null);
+      assert.equal(igc.task.taskNumber, null);
+      assert.ok(Number.isNaN(igc.task.declarationTimestamp));
+      assert.equal(igc.task.points.length, task.points.length);
+      for (const [n, want] of task.points.entries()) {
+        const got = igc.task.points[n];
+        const where = `${flight.name} task point ${n} (${want.name})`;
+        // QUIRK: the point's coordinates are declared in seconds of arc and travel in
+        // thousandths of a minute, cut towards zero: up to 0.001' (about 1.9 m) less.
+        for (const axis of ['latitude', 'longitude']) {
+          const shortfall = Math.abs(want[axis]) - Math.abs(got[axis]);
+          assert.equal(Math.sign(got[axis]), Math.sign(want[axis]), `${where}: ${axis} hemisphere`);
+          assert.ok(shortfall > -COORDINATE_TOLERANCE && shortfall < 1 / 60000,
+            `${where}: ${axis} ${got[axis]}, declared ${want[axis]}`);
+        }
+        // QUIRK: a five-digit point number ("00000") stands between the coordinates and
+        // the name, so the reader takes it as the start of the name.
+        assert.equal(got.name, `00000${want.name}`, `${where}: name`);
+      }
+    });
+  });
+}
+
+for (const { flight, text } of cases.filter((c) => c.flight.containerVersion <= 256)) {
+  test(`${flight.name}: the older record form is outside what igc-parser reads`, () => {
+    // QUIRK: files of the older record form (container version 256 and below) have no
+    // HFDTE date record and B records without the GPS altitude (32 characters), as the
+    // recorders of that form wrote them; igc-parser needs both.
+    assert.ok(!/^HFDTE/m.test(text));
+    assert.throws(() => IGCParser.parse(text), /Missing HFDTE record/);
+    const lenient = IGCParser.parse(`HFDTE010100\r\n${text}`, { lenient: true });
+    const bLines = text.split('\r\n').filter((l) => l.startsWith('B'));
+    const shortLines = bLines.filter((l) => l.length === 32);
+    assert.ok(shortLines.length > 0);
+    assert.equal(lenient.errors.length, shortLines.length);
+    assert.ok(lenient.errors.every((e) => /Invalid B record/.test(e.message)));
+    // The 38-character B lines after a switch event are of the extended form and read.
+    assert.equal(lenient.fixes.length, bLines.length - shortLines.length);
+  });
+}
