@@ -1,0 +1,326 @@
+#include "flight_stream.h"
+
+#include <algorithm>
+
+#include "byte_order.h"
+#include "field_scan.h"
+
+namespace {
+
+// A fix line whose text after the letter is shorter than this is read in the older
+// layout, without the GPS altitude.
+constexpr std::size_t EXTENDED_FIX_TEXT_LENGTH = 35;
+constexpr long OLDER_EXTENSION_COLUMN = 31;
+constexpr long OLDER_EXTENSION_WIDTH = 2;
+constexpr long OLDER_SHARED_LAST_COLUMN = 30;  // position, letters, pressure altitude
+constexpr std::string_view ZERO_GPS_ALTITUDE = "00000";
+
+constexpr int DEFAULT_EXTENSION_VALUE = 3;
+constexpr char DEFAULT_EON_LETTER = 'Y';
+
+uint8_t low8(long value) { return static_cast<uint8_t>(static_cast<unsigned long>(value)); }
+uint16_t low16(long value) { return static_cast<uint16_t>(static_cast<unsigned long>(value)); }
+
+bool isOlderLayout(std::string_view line) { return line.size() < EXTENDED_FIX_TEXT_LENGTH + 1; }
+
+bool isSwitchOn(const FlightRecord& record)
+{
+    return recordKind(record) == RECORD_SWITCH && switchView(record).switchState == SWITCH_ON;
+}
+
+void storeFixLine(FixLineText& target, std::string_view line)
+{
+    target.length = std::min(line.size(), target.chars.size());
+    std::copy_n(line.begin(), target.length, target.chars.begin());
+}
+
+void appendText(FixLineText& target, std::string_view text)
+{
+    std::size_t room = target.chars.size() - target.length;
+    std::size_t count = std::min(room, text.size());
+    std::copy_n(text.begin(), count, target.chars.begin() + static_cast<std::ptrdiff_t>(target.length));
+    target.length += count;
+}
+
+std::string_view columns(std::string_view line, long first, long count)
+{
+    return textFromColumn(line, first).substr(0, static_cast<std::size_t>(count));
+}
+
+// Reads "%2d%2d%2d" at `column`; fields the line does not supply stay 0.
+void readThreePairs(std::string_view line, long column, long (&values)[3])
+{
+    FieldCursor cursor = cursorAtColumn(line, column);
+    for (long& value : values) {
+        if (!readDecimal(cursor, 2, value)) return;
+    }
+}
+
+int readExtensionValue(const FlightReading& reading, std::string_view line)
+{
+    if (reading.extensionStart == 0) return DEFAULT_EXTENSION_VALUE;
+    long width = static_cast<long>(reading.extensionEnd) - reading.extensionStart + 1;
+    if (width < 1) return 0;
+    FieldCursor cursor = cursorAtColumn(line, reading.extensionStart);
+    long value = 0;
+    readDecimal(cursor, static_cast<std::size_t>(width), value);
+    return static_cast<int>(value & 0x0F);
+}
+
+char readEonLetter(const FlightReading& reading, std::string_view line)
+{
+    if (reading.eonColumn == 0) return DEFAULT_EON_LETTER;
+    std::string_view at = columns(line, reading.eonColumn, 1);
+    return at.empty() ? '\0' : at[0];
+}
+
+// The synthesised B line a switch record's E line announced, held against what the
+// converter writes there; a mismatch digests the marker.
+void guardSynthesisedLine(FlightReading& reading, std::string_view synthesised, std::string_view expectedTail)
+{
+    if (textFromColumn(synthesised, FIX_DATA_COLUMN) != expectedTail) digestMarker(reading);
+}
+
+void digestCurrentRecord(FlightReading& reading)
+{
+    std::size_t size = std::min<std::size_t>(reading.recordSize, RECORD_SLOT_SIZE);
+    digestBytes(reading, std::span<const uint8_t>(reading.currentRecord.bytes.data(), size));
+    reading.previousRecord = reading.currentRecord;
+    reading.anyRecordDigested = true;
+    uint16_t index = reading.bLineCount++;
+    if (reading.showProgress) advanceSpinner(reading.spinner, index);
+    reading.currentRecord = FlightRecord{};
+}
+
+}  // namespace
+
+void digestBytes(FlightReading& reading, std::span<const uint8_t> bytes)
+{
+    if (reading.sink.consume != nullptr) reading.sink.consume(reading.sink.target, bytes);
+}
+
+void digestMarker(FlightReading& reading)
+{
+    const uint8_t marker = MARKER_BYTE;
+    digestBytes(reading, std::span<const uint8_t>(&marker, 1));
+}
+
+void handleARecord(FlightReading& reading, std::string_view line)
+{
+    std::string_view maker = columns(line, 2, 3);
+    if (!maker.empty() && maker[0] == 'D') {
+        long column = 0;
+        if (maker.size() >= 2 && maker[1] >= '0' && maker[1] <= '9') {
+            column = 3;
+        } else if (maker == "DRV") {
+            column = 5;
+        }
+        long serial = 0;
+        FieldCursor cursor = cursorAtColumn(line, column);
+        if (column != 0 && readDecimal(cursor, 5, serial)) {
+            reading.serialNumber = static_cast<int32_t>(serial);
+        }
+    }
+    uint8_t bytes[4];
+    storeLe32(bytes, static_cast<uint32_t>(reading.serialNumber));
+    digestBytes(reading, bytes);
+}
+
+void handleFlightHRecord(FlightReading& reading, std::string_view line)
+{
+    std::string_view key = columns(line, 2, 4);
+    if (key == "FDTE") {
+        long date[3];
+        FieldCursor cursor = cursorAtColumn(line, 6);
+        bool read = true;
+        for (long& part : date) read = read && readDecimal(cursor, 2, part);
+        if (!read) {
+            digestMarker(reading);
+            return;
+        }
+        unsigned long shortYear = static_cast<unsigned long>(date[2]);
+        reading.flightDate.day = low8(date[0]);
+        reading.flightDate.month = low8(date[1]);
+        reading.flightDate.year = static_cast<uint16_t>(shortYear + (shortYear < 95 ? 2000 : 1900));
+        uint8_t bytes[4] = {reading.flightDate.day, reading.flightDate.month};
+        storeLe16(bytes + 2, reading.flightDate.year);
+        digestBytes(reading, bytes);
+    } else if (key == "FDTM") {
+        long datum = 0;
+        FieldCursor cursor = cursorAtColumn(line, 6);
+        if (!readDecimal(cursor, 3, datum)) {
+            digestMarker(reading);
+            return;
+        }
+        const uint8_t byte = low8(datum);
+        digestBytes(reading, std::span<const uint8_t>(&byte, 1));
+    } else if (!key.empty() && key[0] == 'F') {
+        digestMarker(reading);
+    }
+}
+
+int parseIRecord(FlightReading& reading, std::string_view line)
+{
+    reading.extensionStart = 0;
+    reading.extensionEnd = 0;
+    reading.eonColumn = 0;
+    long groups = 0;
+    FieldCursor countCursor = cursorAtColumn(line, 2);
+    if (!readDecimal(countCursor, 2, groups)) return 0;
+    for (long group = 0; group < groups; ++group) {
+        FieldCursor cursor = cursorAtColumn(line, 4 + 7 * group);
+        long start = 0;
+        long end = 0;
+        char code[3];
+        if (!readDecimal(cursor, 2, start) || !readDecimal(cursor, 2, end) || !readChars(cursor, code)) break;
+        std::string_view name(code, 3);
+        if (name == "GDP" || name == "REX") {
+            reading.extensionStart = static_cast<int16_t>(start);
+            reading.extensionEnd = static_cast<int16_t>(end);
+        } else if (name == "EON") {
+            reading.eonColumn = static_cast<int16_t>(start);
+            reading.recordSize = start == 38 ? RECORD_SIZE_EXTENDED : RECORD_SIZE_OLDER;
+        }
+        if (name == "GSU") {
+            reading.extensionStart = static_cast<int16_t>(start);
+            reading.extensionEnd = static_cast<int16_t>(end);
+            reading.eonColumn = static_cast<int16_t>(start);
+            reading.recordSize = RECORD_SIZE_OLDER;
+        }
+    }
+    return 0;
+}
+
+void handleERecord(FlightReading& reading, std::string_view line)
+{
+    std::string_view code = columns(line, 8, 3);
+    if (code == "MRK" || code == "PEV") {
+        storeLe16(reading.currentRecord.bytes.data(), RECORD_PHOTO_MARK);
+    } else if (code == "PON" || code == "POF") {
+        long time[3] = {0, 0, 0};
+        long stamps[3] = {0, 0, 0};
+        readThreePairs(line, 11, stamps);
+        readThreePairs(line, 2, time);
+        SwitchRecord event{};
+        event.kind = RECORD_SWITCH;
+        event.switchState = code == "PON" ? SWITCH_ON : SWITCH_OFF;
+        event.eventHours = low8(time[0]);
+        event.eventMinutes = low8(time[1]);
+        event.eventSeconds = low8(time[2]);
+        event.switchStamp1 = low8(stamps[0]);
+        event.switchStamp2 = low8(stamps[1]);
+        event.switchStamp3 = low8(stamps[2]);
+        reading.currentRecord = toRecord(event);
+    } else {
+        digestMarker(reading);
+    }
+}
+
+void handleBRecord(FlightReading& reading, std::string_view line)
+{
+    if (recordKind(reading.currentRecord) != RECORD_SWITCH) {
+        if (isSwitchOn(reading.previousRecord)) {
+            guardSynthesisedLine(reading, reading.previousFixLine.view(), synthesisedFixTail(line).view());
+        }
+        storeFixLine(reading.previousFixLine, line);
+        parseFixRecord(reading, line, reading.currentRecord);
+    } else {
+        // The converter synthesises a switch-on line from the next record; when that is
+        // itself a switch record, from nothing.
+        if (isSwitchOn(reading.previousRecord)) {
+            guardSynthesisedLine(reading, reading.previousFixLine.view(), EMPTY_FIX_TAIL);
+        }
+        // A switch-off line is synthesised from the previous record: a fix of either
+        // kind gives its data, a switch record or no record at all gives nothing.
+        if (switchView(reading.currentRecord).switchState == SWITCH_OFF) {
+            bool fromFix = reading.anyRecordDigested && recordKind(reading.previousRecord) != RECORD_SWITCH;
+            FixLineText expected;
+            if (fromFix) {
+                expected = synthesisedFixTail(reading.previousFixLine.view());
+            } else {
+                appendText(expected, EMPTY_FIX_TAIL);
+            }
+            guardSynthesisedLine(reading, line, expected.view());
+        }
+        storeFixLine(reading.previousFixLine, line);
+        checkSwitchFix(line, reading.currentRecord);
+    }
+    digestCurrentRecord(reading);
+}
+
+void handleMarkerLine(FlightReading& reading) { digestMarker(reading); }
+
+void finishFlightStream(FlightReading& reading)
+{
+    if (isSwitchOn(reading.previousRecord)) {
+        guardSynthesisedLine(reading, reading.previousFixLine.view(), EMPTY_FIX_TAIL);
+    }
+}
+
+void parseFixRecord(const FlightReading& reading, std::string_view line, FlightRecord& record)
+{
+    long numbers[4] = {0, 0, 0, 0};  // hours, minutes, seconds, latitude degrees
+    uint32_t latMinutes = 0;
+    long lonDegrees = 0;
+    uint32_t lonMinutes = 0;
+    long pressureAltitude = 0;
+    long gpsAltitude = 0;
+    char latLetter = '\0';
+    char lonLetter = '\0';
+    char validity = '\0';
+
+    FieldCursor cursor = cursorAtColumn(line, 2);
+    bool ok = true;
+    for (long& number : numbers) ok = ok && readDecimal(cursor, 2, number);
+    ok = ok && readUnsigned(cursor, 5, latMinutes);
+    ok = ok && readChars(cursor, std::span<char>(&latLetter, 1));
+    ok = ok && readDecimal(cursor, 3, lonDegrees);
+    ok = ok && readUnsigned(cursor, 5, lonMinutes);
+    ok = ok && readChars(cursor, std::span<char>(&lonLetter, 1));
+    ok = ok && readChars(cursor, std::span<char>(&validity, 1));
+    ok = ok && readDecimal(cursor, 5, pressureAltitude);
+    if (ok && !isOlderLayout(line)) readDecimal(cursor, 5, gpsAltitude);
+
+    FixRecord fix = fixView(record);
+    fix.hours = low8(numbers[0]);
+    fix.minutes = low8(numbers[1]);
+    fix.seconds = low8(numbers[2]);
+    fix.latDegrees = low8(numbers[3]);
+    fix.latMinutes = static_cast<uint16_t>(latMinutes);
+    fix.lonDegrees = low8(lonDegrees);
+    fix.lonMinutes = static_cast<uint16_t>(lonMinutes);
+    fix.pressureAltitude = static_cast<int16_t>(low16(pressureAltitude));
+    fix.gpsAltitude = static_cast<int16_t>(low16(gpsAltitude));
+    fix.flags = flagsFromLetters(latLetter, lonLetter, validity, readEonLetter(reading, line),
+                                 readExtensionValue(reading, line));
+    record = toRecord(fix);  // the kind stays as the view read it
+}
+
+void checkSwitchFix(std::string_view line, FlightRecord& record)
+{
+    long time[3] = {0, 0, 0};
+    FieldCursor cursor = cursorAtColumn(line, 2);
+    bool read = true;
+    for (long& part : time) read = read && readDecimal(cursor, 2, part);
+    SwitchRecord event = switchView(record);
+    if (!read || low8(time[0]) != event.eventHours || low8(time[1]) != event.eventMinutes ||
+        low8(time[2]) != event.eventSeconds) {
+        event.eventHours = static_cast<uint8_t>(event.eventHours + SWITCH_TIME_MISMATCH);
+        record = toRecord(event);
+    }
+}
+
+FixLineText synthesisedFixTail(std::string_view fixLine)
+{
+    FixLineText tail;
+    if (!isOlderLayout(fixLine)) {
+        appendText(tail, textFromColumn(fixLine, FIX_DATA_COLUMN));
+        return tail;
+    }
+    appendText(tail, columns(fixLine, FIX_DATA_COLUMN, OLDER_SHARED_LAST_COLUMN - FIX_DATA_COLUMN + 1));
+    appendText(tail, ZERO_GPS_ALTITUDE);
+    appendText(tail, columns(fixLine, OLDER_EXTENSION_COLUMN, OLDER_EXTENSION_WIDTH));
+    appendText(tail, "N");
+    appendText(tail, textFromColumn(fixLine, OLDER_EXTENSION_COLUMN + OLDER_EXTENSION_WIDTH));
+    return tail;
+}

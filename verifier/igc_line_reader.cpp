@@ -1,0 +1,38 @@
+#include "igc_line_reader.h"
+
+#include <cstring>
+
+namespace {
+
+int nextByte(IgcInput& input)
+{
+    if (input.file != nullptr) return std::fgetc(input.file);
+    if (input.position >= input.bytes.size()) return EOF;
+    return input.bytes[input.position++];
+}
+
+}  // namespace
+
+IgcInput inputFromFile(std::FILE* file) { return IgcInput{file, {}, 0}; }
+
+IgcInput inputFromBytes(std::span<const uint8_t> bytes) { return IgcInput{nullptr, bytes, 0}; }
+
+std::optional<std::string_view> readIgcLine(LineBuffer& buffer, IgcInput& input)
+{
+    std::size_t length = 0;
+    while (length < LINE_READ_LIMIT) {
+        int c = nextByte(input);
+        if (c == EOF) break;
+        buffer[length++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (length == 0) return std::nullopt;
+    buffer[length] = '\0';
+
+    std::size_t start = 0;
+    while (start < length && (buffer[start] == ' ' || buffer[start] == '\t')) ++start;
+    buffer[length >= 2 ? length - 2 : 0] = '\0';
+    // The start may lie beyond the cut (a short last line after blanks); its text then
+    // runs to the terminator at the end of what was read.
+    return std::string_view(buffer.data() + start, std::strlen(buffer.data() + start));
+}

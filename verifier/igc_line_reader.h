@@ -1,0 +1,33 @@
+#pragma once
+// Line reading of an IGC file: at most 79 characters up to and including the line
+// feed, blanks and tabs at the start skipped, the last two characters (the carriage
+// return and line feed the converter writes) cut.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string_view>
+
+constexpr std::size_t LINE_BUFFER_SIZE = 80;  // 79 characters and a terminator
+constexpr std::size_t LINE_READ_LIMIT = LINE_BUFFER_SIZE - 1;
+
+using LineBuffer = std::array<char, LINE_BUFFER_SIZE>;
+
+// Where the lines come from: an open file (binary mode, no translation of line ends)
+// or bytes in memory.
+struct IgcInput {
+    std::FILE* file = nullptr;
+    std::span<const uint8_t> bytes{};
+    std::size_t position = 0;
+};
+
+IgcInput inputFromFile(std::FILE* file);
+IgcInput inputFromBytes(std::span<const uint8_t> bytes);
+
+// Reads the next line into `buffer` and returns its text, or nothing at the end of the
+// input. The text ends at the first zero byte, so a zero byte in a line cuts it there.
+// A read of a single character (a lone line feed, or a last line of one character
+// without a line end) loses that character and gives the empty text.
+std::optional<std::string_view> readIgcLine(LineBuffer& buffer, IgcInput& input);

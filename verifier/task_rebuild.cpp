@@ -1,0 +1,161 @@
+#include "task_rebuild.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "byte_order.h"
+#include "field_scan.h"
+
+namespace {
+
+struct TextKey {
+    std::string_view key;
+    long valueColumn;
+    int slot;
+};
+
+constexpr TextKey TEXT_KEYS[] = {
+    {"FPLT", 12, SLOT_PILOT},       {"FGTY", 17, SLOT_GLIDER_TYPE}, {"FCCL", 23, SLOT_COMPETITION_CLASS},
+    {"FGID", 15, SLOT_GLIDER_ID},   {"FTOT", 17, SLOT_TASK_TYPE},   {"FTOS", 18, SLOT_START_TYPE},
+};
+constexpr std::string_view FLIGHT_NUMBER_KEY = "FFNO";
+constexpr long FLIGHT_NUMBER_COLUMN = 15;
+constexpr std::string_view FIRMWARE_KEY = "FRFW";
+constexpr long FIRMWARE_MAJOR_COLUMN = 22;
+constexpr long FIRMWARE_MINOR_COLUMN = 24;
+
+constexpr std::string_view TASK_HEADER_TEXT = "Flug-Aufgabe";
+constexpr long TASK_HEADER_TEXT_COLUMN = 26;
+constexpr long TURN_POINT_COUNT_COLUMN = 24;
+constexpr long LATITUDE_COLUMN = 2;
+constexpr long LONGITUDE_COLUMN = 10;
+constexpr long POINT_NAME_COLUMN = 24;
+
+constexpr std::size_t BLOCK_OFFSET_FLIGHT_NUMBER = 948;
+constexpr std::size_t BLOCK_OFFSET_FIRMWARE = 954;
+constexpr std::size_t BLOCK_OFFSET_DATE = 944;
+constexpr std::size_t BLOCK_OFFSET_SERIAL = 950;
+
+// Copies `text` over the block from `offset` on, without a terminator. A text longer
+// than the rest of its slot runs on into the following bytes, but never beyond the block.
+void copyOverBlock(TaskBlock& block, std::size_t offset, std::string_view text)
+{
+    auto bytes = taskBlockBytes(block);
+    if (offset >= bytes.size()) return;
+    std::size_t count = std::min(text.size(), bytes.size() - offset);
+    std::copy_n(text.begin(), count, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+std::size_t slotOffset(int slot, std::size_t character) { return static_cast<std::size_t>(slot) * SLOT_SIZE + character; }
+
+// Reads degrees, thousandths of a minute and the hemisphere at `column` and writes them
+// back as degrees, minutes, seconds and hemisphere. Fields the line does not supply are
+// 0, a missing hemisphere a zero byte.
+void copyCoordinate(TaskBlock& block, std::size_t offset, std::string_view line, long column, int degreeDigits)
+{
+    FieldCursor cursor = cursorAtColumn(line, column);
+    long degrees = 0;
+    uint32_t thousandths = 0;
+    char hemisphere = '\0';
+    if (readDecimal(cursor, static_cast<std::size_t>(degreeDigits), degrees) &&
+        readUnsigned(cursor, 5, thousandths)) {
+        readChars(cursor, std::span<char>(&hemisphere, 1));
+    }
+    const unsigned t = static_cast<uint16_t>(thousandths);
+    const unsigned minutes = t / 1000;
+    const unsigned seconds = ((t % 1000) + 2) * 3 / 50;
+    char text[16];
+    int length = std::snprintf(text, sizeof text, "%0*d%02u%02u", degreeDigits, static_cast<int>(degrees), minutes,
+                               seconds);
+    if (length < 0 || static_cast<std::size_t>(length) + 1 >= sizeof text) return;
+    text[length++] = hemisphere;
+    copyOverBlock(block, offset, std::string_view(text, static_cast<std::size_t>(length)));
+}
+
+void readTaskPoint(TaskReading& task, std::string_view line)
+{
+    if (!task.headerSeen) return;
+    int slot = slotForTaskPoint(task.taskPointIndex, task.turnPointCount);
+    if (task.taskPointIndex < INT16_MAX) ++task.taskPointIndex;
+    if (slot > SLOT_FINISH) return;
+    copyCoordinate(task.block, slotOffset(slot, POINT_LATITUDE_AT), line, LATITUDE_COLUMN, 2);
+    copyCoordinate(task.block, slotOffset(slot, POINT_LONGITUDE_AT), line, LONGITUDE_COLUMN, 3);
+    copyOverBlock(task.block, slotOffset(slot, 0), textFromColumn(line, POINT_NAME_COLUMN));
+}
+
+}  // namespace
+
+bool isTaskKey(std::string_view key)
+{
+    for (const TextKey& text : TEXT_KEYS) {
+        if (text.key == key) return true;
+    }
+    return key == FLIGHT_NUMBER_KEY || key == FIRMWARE_KEY;
+}
+
+void handleTaskHRecord(TaskReading& task, std::string_view line)
+{
+    std::string_view key = textFromColumn(line, 2).substr(0, 4);
+    task.taskSeen = true;
+    auto bytes = taskBlockBytes(task.block);
+    for (const TextKey& text : TEXT_KEYS) {
+        if (text.key == key) {
+            copyOverBlock(task.block, slotOffset(text.slot, 0), textFromColumn(line, text.valueColumn));
+            return;
+        }
+    }
+    if (key == FLIGHT_NUMBER_KEY) {
+        long number = 0;
+        FieldCursor cursor = cursorAtColumn(line, FLIGHT_NUMBER_COLUMN);
+        if (readDecimal(cursor, 0, number)) {
+            storeLe16(bytes.data() + BLOCK_OFFSET_FLIGHT_NUMBER, static_cast<uint16_t>(static_cast<unsigned long>(number)));
+        }
+    } else if (key == FIRMWARE_KEY) {
+        auto major = static_cast<uint16_t>(static_cast<unsigned long>(leadingNumber(line, FIRMWARE_MAJOR_COLUMN)));
+        auto minor = static_cast<uint8_t>(static_cast<unsigned long>(leadingNumber(line, FIRMWARE_MINOR_COLUMN)));
+        storeLe16(bytes.data() + BLOCK_OFFSET_FIRMWARE, static_cast<uint16_t>(major + minor * 256));
+    }
+}
+
+void handleCRecord(TaskReading& task, std::string_view line)
+{
+    if (textFromColumn(line, TASK_HEADER_TEXT_COLUMN) != TASK_HEADER_TEXT) {
+        readTaskPoint(task, line);
+        return;
+    }
+    long count = 0;
+    FieldCursor cursor = cursorAtColumn(line, TURN_POINT_COUNT_COLUMN);
+    readDecimal(cursor, 2, count);
+    task.turnPointCount = static_cast<int16_t>(count);
+    task.taskPointIndex = 0;
+    task.headerSeen = true;
+    task.taskSeen = true;
+}
+
+int slotForTaskPoint(int taskPointIndex, int turnPointCount)
+{
+    if (taskPointIndex == 0) return SLOT_TAKEOFF;
+    if (taskPointIndex == 1) return SLOT_START;
+    if (taskPointIndex == turnPointCount + 2) return SLOT_FINISH;
+    if (taskPointIndex == turnPointCount + 3) return SLOT_FINISH;
+    return taskPointIndex + 6;
+}
+
+void completeTaskTail(TaskBlock& block, const FlightDate& flightDate, int32_t serialNumber)
+{
+    auto bytes = taskBlockBytes(block);
+    bytes[BLOCK_OFFSET_DATE] = flightDate.day;
+    bytes[BLOCK_OFFSET_DATE + 1] = flightDate.month;
+    storeLe16(bytes.data() + BLOCK_OFFSET_DATE + 2, flightDate.year);
+    storeLe32(bytes.data() + BLOCK_OFFSET_SERIAL, static_cast<uint32_t>(serialNumber));
+}
+
+std::span<uint8_t, TASK_BLOCK_SIZE> taskBlockBytes(TaskBlock& block)
+{
+    return std::span<uint8_t, TASK_BLOCK_SIZE>(reinterpret_cast<uint8_t*>(&block), TASK_BLOCK_SIZE);
+}
+
+std::span<const uint8_t, TASK_BLOCK_SIZE> taskBlockBytes(const TaskBlock& block)
+{
+    return std::span<const uint8_t, TASK_BLOCK_SIZE>(reinterpret_cast<const uint8_t*>(&block), TASK_BLOCK_SIZE);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Laying the task H records and the C records of an IGC file back over the blank
+// TaskBlock, and completing its tail from the flight's own records.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "task_block.h"
+
+struct TaskReading {
+    TaskBlock block = blankTaskBlock();
+    bool taskSeen = false;     // set by any task H record and by the C header record
+    bool headerSeen = false;   // task point records before the first header write nothing
+    int16_t turnPointCount = 0;
+    int16_t taskPointIndex = 0;  // task point records since the last header
+};
+
+// The H keys (columns 2 to 5) that belong to the task.
+bool isTaskKey(std::string_view key);
+
+// The handlers take the line as read, its record letter in column 1.
+void handleTaskHRecord(TaskReading& task, std::string_view line);
+void handleCRecord(TaskReading& task, std::string_view line);
+
+// The slot a task point record goes to by its index since the header; a slot above
+// SLOT_FINISH means the block has none for it.
+int slotForTaskPoint(int taskPointIndex, int turnPointCount);
+
+// Copies the flight's date and serial number into the tail before the block is digested.
+void completeTaskTail(TaskBlock& block, const FlightDate& flightDate, int32_t serialNumber);
+
+std::span<uint8_t, TASK_BLOCK_SIZE> taskBlockBytes(TaskBlock& block);
+std::span<const uint8_t, TASK_BLOCK_SIZE> taskBlockBytes(const TaskBlock& block);
