@@ -1,0 +1,58 @@
+#include "signature.h"
+
+#include <utility>
+
+#include "mod_exp.h"
+#include "trusted_keys.h"
+
+void reverseBytes(uint8_t* buffer, uint16_t count)
+{
+    if (count < 2) {
+        return;
+    }
+    uint8_t* first = buffer;
+    uint8_t* last = buffer + count - 1;
+    while (first < last) {
+        std::swap(*first, *last);
+        ++first;
+        --last;
+    }
+}
+
+void digestIntoComparand(NumberArea& comparand, Md5Context& context)
+{
+    md5Final(areaBytes(comparand) + COMPARAND_DIGEST_OFFSET, context);
+    reverseBytes(areaBytes(comparand), NUMBER_AREA_BYTES);
+}
+
+int16_t decryptSignature(NumberArea& decrypted, const SignatureBlock& signature, const PublicKey& key)
+{
+    mpSetWorkingUnits(NUMBER_AREA_UNITS);
+    return mpModExp(decrypted.units, signature.units, key.exponent.units, key.modulus.units);
+}
+
+int compareNumberAreas(const NumberArea& a, const NumberArea& b)
+{
+    const uint8_t* left = areaBytes(a);
+    const uint8_t* right = areaBytes(b);
+    for (std::size_t i = 0; i < NUMBER_AREA_BYTES; ++i) {
+        if (left[i] != right[i]) {
+            return static_cast<int>(left[i]) - static_cast<int>(right[i]);
+        }
+    }
+    return 0;
+}
+
+int verifyComparand(const NumberArea& comparand, NumberArea& decrypted, const SignatureBlock& signature,
+                    const PublicKey& key, int16_t& status)
+{
+    status = 0;
+    if (!isTrustedKey(key)) {
+        return SIGNATURE_UNTRUSTED_KEY;
+    }
+    status = decryptSignature(decrypted, signature, key);
+    if (status != 0) {
+        return SIGNATURE_UNDECRYPTABLE;
+    }
+    return compareNumberAreas(comparand, decrypted) == 0 ? SIGNATURE_VALID : SIGNATURE_MISMATCH;
+}

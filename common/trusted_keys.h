@@ -1,0 +1,75 @@
+#pragma once
+// The trusted keys: the public keys the programs accept, read at start from the text
+// file trusted-keys.txt in the folder that holds the running executable (so a copied
+// pair of programs reads the file beside the copy). No key is built in; a missing file
+// means that no key is trusted.
+//
+// File form, one key per line:
+//     <modulus> <exponent> [label ...]
+// Both numbers are hexadecimal, most significant digit first (as `openssl rsa -noout
+// -modulus` prints a modulus, without its "Modulus=" prefix), with an optional 0x, digits
+// of either case, leading zeros allowed, at most 1280 bits each. Fields are separated by
+// blanks or tabs; the label is the rest of the line. '#' starts a comment that runs to
+// the end of the line; blank lines are ignored; CR LF line ends are accepted. A line that
+// does not have this form is reported on standard error, with the file's name and the
+// line number, and skipped: it never makes any key trusted.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "signature.h"
+
+constexpr const char* TRUSTED_KEYS_FILE_NAME = "trusted-keys.txt";
+constexpr std::size_t TRUSTED_KEY_MAX_BITS = 1280;
+
+struct TrustedKey {
+    NumberArea modulus;
+    NumberArea exponent;
+    std::string label;
+};
+
+// Results of parseTrustedKeyLine.
+constexpr int KEY_LINE_OK = 0;
+constexpr int KEY_LINE_BLANK = 1;  // empty, blanks only or a comment only
+constexpr int KEY_LINE_MISSING_EXPONENT = -1;
+constexpr int KEY_LINE_BAD_MODULUS = -2;        // not a hexadecimal number
+constexpr int KEY_LINE_BAD_EXPONENT = -3;
+constexpr int KEY_LINE_MODULUS_TOO_LONG = -4;   // more than 1280 bits
+constexpr int KEY_LINE_EXPONENT_TOO_LONG = -5;
+
+// Warnings, code page 437: file name, line number and one of the reasons below.
+constexpr const char* KEY_LINE_WARNING = "Warnung: %s, Zeile %lu: %s - die Zeile wird ignoriert.\n";
+constexpr const char* KEY_LINE_REASON_MISSING_EXPONENT = "Exponent fehlt";
+constexpr const char* KEY_LINE_REASON_BAD_MODULUS = "Modulus ist keine Hexadezimalzahl";
+constexpr const char* KEY_LINE_REASON_BAD_EXPONENT = "Exponent ist keine Hexadezimalzahl";
+constexpr const char* KEY_LINE_REASON_MODULUS_TOO_LONG = "Modulus ist l\x84nger als 1280 Bit";
+constexpr const char* KEY_LINE_REASON_EXPONENT_TOO_LONG = "Exponent ist l\x84nger als 1280 Bit";
+// A file that exists but cannot be read: no key is trusted.
+constexpr const char* KEY_FILE_UNREADABLE_WARNING =
+    "Warnung: %s kann nicht gelesen werden - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n";
+
+// One line without its line end. On KEY_LINE_OK fills `key` (areas zeroed first).
+int parseTrustedKeyLine(std::string_view line, TrustedKey& key);
+
+// Parses a trusted-keys file's text; each malformed line is reported on `warnings` (may
+// be nullptr) in German, naming fileName and the line number, and skipped.
+std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view fileName, std::FILE* warnings);
+
+// Reads and parses the file at `path`. A missing file gives no keys silently; a file
+// that cannot be read gives no keys and a warning.
+std::vector<TrustedKey> readTrustedKeysFile(const std::string& path, std::FILE* warnings);
+
+void setTrustedKeys(std::vector<TrustedKey> keys);  // replaces the program-wide set
+const std::vector<TrustedKey>& trustedKeys();
+
+// trusted-keys.txt in the folder of the running executable: /proc/self/exe on Linux,
+// GetModuleFileNameA on Windows, else the folder part of argv0. Empty when no folder can
+// be found (then no key is trusted).
+std::string trustedKeysPath(const char* argv0);
+// Reads the file beside the executable into the program-wide set; warnings go to stderr.
+void loadTrustedKeys(const char* argv0);
+
+// True when the key's modulus and exponent are, as numbers, equal to those of one trusted
+// key. The bit-count field is not compared. Allocates nothing.
+bool isTrustedKey(const PublicKey& key);

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scratch_dir.h"
+#include "trusted_keys.h"
+
+namespace {
+
+// What a FILE* received, as text.
+class CapturedStream {
+public:
+    CapturedStream() : file_(std::tmpfile()) {}
+    ~CapturedStream() { std::fclose(file_); }
+    CapturedStream(const CapturedStream&) = delete;
+    CapturedStream& operator=(const CapturedStream&) = delete;
+    std::FILE* get() { return file_; }
+    std::string text()
+    {
+        std::fflush(file_);
+        std::rewind(file_);
+        std::string result;
+        char buffer[512];
+        std::size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof buffer, file_)) > 0) {
+            result.append(buffer, count);
+        }
+        return result;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+// An area holding the little-endian bytes given most significant first, as in the file.
+NumberArea areaFromBigEndian(std::vector<uint8_t> bytes)
+{
+    NumberArea area{};
+    std::copy(bytes.rbegin(), bytes.rend(), areaBytes(area));
+    return area;
+}
+
+bool sameArea(const NumberArea& a, const NumberArea& b) { return compareNumberAreas(a, b) == 0; }
+
+TEST(TrustedKeys, LineForms)
+{
+    const std::string full(320, 'f');
+    struct Case {
+        const char* what;
+        std::string line;
+        int status;
+    };
+    const Case cases[] = {
+        {"plain", "c0ffee01 10001", KEY_LINE_OK},
+        {"prefix and upper case", "0XC0FFEE01 0x10001", KEY_LINE_OK},
+        {"leading zeros", "0000c0ffee01 00010001", KEY_LINE_OK},
+        {"tabs, label, CR", "\tc0ffee01\t10001\tRecorder 42  \r", KEY_LINE_OK},
+        {"comment after the key", "c0ffee01 10001 # a comment", KEY_LINE_OK},
+        {"1280 bits", full + " " + full, KEY_LINE_OK},
+        {"1280 bits after leading zeros", "0x000" + full + " 3", KEY_LINE_OK},
+        {"empty", "", KEY_LINE_BLANK},
+        {"blanks", " \t \r", KEY_LINE_BLANK},
+        {"comment", "# c0ffee01 10001", KEY_LINE_BLANK},
+        {"indented comment", "   #", KEY_LINE_BLANK},
+        {"modulus only", "c0ffee01", KEY_LINE_MISSING_EXPONENT},
+        {"exponent behind a comment", "c0ffee01 #10001", KEY_LINE_MISSING_EXPONENT},
+        {"not hexadecimal", "c0ffeg01 10001", KEY_LINE_BAD_MODULUS},
+        {"openssl's prefix", "Modulus=C0FFEE01 10001", KEY_LINE_BAD_MODULUS},
+        {"prefix without digits", "0x 10001", KEY_LINE_BAD_MODULUS},
+        {"sign", "-c0ffee01 10001", KEY_LINE_BAD_MODULUS},
+        {"bad exponent", "c0ffee01 1000l", KEY_LINE_BAD_EXPONENT},
+        {"exponent with decimal comma", "c0ffee01 10,001", KEY_LINE_BAD_EXPONENT},
+        {"NUL inside", std::string("c0ff\0ee01 10001", 15), KEY_LINE_BAD_MODULUS},
+        {"1281-bit modulus", "1" + std::string(320, '0') + " 3", KEY_LINE_MODULUS_TOO_LONG},
+        {"1281-bit exponent", "c0ffee01 1" + std::string(320, '0'), KEY_LINE_EXPONENT_TOO_LONG},
+        {"very long modulus", std::string(1 << 20, '7') + " 3", KEY_LINE_MODULUS_TOO_LONG},
+    };
+    for (const Case& c : cases) {
+        TrustedKey key{};
+        key.label = "untouched";
+        EXPECT_EQ(parseTrustedKeyLine(c.line, key), c.status) << c.what;
+        if (c.status != KEY_LINE_OK) {
+            EXPECT_EQ(key.label, "untouched") << c.what;
+        }
+    }
+}
+
+TEST(TrustedKeys, NumbersAndLabelsAsRead)
+{
+    TrustedKey key{};
+    ASSERT_EQ(parseTrustedKeyLine("0x00C0fFeE01 010001  Recorder 42, pilot's key ", key), KEY_LINE_OK);
+    EXPECT_TRUE(sameArea(key.modulus, areaFromBigEndian({0xC0, 0xFF, 0xEE, 0x01})));
+    EXPECT_TRUE(sameArea(key.exponent, areaFromBigEndian({0x01, 0x00, 0x01})));
+    EXPECT_EQ(key.label, "Recorder 42, pilot's key");
+
+    ASSERT_EQ(parseTrustedKeyLine("abc 3", key), KEY_LINE_OK);  // an odd number of digits
+    EXPECT_TRUE(sameArea(key.modulus, areaFromBigEndian({0x0A, 0xBC})));
+    EXPECT_EQ(key.label, "");
+
+    ASSERT_EQ(parseTrustedKeyLine("8" + std::string(319, '0') + " 0", key), KEY_LINE_OK);
+    NumberArea top{};
+    areaBytes(top)[159] = 0x80;
+    EXPECT_TRUE(sameArea(key.modulus, top));
+    EXPECT_TRUE(sameArea(key.exponent, NumberArea{}));
+}
+
+TEST(TrustedKeys, FileTextWarnsAboutEachMalformedLineAndKeepsTheRest)
+{
+    const std::string text =
+        "# trusted recorder keys\r\n"
+        "\r\n"
+        "c0ffee01 10001 first\r\n"
+        "c0ffee01\n"
+        "zz 3\n"
+        "1" + std::string(320, '0') + " 3\n"
+        "c0ffee03 3 second\n"
+        "   # indented comment\n"
+        "c0ffee05 1" + std::string(400, '0') + "\n"
+        "c0ffee07 q\n"
+        "c0ffee09 11 last line without a line end";
+    CapturedStream warnings;
+    const std::vector<TrustedKey> keys = parseTrustedKeys(text, "/opt/keys/trusted-keys.txt", warnings.get());
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].label, "first");
+    EXPECT_EQ(keys[1].label, "second");
+    EXPECT_EQ(keys[2].label, "last line without a line end");
+    EXPECT_EQ(warnings.text(),
+              "Warnung: /opt/keys/trusted-keys.txt, Zeile 4: Exponent fehlt - die Zeile wird ignoriert.\n"
+              "Warnung: /opt/keys/trusted-keys.txt, Zeile 5: Modulus ist keine Hexadezimalzahl - die Zeile "
+              "wird ignoriert.\n"
+              "Warnung: /opt/keys/trusted-keys.txt, Zeile 6: Modulus ist l\x84nger als 1280 Bit - die Zeile "
+              "wird ignoriert.\n"
+              "Warnung: /opt/keys/trusted-keys.txt, Zeile 9: Exponent ist l\x84nger als 1280 Bit - die Zeile "
+              "wird ignoriert.\n"
+              "Warnung: /opt/keys/trusted-keys.txt, Zeile 10: Exponent ist keine Hexadezimalzahl - die Zeile "
+              "wird ignoriert.\n");
+
+    // Without a stream the same keys come out and nothing is written.
+    EXPECT_EQ(parseTrustedKeys(text, "x", nullptr).size(), 3u);
+}
+
+TEST(TrustedKeys, BinaryGarbageAndHugeLinesTrustNothing)
+{
+    std::mt19937 random(5);
+    std::string garbage(1 << 20, '\0');
+    for (char& c : garbage) {
+        c = static_cast<char>(random());
+    }
+    CapturedStream warnings;
+    EXPECT_TRUE(parseTrustedKeys(garbage, "garbage.txt", warnings.get()).empty());
+    EXPECT_NE(warnings.text().find("garbage.txt, Zeile 1:"), std::string::npos);
+
+    const std::string hugeLine(3 << 20, 'a');  // one 3 MiB line of hex digits
+    CapturedStream hugeWarnings;
+    EXPECT_TRUE(parseTrustedKeys(hugeLine + "\n", "huge.txt", hugeWarnings.get()).empty());
+    EXPECT_EQ(hugeWarnings.text(),
+              "Warnung: huge.txt, Zeile 1: Modulus ist l\x84nger als 1280 Bit - die Zeile wird ignoriert.\n");
+}
+
+TEST(TrustedKeys, KeysMatchAsNumbers)
+{
+    setTrustedKeys(parseTrustedKeys("0x00c0ffee01 0x010001\nc0ffee03 3\n", "t", nullptr));
+    PublicKey key{};
+    key.modulus = areaFromBigEndian({0xC0, 0xFF, 0xEE, 0x01});
+    key.exponent = areaFromBigEndian({0x01, 0x00, 0x01});
+    EXPECT_TRUE(isTrustedKey(key));
+
+    PublicKey otherExponent = key;
+    otherExponent.exponent = areaFromBigEndian({0x03});
+    EXPECT_FALSE(isTrustedKey(otherExponent));  // 3 belongs to the other modulus
+
+    PublicKey swapped{};
+    swapped.modulus = key.exponent;
+    swapped.exponent = key.modulus;
+    EXPECT_FALSE(isTrustedKey(swapped));
+
+    PublicKey shifted = key;
+    shifted.modulus = areaFromBigEndian({0xC0, 0xFF, 0xEE, 0x01, 0x00});
+    EXPECT_FALSE(isTrustedKey(shifted));
+
+    setTrustedKeys({});
+    EXPECT_FALSE(isTrustedKey(key));
+}
+
+TEST(TrustedKeys, ReadingTheFile)
+{
+    ScratchDir dir;
+    CapturedStream warnings;
+    EXPECT_TRUE(readTrustedKeysFile((dir / "trusted-keys.txt").string(), warnings.get()).empty());
+    EXPECT_TRUE(readTrustedKeysFile("", warnings.get()).empty());
+    EXPECT_EQ(warnings.text(), "");  // a missing file is no error: no key is trusted
+
+    writeFileText(dir / "trusted-keys.txt", "c0ffee01 10001 recorder\nbad\n");
+    const std::vector<TrustedKey> keys = readTrustedKeysFile((dir / "trusted-keys.txt").string(), warnings.get());
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].label, "recorder");
+    EXPECT_EQ(warnings.text(), "Warnung: " + (dir / "trusted-keys.txt").string() +
+                                   ", Zeile 2: Exponent fehlt - die Zeile wird ignoriert.\n");
+
+    // A folder in the file's place cannot be read.
+    std::filesystem::create_directory(dir / "folder");
+    CapturedStream unreadable;
+    EXPECT_TRUE(readTrustedKeysFile((dir / "folder").string(), unreadable.get()).empty());
+    EXPECT_EQ(unreadable.text(), "Warnung: " + (dir / "folder").string() +
+                                     " kann nicht gelesen werden - kein Schl\x81ssel gilt als "
+                                     "vertrauensw\x81rdig.\n");
+}
+
+TEST(TrustedKeys, FileLiesBesideTheRunningExecutable)
+{
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string expected = (exe.parent_path() / TRUSTED_KEYS_FILE_NAME).string();
+    EXPECT_EQ(trustedKeysPath("/somewhere/else/logverif"), expected);
+    EXPECT_EQ(trustedKeysPath(nullptr), expected);
+}
+
+}  // namespace
