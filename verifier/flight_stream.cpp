@@ -196,6 +196,7 @@ void handleERecord(FlightReading& reading, std::string_view line)
     std::string_view code = columns(line, 8, 3);
     if (code == "MRK" || code == "PEV") {
         storeLe16(reading.currentRecord.bytes.data(), RECORD_PHOTO_MARK);
+        storeFixLine(reading.markTime, timeColumns(line));
     } else if (code == "PON" || code == "POF") {
         long time[3] = {0, 0, 0};
         long stamps[3] = {0, 0, 0};
@@ -219,6 +220,10 @@ void handleERecord(FlightReading& reading, std::string_view line)
 void handleBRecord(FlightReading& reading, std::string_view line)
 {
     if (recordKind(reading.currentRecord) != RECORD_SWITCH) {
+        // The converter writes a photo mark's time into its E line and its B line alike.
+        if (recordKind(reading.currentRecord) == RECORD_PHOTO_MARK && timeColumns(line) != reading.markTime.view()) {
+            digestMarker(reading);
+        }
         if (isSwitchOn(reading.previousRecord)) {
             guardSynthesisedLine(reading, reading.previousFixLine.view(), synthesisedFixTail(line).view());
         }
@@ -295,6 +300,8 @@ void parseFixRecord(const FlightReading& reading, std::string_view line, FlightR
                                  readExtensionValue(reading, line));
     record = toRecord(fix);  // the kind stays as the view read it
 }
+
+std::string_view timeColumns(std::string_view line) { return columns(line, 2, 6); }
 
 void checkSwitchFix(std::string_view line, FlightRecord& record)
 {

@@ -61,6 +61,7 @@ struct FlightReading {
     FlightRecord previousRecord{};  // a copy of the last record digested
     bool anyRecordDigested = false;
     FixLineText previousFixLine;
+    FixLineText markTime;  // the time columns of the E line that announced a photo mark
     uint16_t bLineCount = 0;
     ProgressSpinner spinner;
 
@@ -91,6 +92,9 @@ void finishFlightStream(FlightReading& reading);
 // Fills every field of `record` but its kind from a fix line. Fields the line does not
 // supply are 0 and letters it does not supply leave their flag clear.
 void parseFixRecord(const FlightReading& reading, std::string_view line, FlightRecord& record);
+// The time columns (2 to 7) of a line; shorter when the line is.
+std::string_view timeColumns(std::string_view line);
+
 // Holds a synthesised B line's time against the switch record's event time; on any
 // difference moves eventHours by SWITCH_TIME_MISMATCH.
 void checkSwitchFix(std::string_view line, FlightRecord& record);

@@ -51,7 +51,7 @@ std::size_t slotOffset(int slot, std::size_t character) { return static_cast<std
 // Reads degrees, thousandths of a minute and the hemisphere at `column` and writes them
 // back as degrees, minutes, seconds and hemisphere. Fields the line does not supply are
 // 0, a missing hemisphere a zero byte.
-void copyCoordinate(TaskBlock& block, std::size_t offset, std::string_view line, long column, int degreeDigits)
+void copyCoordinate(TaskReading& task, std::size_t offset, std::string_view line, long column, int degreeDigits)
 {
     FieldCursor cursor = cursorAtColumn(line, column);
     long degrees = 0;
@@ -61,15 +61,16 @@ void copyCoordinate(TaskBlock& block, std::size_t offset, std::string_view line,
         readUnsigned(cursor, 5, thousandths)) {
         readChars(cursor, std::span<char>(&hemisphere, 1));
     }
-    const unsigned t = static_cast<uint16_t>(thousandths);
-    const unsigned minutes = t / 1000;
-    const unsigned seconds = ((t % 1000) + 2) * 3 / 50;
+    const auto t = static_cast<uint16_t>(thousandths);
+    if (!isWholeSeconds(t)) task.foreignValue = true;
+    const unsigned minutes = t / 1000u;
+    const unsigned seconds = ((t % 1000u) + 2) * 3 / 50;
     char text[16];
     int length = std::snprintf(text, sizeof text, "%0*d%02u%02u", degreeDigits, static_cast<int>(degrees), minutes,
                                seconds);
     if (length < 0 || static_cast<std::size_t>(length) + 1 >= sizeof text) return;
     text[length++] = hemisphere;
-    copyOverBlock(block, offset, std::string_view(text, static_cast<std::size_t>(length)));
+    copyOverBlock(task.block, offset, std::string_view(text, static_cast<std::size_t>(length)));
 }
 
 void readTaskPoint(TaskReading& task, std::string_view line)
@@ -78,8 +79,8 @@ void readTaskPoint(TaskReading& task, std::string_view line)
     int slot = slotForTaskPoint(task.taskPointIndex, task.turnPointCount);
     if (task.taskPointIndex < INT16_MAX) ++task.taskPointIndex;
     if (slot > SLOT_FINISH) return;
-    copyCoordinate(task.block, slotOffset(slot, POINT_LATITUDE_AT), line, LATITUDE_COLUMN, 2);
-    copyCoordinate(task.block, slotOffset(slot, POINT_LONGITUDE_AT), line, LONGITUDE_COLUMN, 3);
+    copyCoordinate(task, slotOffset(slot, POINT_LATITUDE_AT), line, LATITUDE_COLUMN, 2);
+    copyCoordinate(task, slotOffset(slot, POINT_LONGITUDE_AT), line, LONGITUDE_COLUMN, 3);
     copyOverBlock(task.block, slotOffset(slot, 0), textFromColumn(line, POINT_NAME_COLUMN));
 }
 
@@ -130,6 +131,13 @@ void handleCRecord(TaskReading& task, std::string_view line)
     task.taskPointIndex = 0;
     task.headerSeen = true;
     task.taskSeen = true;
+}
+
+bool isWholeSeconds(uint16_t thousandths)
+{
+    const unsigned fraction = thousandths % 1000u;
+    const unsigned seconds = (fraction + 2) * 3 / 50;
+    return seconds * 50 / 3 == fraction;
 }
 
 int slotForTaskPoint(int taskPointIndex, int turnPointCount)

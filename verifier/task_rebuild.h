@@ -13,7 +13,16 @@ struct TaskReading {
     bool headerSeen = false;   // task point records before the first header write nothing
     int16_t turnPointCount = 0;
     int16_t taskPointIndex = 0;  // task point records since the last header
+    // A task point record with a value the converter never writes: thousandths of a
+    // minute that are not whole seconds turned into thousandths. Many such values give
+    // the same seconds back, so the block alone cannot tell them from the written one;
+    // the task stream then digests a marker after the block.
+    bool foreignValue = false;
 };
+
+// True when the last three digits of `thousandths` are whole seconds as the converter
+// turns them into thousandths (seconds x 50 / 3, the fraction dropped).
+bool isWholeSeconds(uint16_t thousandths);
 
 // The H keys (columns 2 to 5) that belong to the task.
 bool isTaskKey(std::string_view key);

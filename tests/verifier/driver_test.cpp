@@ -1,0 +1,135 @@
+// logverif as a program: command line, console transcript and exit codes, on signed IGC
+// files written by hand from fixtures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "verifier_run.h"
+
+namespace {
+
+const dsf::TestKey& sampleKey() { return dsf::testKey(SAMPLE_KEY); }
+
+std::string signedSampleText() { return crlfText(signedLines(handWrittenSample(), sampleKey())); }
+
+TEST(VerifierDriver, SignedFileWithATaskPassesBothChecks)
+{
+    InstalledPrograms programs;
+    RunResult run = programs.verifyText(SAMPLE_NAME, signedSampleText());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, transcript(SAMPLE_NAME, Stage::TaskVerdict));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(VerifierDriver, SignedFileWithoutATaskMakesOneCheck)
+{
+    SampleFlight sample = handWrittenSample();
+    sample.task.reset();
+    std::erase_if(sample.lines, [](const std::string& line) {
+        return line[0] == 'C' || (line.rfind("HF", 0) == 0 && line.rfind("HFDT", 0) != 0);
+    });
+    auto at = std::find(sample.lines.begin(), sample.lines.end(), "HFDTM100GPSDATUM: WGS-84");
+    sample.lines.insert(at, {"HPPLTPILOT:", "HPGTYGLIDERTYPE:", "HPGIDGLIDERID:"});
+    InstalledPrograms programs;
+    RunResult run = programs.verifyText(SAMPLE_NAME, crlfText(signedLines(sample, sampleKey())));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, transcript(SAMPLE_NAME, Stage::FlightVerdict));
+}
+
+TEST(VerifierDriver, CommandLineAndFileNameFailures)
+{
+    InstalledPrograms programs;
+    const std::string banner = transcript(SAMPLE_NAME, Stage::Reading).substr(0, 3 * 80 + 1);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {SAMPLE_NAME, "second"}}) {
+        RunResult run = runProgram(programs.logverif, args, {.workDir = programs.dir.path()});
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_EQ(run.out, banner);
+        EXPECT_EQ(run.err, messageOf(3));
+    }
+    // The month character 0 is no month; the file exists but is not opened.
+    writeFileText(programs.dir / "90JD0011.igc", signedSampleText());
+    RunResult badName = programs.verify("90JD0011.igc");
+    EXPECT_EQ(badName.exitCode, 5);
+    EXPECT_EQ(badName.out, banner);
+    EXPECT_EQ(badName.err, messageOf(5, "90JD0011.igc"));
+
+    RunResult missing = programs.verify("sub/91JD0012.igc");
+    EXPECT_EQ(missing.exitCode, 4);
+    EXPECT_EQ(missing.out, banner + "\x99" "ffne sub/91JD0012.igc: ");
+    EXPECT_EQ(missing.err, messageOf(4, "sub/91JD0012.igc"));
+}
+
+TEST(VerifierDriver, UnknownFirstCharacterEndsTheRunWithoutACheck)
+{
+    InstalledPrograms programs;
+    for (std::string bad : {"", "   ", "\t", "N", "X123", "0", "7B"}) {
+        std::vector<std::string> lines = signedLines(handWrittenSample(), sampleKey());
+        lines.insert(lines.begin() + 20, bad);  // after the first B line
+        RunResult run = programs.verifyText(SAMPLE_NAME, crlfText(lines));
+        EXPECT_EQ(run.exitCode, 2) << '"' << bad << '"';
+        EXPECT_EQ(run.out, transcript(SAMPLE_NAME, Stage::Reading));
+        EXPECT_EQ(run.err, messageOf(2, SAMPLE_NAME));
+    }
+}
+
+TEST(VerifierDriver, KeysThatCannotCheckTheSignature)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> trusted;
+        std::vector<std::string> lines;
+        int exitCode;
+        std::string out;
+    };
+    SampleFlight sample = handWrittenSample();
+    std::vector<std::string> withoutG = sample.lines;
+    std::vector<std::string> otherKey = signedLines(sample, dsf::testKey("test512-e3"));
+    std::vector<std::string> noFlightSignature = signedLines(sample, sampleKey());
+    std::erase_if(noFlightSignature, [](const std::string& line) { return line.rfind("GMD1", 0) == 0 || line.rfind("GMD2", 0) == 0; });
+    // A signature not below the modulus: the exponentiation reports -3.
+    std::vector<std::string> hugeSignature = signedLines(sample, sampleKey());
+    for (std::string& line : hugeSignature) {
+        if (line.rfind("GMD2:", 0) == 0) line = "GMD2:" + std::string(64, 'F');
+    }
+    const Case cases[] = {
+        {"no G records", {SAMPLE_KEY}, withoutG, 7, transcript(SAMPLE_NAME, Stage::FlightDecrypting)},
+        {"untrusted key", {SAMPLE_KEY}, otherKey, 7, transcript(SAMPLE_NAME, Stage::FlightDecrypting)},
+        {"no trusted keys at all", {}, signedLines(sample, sampleKey()), 7,
+         transcript(SAMPLE_NAME, Stage::FlightDecrypting)},
+        {"the same key once trusted", {SAMPLE_KEY, "test512-e3"}, otherKey, 0,
+         transcript(SAMPLE_NAME, Stage::TaskVerdict)},
+        {"no flight signature", {SAMPLE_KEY}, noFlightSignature, 9, transcript(SAMPLE_NAME, Stage::FlightStatus)},
+        {"signature above the modulus", {SAMPLE_KEY}, hugeSignature, 7,
+         transcript(SAMPLE_NAME, Stage::FlightStatus, "-\b", -3)},
+    };
+    for (const Case& c : cases) {
+        InstalledPrograms programs(c.trusted);
+        RunResult run = programs.verifyText(SAMPLE_NAME, crlfText(c.lines));
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_EQ(run.err, messageOf(c.exitCode)) << c.name;
+    }
+}
+
+TEST(VerifierDriver, SpinnerRunsWhileTheFixLinesAreRead)
+{
+    SampleFlight sample = handWrittenSample();
+    sample.task.reset();
+    sample.flight.records.clear();
+    sample.lines = {"ADRV04711Dravinko Variometer GmbH", "HFDTE170701", "HFDTM100GPSDATUM: WGS-84",
+                    "I023637REX3838EON"};
+    for (int i = 0; i < 257; ++i) {
+        auto seconds = static_cast<uint8_t>(i % 60);
+        sample.flight.records.push_back(dsf::fix(11, 0, seconds, 50, 1000, 6, 2000, FLAG_VALID, 300, 310));
+        char line[48];
+        std::snprintf(line, sizeof line, "B1100%02d5001000N00602000EA003000031000N", seconds);
+        sample.lines.push_back(line);
+    }
+    InstalledPrograms programs;
+    RunResult run = programs.verifyText(SAMPLE_NAME, crlfText(signedLines(sample, sampleKey())));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, transcript(SAMPLE_NAME, Stage::FlightVerdict, "-\b\\\b|\b"));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Reading a whole IGC file: the dispatch by first letter, the G records, and the bytes
+// rebuilt from a hand-written file against what the fixture library signs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dsf_builder.h"
+#include "g_record.h"
+#include "igc_file.h"
+#include "stream_capture.h"
+#include "verifier_run.h"
+
+namespace {
+
+struct ReadResult {
+    int status = -1;
+    std::vector<uint8_t> stream;
+};
+
+ReadResult readText(const std::string& text, VerifierState& state)
+{
+    ReadResult result;
+    state.flight.sink = captureSink(result.stream);
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    IgcInput input = inputFromBytes(bytes);
+    result.status = readIgcFile(state, input);
+    state.flight.sink = {};
+    return result;
+}
+
+std::string crlf(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+TEST(IgcFile, EveryLetterFromAToMHasAHandlerInEitherCase)
+{
+    for (char letter = 'A'; letter <= 'M'; ++letter) {
+        for (char c : {letter, static_cast<char>(letter - 'A' + 'a')}) {
+            VerifierState state;
+            EXPECT_EQ(dispatchIgcLine(state, std::string(1, c) + "X"), READ_OK) << c;
+        }
+    }
+    for (std::string line : {"", "N", "n", "X", "0", "9", "\n", "\r", "Z", "@", "[", "\x8E"}) {
+        VerifierState state;
+        EXPECT_EQ(dispatchIgcLine(state, line), READ_UNKNOWN_RECORD) << line;
+    }
+}
+
+TEST(IgcFile, AnUnknownLineStopsTheReadingThere)
+{
+    for (std::string bad : {"", "   ", "N", "X123", "7"}) {
+        VerifierState state;
+        const std::string text = crlf({"ADRV00001", bad, "GPN1:" + std::string(64, 'F')});
+        ReadResult result = readText(text, state);
+        EXPECT_EQ(result.status, READ_UNKNOWN_RECORD) << '"' << bad << '"';
+        EXPECT_EQ(result.stream, hexBytes("01 00 00 00"));
+        EXPECT_EQ(areaBytes(state.key.modulus)[0], 0) << "a line after the refused one was read";
+    }
+}
+
+TEST(IgcFile, LowerCaseLettersCommentsAndLeadingBlanksAreRead)
+{
+    VerifierState plain;
+    VerifierState varied;
+    const ReadResult expected =
+        readText(crlf({"I023637REX3838EON", "B1234565045123N00605678EA012340125003N"}), plain);
+    const ReadResult result = readText(
+        crlf({"L comment", "\t i023637REX3838EON", "  Lanother", "b1234565045123N00605678EA012340125003N", "l"}),
+        varied);
+    EXPECT_EQ(result.status, READ_OK);
+    EXPECT_EQ(result.stream, expected.stream);
+}
+
+TEST(IgcFile, GRecordsFillTheirThirtyTwoBytes)
+{
+    std::string digits;
+    for (int i = 0; i < 32; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02X", i + 0xA0);
+        digits += pair;
+    }
+    struct Case {
+        std::string tag;
+        int area;  // 0 flight signature, 1 task signature, 2 exponent, 3 modulus
+        std::size_t offset;
+    } cases[] = {{"MD1", 0, 0}, {"MD2", 0, 32}, {"MD3", 1, 0}, {"MD4", 1, 32},
+                 {"PE1", 2, 0}, {"PE2", 2, 32}, {"PN1", 3, 0}, {"PN2", 3, 32}};
+    for (const Case& c : cases) {
+        VerifierState state;
+        EXPECT_EQ(parseGRecord("G" + c.tag + ":" + digits, state.flightSignature, state.taskSignature, state.key),
+                  G_RECORD_OK);
+        const NumberArea* areas[] = {&state.flightSignature, &state.taskSignature, &state.key.exponent,
+                                     &state.key.modulus};
+        for (int a = 0; a < 4; ++a) {
+            const uint8_t* bytes = areaBytes(*areas[a]);
+            for (std::size_t i = 0; i < NUMBER_AREA_BYTES; ++i) {
+                bool filled = a == c.area && i >= c.offset && i < c.offset + 32;
+                ASSERT_EQ(bytes[i], filled ? 0xA0 + (i - c.offset) : 0) << c.tag << " area " << a << " byte " << i;
+            }
+        }
+    }
+}
+
+TEST(IgcFile, GRecordsWithFewDigitsOrNoTagChangeOnlyWhatTheyCarry)
+{
+    VerifierState state;
+    auto parse = [&state](const std::string& line) {
+        return parseGRecord(line, state.flightSignature, state.taskSignature, state.key);
+    };
+    ASSERT_EQ(parse("GMD1:" + std::string(64, '1')), G_RECORD_OK);
+    // Three whole bytes and one digit: bytes 0 to 2 change, byte 3 keeps its value.
+    EXPECT_EQ(parse("GMD1:abCD2"), G_RECORD_OK);
+    // A pair that is not hexadecimal is passed over; the pairs after it still count.
+    EXPECT_EQ(parse("GMD1:ZZ-Z" + std::string(8, '3')), G_RECORD_OK);
+    const uint8_t* bytes = areaBytes(state.flightSignature);
+    const uint8_t expected[8] = {0xAB, 0xCD, 0x33, 0x33, 0x33, 0x33, 0x11, 0x11};
+    EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
+    EXPECT_EQ(bytes[31], 0x11);
+    EXPECT_EQ(bytes[32], 0x00);
+
+    EXPECT_EQ(parse("GMD1" + std::string(64, '2')), G_RECORD_NO_COLON);
+    EXPECT_EQ(parse("GXY1:" + std::string(64, '2')), G_RECORD_UNKNOWN_TAG);
+    EXPECT_EQ(parse("G:" + std::string(64, '2')), G_RECORD_UNKNOWN_TAG);
+    EXPECT_EQ(bytes[6], 0x11);
+}
+
+// A file written by hand after the converter's formats rebuilds exactly the bytes the
+// fixture library signs for the same flight and task.
+TEST(IgcFile, HandWrittenFileRebuildsTheSignedBytes)
+{
+    SampleFlight sample = handWrittenSample();
+    VerifierState state;
+    ReadResult result = readText(crlf(sample.lines), state);
+    ASSERT_EQ(result.status, READ_OK);
+    EXPECT_EQ(result.stream, dsf::flightStream(sample.flight));
+    EXPECT_TRUE(state.task.taskSeen);
+    completeTaskTail(state.task.block, state.flight.flightDate, state.flight.serialNumber);
+    EXPECT_EQ(dsf::bytesOf(state.task.block), dsf::bytesOf(dsf::taskBlock(*sample.task)));
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "verifier_run.h"
+
+#include <cstdio>
+
+#include "short_name.h"
+
+namespace {
+
+std::string hexLine(const char* tag, const dsf::Bytes& number, std::size_t from)
+{
+    std::string line = tag;
+    for (std::size_t i = from; i < from + 32; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02X", i < number.size() ? number[i] : 0);
+        line += pair;
+    }
+    return line;
+}
+
+}  // namespace
+
+InstalledPrograms::InstalledPrograms(const std::vector<std::string>& trustedKeyNames)
+{
+    logverif = installProgram(LOGVERIF_EXE, dir.path());
+    logtrans = installProgram(LOGTRANS_EXE, dir.path());
+    std::string keys;
+    for (const std::string& name : trustedKeyNames) keys += dsf::trustedKeyLine(dsf::testKey(name)) + "\n";
+    writeFileText(dir / "trusted-keys.txt", keys);
+}
+
+RunResult InstalledPrograms::verify(const std::string& fileName) const
+{
+    return runProgram(logverif, {fileName}, {.workDir = dir.path()});
+}
+
+RunResult InstalledPrograms::verifyText(const std::string& fileName, const std::string& text) const
+{
+    writeFileText(dir / fileName, text);
+    return verify(fileName);
+}
+
+SampleFlight handWrittenSample()
+{
+    SampleFlight sample;
+    sample.flight.gpsDatum = 100;
+    sample.flight.records = {
+        dsf::switchEvent(SWITCH_ON, 10, 0, 0, 1, 2, 3),
+        dsf::fix(10, 0, 5, 50, 45123, 6, 5678, FLAG_VALID | 0x30, 500, 510),
+        dsf::photoMark(10, 1, 0, 50, 45200, 6, 5700, FLAG_VALID | FLAG_EON | 0x20, 520, 530),
+        dsf::switchEvent(SWITCH_OFF, 10, 2, 0),
+        dsf::fix(10, 3, 0, 50, 45300, 6, 5800, FLAG_SOUTH | FLAG_WEST, -12, 0),
+        dsf::switchEvent(SWITCH_ON, 10, 4, 0, 99, 59, 0),
+    };
+    dsf::TaskFixture task;
+    task.takeoff = dsf::PointText{"Start", "504530N", "0060701E"};
+    task.start = dsf::PointText{"Abflug", "504600N", "0060800E"};
+    task.turnPoints = {dsf::PointText{"TP1", "510000S", "0070000W"}};
+    task.finish = dsf::PointText{"Ziel Punkt Nummer 20", "505959N", "1795959E"};
+    sample.task = task;
+    sample.lines = {
+        "ADRV04711Dravinko Variometer GmbH",
+        "HFDTE170701",
+        "HFPLTPILOT:Hans Mustermann",
+        "HFGTYGLIDERTYPE:ASW 24",
+        "HFCCLCOMPETITIONCLASS:Standard",
+        "HFGIDGLIDERID:D-1234",
+        "HFTOTTYPEOFTASK:Dreieck",
+        "HFTOSTYPEOFSTART:Windenstart",
+        "HFFNOFLIGHTNO:1",
+        "HFRFWFIRMWAREVERSION:3.2",
+        "HFDTM100GPSDATUM: WGS-84",
+        "I023637REX3838EON",
+        "C000000000000000000000001Flug-Aufgabe",
+        "C5045500N00607016E00000Start",
+        "C5046000N00608000E00000Abflug",
+        "C5100000S00700000W00000TP1",
+        "C5059983N17959983E00000Ziel Punkt Nummer 20",
+        "C5059983N17959983E00000Ziel Punkt Nummer 20",
+        "E100000PON010203FR eingeschaltet",
+        "B1000005045123N00605678EA005000051003N",
+        "B1000055045123N00605678EA005000051003N",
+        "E100100PEVFoto-Markierung",
+        "B1001005045200N00605700EA005200053002Y",
+        "E100200POF000000FR ausgeschaltet",
+        "B1002005045200N00605700EA005200053002Y",
+        "B1003005045300S00605800WV-00120000000N",
+        "E100400PON995900FR eingeschaltet",
+        "B1004000000000N00000000EV000000000000N",
+    };
+    return sample;
+}
+
+std::vector<std::string> gRecordLines(const dsf::Bytes& flightSignature, const dsf::Bytes& taskSignature,
+                                      const dsf::TestKey& key)
+{
+    return {hexLine("GMD1:", flightSignature, 0), hexLine("GMD2:", flightSignature, 32),
+            hexLine("GMD3:", taskSignature, 0),   hexLine("GMD4:", taskSignature, 32),
+            hexLine("GPE1:", key.publicExponent, 0), hexLine("GPE2:", key.publicExponent, 32),
+            hexLine("GPN1:", key.modulus, 0),     hexLine("GPN2:", key.modulus, 32)};
+}
+
+std::vector<std::string> signedLines(const SampleFlight& sample, const dsf::TestKey& key)
+{
+    dsf::Bytes flightSignature = dsf::signDigest(dsf::md5Of(dsf::flightStream(sample.flight)), key);
+    dsf::Bytes taskSignature;
+    if (sample.task) taskSignature = dsf::signDigest(dsf::md5Of(dsf::bytesOf(dsf::taskBlock(*sample.task))), key);
+    std::vector<std::string> lines = sample.lines;
+    for (std::string& g : gRecordLines(flightSignature, taskSignature, key)) lines.push_back(g);
+    return lines;
+}
+
+std::string crlfText(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::string transcript(const std::string& fileName, Stage last, const std::string& spinner, int status)
+{
+    const std::string stars(79, '*');
+    std::string banner = stars + "\n* LOGVERIF v1.9 Deutsche Version" + std::string(45, ' ') + " *\n" + stars + "\n\n";
+    char explanation[SHORT_NAME_TEXT_SIZE] = {};
+    decodeShortName(fileName, explanation);
+    const std::string decrypting = "Entschl\x81ssele Signatur: ";
+    const std::string statusLine = "Status " + std::to_string(status) + " -> " + (status == 0 ? "OK" : "Fehler!") + "\n";
+    std::string text = banner + "\x99" "ffne " + fileName + ": OK\n\n\"" + explanation + "\"\n\nLese " + fileName +
+                       ": " + spinner;
+    if (last == Stage::Reading) return text;
+    text += "OK\n" + decrypting;
+    if (last == Stage::FlightDecrypting) return text;
+    text += statusLine;
+    if (last == Stage::FlightStatus) return text;
+    text += "\nOK! Die Flugdaten wurden nicht ge\x84ndert!\n\n";
+    if (last == Stage::FlightVerdict) return text;
+    text += "Lese Aufgabe: OK\n" + decrypting;
+    if (last == Stage::TaskDecrypting) return text;
+    text += statusLine;
+    if (last == Stage::TaskStatus) return text;
+    return text + "\nOK! Die Flugaufgabe wurde nicht ge\x84ndert!\n\n";
+}
+
+std::string messageOf(int exitCode, const std::string& argument)
+{
+    switch (exitCode) {
+    case 2: return "\aFehler! Unbekannte Kennung in Datei " + argument + ".\n";
+    case 3: return "\aFehler! Aufruf: logverif <igcfilename>\n";
+    case 4: return "\aFehler! Datei " + argument + " kann nicht ge\x94" "ffnet werden.\n";
+    case 5: return "\aFehler! Ung\x81ltiger Dateiname " + argument + ".\n";
+    case 7: return "\aFehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n";
+    case 9: return "\a\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n";
+    case 10: return "\a\nACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n";
+    default: return "";
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// End-to-end runs of logverif: a scratch folder with a copy of the program and a
+// trusted-keys.txt beside it, signed IGC files written by hand from fixtures, and the
+// console transcript a run prints.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dsf_builder.h"
+#include "process_runner.h"
+#include "scratch_dir.h"
+
+constexpr const char* SAMPLE_KEY = "test512-e65537";
+constexpr const char* SAMPLE_NAME = "91JD0011.igc";
+
+// A folder holding logverif (and logtrans) with trusted-keys.txt trusting `keys`.
+struct InstalledPrograms {
+    ScratchDir dir;
+    std::filesystem::path logverif;
+    std::filesystem::path logtrans;
+    explicit InstalledPrograms(const std::vector<std::string>& trustedKeyNames = {SAMPLE_KEY});
+    RunResult verify(const std::string& fileName) const;
+    RunResult verifyText(const std::string& fileName, const std::string& text) const;
+};
+
+// A flight and its task as fixtures, with the IGC lines the converter writes for them
+// (without the G records).
+struct SampleFlight {
+    dsf::FlightFixture flight;
+    std::optional<dsf::TaskFixture> task;
+    std::vector<std::string> lines;
+};
+SampleFlight handWrittenSample();
+
+// The eight G records for the two signatures and the key, 64 bytes of each.
+std::vector<std::string> gRecordLines(const dsf::Bytes& flightSignature, const dsf::Bytes& taskSignature,
+                                      const dsf::TestKey& key);
+// The sample's lines signed with `key`, G records at the end.
+std::vector<std::string> signedLines(const SampleFlight& sample, const dsf::TestKey& key);
+std::string crlfText(const std::vector<std::string>& lines);
+
+// What logverif prints on standard output, up to and including a stage of its run.
+enum class Stage { Reading, FlightDecrypting, FlightStatus, FlightVerdict, TaskDecrypting, TaskStatus, TaskVerdict };
+std::string transcript(const std::string& fileName, Stage last, const std::string& spinner = "-\b",
+                       int status = 0);
+
+std::string messageOf(int exitCode, const std::string& argument = {});
