@@ -28,20 +28,6 @@ bool isSwitchOn(const FlightRecord& record)
     return recordKind(record) == RECORD_SWITCH && switchView(record).switchState == SWITCH_ON;
 }
 
-void storeFixLine(FixLineText& target, std::string_view line)
-{
-    target.length = std::min(line.size(), target.chars.size());
-    std::copy_n(line.begin(), target.length, target.chars.begin());
-}
-
-void appendText(FixLineText& target, std::string_view text)
-{
-    std::size_t room = target.chars.size() - target.length;
-    std::size_t count = std::min(room, text.size());
-    std::copy_n(text.begin(), count, target.chars.begin() + static_cast<std::ptrdiff_t>(target.length));
-    target.length += count;
-}
-
 std::string_view columns(std::string_view line, long first, long count)
 {
     return textFromColumn(line, first).substr(0, static_cast<std::size_t>(count));
@@ -196,7 +182,7 @@ void handleERecord(FlightReading& reading, std::string_view line)
     std::string_view code = columns(line, 8, 3);
     if (code == "MRK" || code == "PEV") {
         storeLe16(reading.currentRecord.bytes.data(), RECORD_PHOTO_MARK);
-        storeFixLine(reading.markTime, timeColumns(line));
+        storeLineText(reading.markTime, timeColumns(line));
     } else if (code == "PON" || code == "POF") {
         long time[3] = {0, 0, 0};
         long stamps[3] = {0, 0, 0};
@@ -227,7 +213,7 @@ void handleBRecord(FlightReading& reading, std::string_view line)
         if (isSwitchOn(reading.previousRecord)) {
             guardSynthesisedLine(reading, reading.previousFixLine.view(), synthesisedFixTail(line).view());
         }
-        storeFixLine(reading.previousFixLine, line);
+        storeLineText(reading.previousFixLine, line);
         parseFixRecord(reading, line, reading.currentRecord);
     } else {
         // The converter synthesises a switch-on line from the next record; when that is
@@ -239,15 +225,15 @@ void handleBRecord(FlightReading& reading, std::string_view line)
         // kind gives its data, a switch record or no record at all gives nothing.
         if (switchView(reading.currentRecord).switchState == SWITCH_OFF) {
             bool fromFix = reading.anyRecordDigested && recordKind(reading.previousRecord) != RECORD_SWITCH;
-            FixLineText expected;
+            LineText expected;
             if (fromFix) {
                 expected = synthesisedFixTail(reading.previousFixLine.view());
             } else {
-                appendText(expected, EMPTY_FIX_TAIL);
+                appendLineText(expected, EMPTY_FIX_TAIL);
             }
             guardSynthesisedLine(reading, line, expected.view());
         }
-        storeFixLine(reading.previousFixLine, line);
+        storeLineText(reading.previousFixLine, line);
         checkSwitchFix(line, reading.currentRecord);
     }
     digestCurrentRecord(reading);
@@ -317,17 +303,17 @@ void checkSwitchFix(std::string_view line, FlightRecord& record)
     }
 }
 
-FixLineText synthesisedFixTail(std::string_view fixLine)
+LineText synthesisedFixTail(std::string_view fixLine)
 {
-    FixLineText tail;
+    LineText tail;
     if (!isOlderLayout(fixLine)) {
-        appendText(tail, textFromColumn(fixLine, FIX_DATA_COLUMN));
+        appendLineText(tail, textFromColumn(fixLine, FIX_DATA_COLUMN));
         return tail;
     }
-    appendText(tail, columns(fixLine, FIX_DATA_COLUMN, OLDER_SHARED_LAST_COLUMN - FIX_DATA_COLUMN + 1));
-    appendText(tail, ZERO_GPS_ALTITUDE);
-    appendText(tail, columns(fixLine, OLDER_EXTENSION_COLUMN, OLDER_EXTENSION_WIDTH));
-    appendText(tail, "N");
-    appendText(tail, textFromColumn(fixLine, OLDER_EXTENSION_COLUMN + OLDER_EXTENSION_WIDTH));
+    appendLineText(tail, columns(fixLine, FIX_DATA_COLUMN, OLDER_SHARED_LAST_COLUMN - FIX_DATA_COLUMN + 1));
+    appendLineText(tail, ZERO_GPS_ALTITUDE);
+    appendLineText(tail, columns(fixLine, OLDER_EXTENSION_COLUMN, OLDER_EXTENSION_WIDTH));
+    appendLineText(tail, "N");
+    appendLineText(tail, textFromColumn(fixLine, OLDER_EXTENSION_COLUMN + OLDER_EXTENSION_WIDTH));
     return tail;
 }

@@ -46,13 +46,6 @@ struct StreamSink {
     void* target = nullptr;
 };
 
-// A B line kept for the switch guards, without its line end.
-struct FixLineText {
-    std::array<char, LINE_BUFFER_SIZE> chars{};
-    std::size_t length = 0;
-    std::string_view view() const { return {chars.data(), length}; }
-};
-
 struct FlightReading {
     StreamSink sink;
     bool showProgress = false;  // print the spinner on standard output
@@ -60,8 +53,8 @@ struct FlightReading {
     FlightRecord currentRecord{};   // its kind is the pending state
     FlightRecord previousRecord{};  // a copy of the last record digested
     bool anyRecordDigested = false;
-    FixLineText previousFixLine;
-    FixLineText markTime;  // the time columns of the E line that announced a photo mark
+    LineText previousFixLine;
+    LineText markTime;  // the time columns of the E line that announced a photo mark
     uint16_t bLineCount = 0;
     ProgressSpinner spinner;
 
@@ -102,4 +95,4 @@ void checkSwitchFix(std::string_view line, FlightRecord& record);
 // Columns 8 to 38 of the B line the converter synthesises from the record of `fixLine`:
 // the line's own columns in the extended layout; in the older layout its position,
 // letters and pressure altitude, a zero GPS altitude, its extension value and "N".
-FixLineText synthesisedFixTail(std::string_view fixLine);
+LineText synthesisedFixTail(std::string_view fixLine);

@@ -1,5 +1,6 @@
 #include "igc_line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -12,6 +13,19 @@ int nextByte(IgcInput& input)
 }
 
 }  // namespace
+
+void storeLineText(LineText& target, std::string_view text)
+{
+    target.length = 0;
+    appendLineText(target, text);
+}
+
+void appendLineText(LineText& target, std::string_view text)
+{
+    std::size_t count = std::min(target.chars.size() - target.length, text.size());
+    std::copy_n(text.begin(), count, target.chars.begin() + static_cast<std::ptrdiff_t>(target.length));
+    target.length += count;
+}
 
 IgcInput inputFromFile(std::FILE* file) { return IgcInput{file, {}, 0}; }
 

@@ -15,6 +15,17 @@ constexpr std::size_t LINE_READ_LIMIT = LINE_BUFFER_SIZE - 1;
 
 using LineBuffer = std::array<char, LINE_BUFFER_SIZE>;
 
+// A line's text kept beyond the next read, without its line end.
+struct LineText {
+    std::array<char, LINE_BUFFER_SIZE> chars{};
+    std::size_t length = 0;
+    std::string_view view() const { return {chars.data(), length}; }
+};
+
+// Replaces the text, or appends to it; what does not fit the buffer is cut off.
+void storeLineText(LineText& target, std::string_view text);
+void appendLineText(LineText& target, std::string_view text);
+
 // Where the lines come from: an open file (binary mode, no translation of line ends)
 // or bytes in memory.
 struct IgcInput {

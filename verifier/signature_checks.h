@@ -16,7 +16,7 @@ void finishDigest(NumberArea& comparand, Md5Context& context);
 
 // Completes the tail of the rebuilt block from the flight's date and serial number,
 // digests its 956 bytes with a fresh MD5 state (and the marker after them when a task
-// record held a value the converter never writes) and leaves the digest in the comparand.
+// record was one the converter never writes) and leaves the digest in the comparand.
 void digestTaskBlock(VerifierState& state, Md5Context& context, NumberArea& comparand);
 
 // The outcome of one signature check after the key was found trusted.

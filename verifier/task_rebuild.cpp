@@ -62,7 +62,7 @@ void copyCoordinate(TaskReading& task, std::size_t offset, std::string_view line
         readChars(cursor, std::span<char>(&hemisphere, 1));
     }
     const auto t = static_cast<uint16_t>(thousandths);
-    if (!isWholeSeconds(t)) task.foreignValue = true;
+    if (!isWholeSeconds(t)) task.foreignRecord = true;
     const unsigned minutes = t / 1000u;
     const unsigned seconds = ((t % 1000u) + 2) * 3 / 50;
     char text[16];
@@ -76,9 +76,14 @@ void copyCoordinate(TaskReading& task, std::size_t offset, std::string_view line
 void readTaskPoint(TaskReading& task, std::string_view line)
 {
     if (!task.headerSeen) return;
-    int slot = slotForTaskPoint(task.taskPointIndex, task.turnPointCount);
+    const int index = task.taskPointIndex;
+    const int slot = slotForTaskPoint(index, task.turnPointCount);
     if (task.taskPointIndex < INT16_MAX) ++task.taskPointIndex;
     if (slot > SLOT_FINISH) return;
+    if (slot == SLOT_FINISH && index == task.turnPointCount + 2) storeLineText(task.finishRecord, textFromColumn(line, 2));
+    if (slot == SLOT_FINISH && index == task.turnPointCount + 3 && textFromColumn(line, 2) != task.finishRecord.view()) {
+        task.foreignRecord = true;
+    }
     copyCoordinate(task, slotOffset(slot, POINT_LATITUDE_AT), line, LATITUDE_COLUMN, 2);
     copyCoordinate(task, slotOffset(slot, POINT_LONGITUDE_AT), line, LONGITUDE_COLUMN, 3);
     copyOverBlock(task.block, slotOffset(slot, 0), textFromColumn(line, POINT_NAME_COLUMN));

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "igc_line_reader.h"
 #include "task_block.h"
 
 struct TaskReading {
@@ -13,11 +14,13 @@ struct TaskReading {
     bool headerSeen = false;   // task point records before the first header write nothing
     int16_t turnPointCount = 0;
     int16_t taskPointIndex = 0;  // task point records since the last header
-    // A task point record with a value the converter never writes: thousandths of a
-    // minute that are not whole seconds turned into thousandths. Many such values give
-    // the same seconds back, so the block alone cannot tell them from the written one;
-    // the task stream then digests a marker after the block.
-    bool foreignValue = false;
+    // Set by a task point record the converter never writes, which the block alone could
+    // not tell from the written one: thousandths of a minute that are not whole seconds
+    // (many such values give the same seconds back), or a landing record that differs
+    // from the finish record it repeats (both fill the finish slot, the later wins). The
+    // task stream then digests a marker after the block.
+    bool foreignRecord = false;
+    LineText finishRecord;  // the finish record since the last header, for the landing record
 };
 
 // True when the last three digits of `thousandths` are whole seconds as the converter

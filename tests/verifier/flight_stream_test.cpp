@@ -230,6 +230,18 @@ TEST(FlightStream, SynthesisedSwitchLinesMustMatchTheirNeighbour)
     }
 }
 
+TEST(FlightStream, PhotoMarkTimeMustMatchItsFixLine)
+{
+    const std::vector<uint8_t> mark = hexBytes("01 00 0C 22 38 34 32 06 43 B0 2E 16 D2 04 E2 04");
+    EXPECT_EQ(digestOf({EXTENDED_I, "E123456PEVFoto-Markierung", EXTENDED_FIX}), mark);
+    EXPECT_EQ(digestOf({EXTENDED_I, "E123457PEVFoto-Markierung", EXTENDED_FIX}), MARKER + mark);
+    // The code is not in columns 8 to 10: an unknown code, and the fix stays a plain fix.
+    EXPECT_EQ(digestOf({EXTENDED_I, "E12PEV", EXTENDED_FIX}), MARKER + EXTENDED_FIX_BYTES);
+    // A plain fix is not held against an earlier photo mark's time.
+    EXPECT_EQ(digestOf({EXTENDED_I, "E123456PEV", EXTENDED_FIX, "B1300005045123N00605678EA012340125003N"}).size(),
+              32u);
+}
+
 TEST(FlightStream, SwitchOnGuardDigestsTheMarkerBeforeTheNextRecord)
 {
     const std::vector<std::string> lines = {EXTENDED_I, "E102030PON010203FR eingeschaltet",

@@ -184,6 +184,36 @@ TEST(TaskRebuild, MalformedTaskPointFieldsReadAsZero)
     EXPECT_EQ(std::string(task.block.slots[SLOT_TAKEOFF], 21), std::string(21, ' '));
 }
 
+TEST(TaskRebuild, OnlyWholeSecondsCountAsWrittenThousandths)
+{
+    int whole = 0;
+    for (unsigned t = 0; t < 1000; ++t) whole += isWholeSeconds(static_cast<uint16_t>(t)) ? 1 : 0;
+    EXPECT_EQ(whole, 60);
+    for (unsigned seconds = 0; seconds < 60; ++seconds) {
+        EXPECT_TRUE(isWholeSeconds(static_cast<uint16_t>(45000 + seconds * 50 / 3))) << seconds;
+    }
+    EXPECT_FALSE(isWholeSeconds(45510));  // gives 30 seconds back, as 45500 does
+    EXPECT_FALSE(isWholeSeconds(998));    // would give 60 seconds
+}
+
+TEST(TaskRebuild, RecordsTheConverterNeverWritesAreFlagged)
+{
+    const std::string finish = "C5059983N17959983E00000Ziel";
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines;
+        bool foreign;
+    } cases[] = {
+        {"as written", {header(0), "C", "C", finish, finish}, false},
+        {"thousandths between seconds", {header(0), "C5045510N00607016E00000", "C", finish, finish}, true},
+        {"longitude between seconds", {header(0), "C5045500N00607017E00000", "C", finish, finish}, true},
+        {"finish differs from the landing record", {header(0), "C", "C", "C5059983N17959983E00000Zeil", finish}, true},
+        {"finish without a landing record", {header(0), "C", "C", "C5059983N17959983E00000Zeil"}, false},
+        {"finish of an earlier header", {header(0), "C", "C", finish, finish, header(0), "C", "C", "C", finish}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(readTask(c.lines).foreignRecord, c.foreign) << c.name;
+}
+
 TEST(TaskRebuild, TailTakesTheFlightsDateAndSerialNumber)
 {
     TaskBlock block = blankTaskBlock();
