@@ -4,7 +4,7 @@
 
 namespace {
 
-// Code page 437: 0x81 = u umlaut, 0x84 = a umlaut, 0x94 = o umlaut.
+// Code page 437: 0x81 = u umlaut, 0x84 = a umlaut, 0x94 = o umlaut, 0xE1 = sharp s.
 constexpr MessageTable CONVERTER_MESSAGES = {
     nullptr,
     "Fehler! Nicht genug Hauptspeicher zur Verf\x81gung.\n",
@@ -14,8 +14,12 @@ constexpr MessageTable CONVERTER_MESSAGES = {
     "Fehler! Ung\x81ltiger Dateiname %s.\n",
     "Fehler! Datei %s ist keine DSF-Datei.\n",
     "Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n",
-    nullptr,
+    "Fehler! Datei %s kann nicht geschrieben werden.\n",
     "\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n",
+    nullptr,
+    "Fehler! Unbekannte Datensatzart in Datei %s.\n",
+    "Fehler! Datei %s enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n",
+    "Fehler! Die Ausgabedatei w\x81rde die Flugdaten %s \x81" "berschreiben.\n",
 };
 
 }  // namespace

@@ -10,7 +10,11 @@ constexpr int EXIT_CANNOT_OPEN = 4;
 constexpr int EXIT_BAD_NAME = 5;
 constexpr int EXIT_NOT_DSF = 6;
 constexpr int EXIT_CANNOT_DECRYPT = 7;
-constexpr int EXIT_NO_MESSAGE = 8;
+constexpr int EXIT_CANNOT_WRITE = 8;     // the IGC file cannot be created or written; text: its name
 constexpr int EXIT_CHANGED = 9;
+// 10 is the verifier's.
+constexpr int EXIT_UNKNOWN_RECORD = 11;  // a flight record of unknown kind; text: the argument
+constexpr int EXIT_TOO_LARGE = 12;       // a block beyond the 160000-byte buffer or a 160-byte area
+constexpr int EXIT_OUTPUT_IS_INPUT = 13; // the argument's extension is .igc; text: the argument
 
 [[noreturn]] void fatalExit(int code, std::string_view text = {});

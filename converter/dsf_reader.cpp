@@ -1,0 +1,159 @@
+#include "dsf_reader.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "byte_order.h"
+
+namespace {
+
+// A payload field read over the bytes of its current value, so that a field cut short by
+// the end of the file keeps the rest of what it held.
+uint16_t readLe16Over(DsfInput& input, uint16_t current)
+{
+    uint8_t bytes[2];
+    storeLe16(bytes, current);
+    readInput(input, bytes);
+    return loadLe16(bytes);
+}
+
+uint32_t readLe32Over(DsfInput& input, uint32_t current)
+{
+    uint8_t bytes[4];
+    storeLe32(bytes, current);
+    readInput(input, bytes);
+    return loadLe32(bytes);
+}
+
+uint8_t readByteOver(DsfInput& input, uint8_t current)
+{
+    int byte = readInputByte(input);
+    return byte < 0 ? current : static_cast<uint8_t>(byte);
+}
+
+// The value bytes of a number with `bitCount` bits, rounded up to whole bytes.
+std::size_t numberBytes(uint16_t bitCount) { return (static_cast<std::size_t>(bitCount) + 7) / 8; }
+
+// A number into the start of its area; bytes beyond the new length keep what they held.
+int readNumberInto(DsfInput& input, NumberArea& area, uint16_t bitCount)
+{
+    std::size_t length = numberBytes(bitCount);
+    if (length > NUMBER_AREA_BYTES) return DSF_TOO_LARGE;
+    readInput(input, {areaBytes(area), length});
+    return DSF_OK;
+}
+
+int readSignature(DsfInput& input, SignatureBlock& signature)
+{
+    uint16_t bitCount = readLe16Over(input, 0);
+    skipInput(input, 1);
+    return readNumberInto(input, signature, bitCount);
+}
+
+// Kind 1 is the public exponent, kind 2 the modulus (with its bit count); after any other
+// kind nothing more belongs to the part.
+int readKeyPart(DsfInput& input, PublicKey& key)
+{
+    uint16_t bitCount = readLe16Over(input, 0);
+    uint8_t kind = readByteOver(input, 0);
+    if (kind == KEY_PART_EXPONENT) return readNumberInto(input, key.exponent, bitCount);
+    if (kind == KEY_PART_MODULUS) {
+        if (numberBytes(bitCount) > NUMBER_AREA_BYTES) return DSF_TOO_LARGE;
+        key.modulusBits = bitCount;
+        return readNumberInto(input, key.modulus, bitCount);
+    }
+    return DSF_OK;
+}
+
+// Record i into slot i, from slot 0. The slots the block covers are cleared first, so a
+// record shorter than 16 bytes leaves the rest of its slot zero and records missing at the
+// end of the file are zero slots, also when an earlier block filled them.
+int readRecordBlock(DsfInput& input, FlightData& flight, FlightBuffer flightBuffer)
+{
+    uint16_t count = readLe16Over(input, flight.recordCount);
+    uint8_t size = readByteOver(input, flight.recordSize);
+    if (count > FLIGHT_BUFFER_SLOTS || size > RECORD_SLOT_SIZE) return DSF_TOO_LARGE;
+    flight.recordCount = count;
+    flight.recordSize = size;
+    for (std::size_t i = 0; i < count; ++i) flightBuffer[i] = FlightRecord{};
+    if (size == 0) return DSF_OK;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (readInput(input, {flightBuffer[i].bytes.data(), size}) < size) break;  // the file ended
+    }
+    return DSF_OK;
+}
+
+void readDate(DsfInput& input, FlightDate& date)
+{
+    uint8_t bytes[4] = {date.day, date.month, 0, 0};
+    storeLe16(bytes + 2, date.year);
+    readInput(input, bytes);
+    date = FlightDate{bytes[0], bytes[1], loadLe16(bytes + 2)};
+}
+
+}  // namespace
+
+FlightData emptyFlightData()
+{
+    FlightData flight;
+    std::memset(&flight, 0, sizeof flight);
+    return flight;
+}
+
+bool readHeaderLine(DsfInput& input)
+{
+    char line[DSF_HEADER_BUFFER];
+    std::size_t length = readInputLine(input, line);
+    return std::string_view(line, length) == std::string_view(DSF_HEADER_LINE);
+}
+
+void skipHeaderByte(DsfInput& input) { skipInput(input, 1); }
+
+int readFlightTags(DsfInput& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer, int* unknownTag)
+{
+    for (int tag = readInputByte(input); tag >= 0; tag = readInputByte(input)) {
+        int status = DSF_OK;
+        switch (tag) {
+        case TAG_UNUSED: skipInput(input, 2); break;
+        case TAG_VERSION: flight.containerVersion = readLe16Over(input, flight.containerVersion); break;
+        case TAG_SERIAL:
+            flight.serialNumber = static_cast<int32_t>(readLe32Over(input, static_cast<uint32_t>(flight.serialNumber)));
+            break;
+        case TAG_RECORDS: status = readRecordBlock(input, flight, flightBuffer); break;
+        case TAG_SIGNATURE: status = readSignature(input, flight.flightSignature); break;
+        case TAG_KEY_PART: status = readKeyPart(input, key); break;
+        case TAG_EMPTY: break;
+        case TAG_DATE: readDate(input, flight.flightDate); break;
+        case TAG_GPS_DATUM: flight.gpsDatum = readByteOver(input, flight.gpsDatum); break;
+        default:
+            if (unknownTag != nullptr) *unknownTag = tag;
+            return DSF_UNKNOWN_TAG;
+        }
+        if (status != DSF_OK) return status;
+    }
+    return DSF_OK;
+}
+
+int readTaskContainer(DsfInput& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
+                      Md5Context& digest, std::FILE* report)
+{
+    if (!readHeaderLine(input) && report != nullptr) std::fputs("Headerfehler\n", report);
+    skipHeaderByte(input);
+    for (int tag = readInputByte(input); tag >= 0; tag = readInputByte(input)) {
+        int status = DSF_OK;
+        switch (tag) {
+        case TAG_UNUSED: skipInput(input, 2); break;
+        case TAG_SIGNATURE: status = readSignature(input, taskSignature); break;
+        case TAG_KEY_PART: status = readKeyPart(input, key); break;
+        case TAG_EMPTY: break;
+        case TAG_OLD_TASK: readOldTaskPayload(input, task, digest); break;
+        case TAG_TASK_BLOCK: readTaskBlockPayload(input, task, digest); break;
+        default:
+            // The payload such a tag may carry is not skipped: its bytes are read as tags.
+            if (report != nullptr) std::fprintf(report, "Kennbytefehler %d\n", tag);
+            break;
+        }
+        if (status != DSF_OK) return status;
+    }
+    return DSF_OK;
+}

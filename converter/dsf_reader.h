@@ -1,0 +1,79 @@
+#pragma once
+// Reading the two kinds of DSF container, tag by tag. A container is the header line,
+// one byte that is passed over, and tagged records up to the end of the file; each
+// payload's length follows from its tag. The readers return statuses and never end the
+// process: the driver turns them into exit codes and messages.
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+#include "dsf_input.h"
+#include "flight_record.h"
+#include "md5.h"
+#include "signature.h"
+#include "task_block.h"
+#include "task_decoding.h"
+
+constexpr char DSF_HEADER_LINE[] = "Dravinko-Security-Format (c)1995\r\n";
+constexpr std::size_t DSF_HEADER_BUFFER = 80;  // the first line is read as at most 79 characters
+
+constexpr uint8_t TAG_UNUSED = 1;
+constexpr uint8_t TAG_VERSION = 2;
+constexpr uint8_t TAG_SERIAL = 3;
+constexpr uint8_t TAG_RECORDS = 4;
+constexpr uint8_t TAG_SIGNATURE = 5;
+constexpr uint8_t TAG_KEY_PART = 6;
+constexpr uint8_t TAG_EMPTY = 7;
+constexpr uint8_t TAG_DATE = 9;
+constexpr uint8_t TAG_OLD_TASK = 10;
+constexpr uint8_t TAG_TASK_BLOCK = 11;
+constexpr uint8_t TAG_GPS_DATUM = 16;
+
+constexpr uint8_t KEY_PART_EXPONENT = 1;
+constexpr uint8_t KEY_PART_MODULUS = 2;
+
+// Statuses of the readers.
+constexpr int DSF_OK = 0;
+constexpr int DSF_UNKNOWN_TAG = 1;  // a flight container holds a tag it does not know
+constexpr int DSF_TOO_LARGE = 2;    // a record block or a number that its area cannot hold
+
+// What the flight container carries besides the records; every value keeps its start
+// value (zero) until a tag supplies it.
+struct FlightData {
+    uint16_t containerVersion;
+    int32_t serialNumber;
+    FlightDate flightDate;
+    uint8_t gpsDatum;
+    uint16_t recordCount;
+    uint8_t recordSize;
+    SignatureBlock flightSignature;
+};
+
+FlightData emptyFlightData();
+
+using FlightBuffer = std::span<FlightRecord, FLIGHT_BUFFER_SLOTS>;
+
+// Reads the first line (at most 79 characters, up to and including a line feed) and
+// compares it with the header line; true when they are equal. An empty container counts
+// as a mismatch.
+bool readHeaderLine(DsfInput& input);
+// The one byte after the header line, whatever it holds.
+void skipHeaderByte(DsfInput& input);
+
+// The tag loop of a flight container, after the header and the skipped byte: values into
+// `flight`, key parts into `key`, record i of a record block into slot i. Returns DSF_OK
+// at the end of the file, DSF_UNKNOWN_TAG at a tag that a flight container does not hold
+// (its value in *unknownTag when given), DSF_TOO_LARGE at a record block of more than
+// 10000 records or records longer than 16 bytes, or a signature or key part longer than
+// 160 bytes; nothing of such a block or part is stored.
+int readFlightTags(DsfInput& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer,
+                   int* unknownTag = nullptr);
+
+// A whole task container: the header line ("Headerfehler\n" to `report` on a mismatch,
+// reading goes on), the skipped byte, then the tag loop. Unknown tags print
+// "Kennbytefehler %d\n" to `report` and reading goes on with the next byte. Tag 10 and
+// tag 11 payloads go into `task` and into `digest`, which the caller has started.
+// `report` may be null (nothing printed). Returns DSF_OK or DSF_TOO_LARGE (a signature or
+// key part longer than 160 bytes).
+int readTaskContainer(DsfInput& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
+                      Md5Context& digest, std::FILE* report);

@@ -1,0 +1,141 @@
+#include "output_file.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
+
+bool writeToString(void* context, const char* bytes, std::size_t length)
+{
+    static_cast<std::string*>(context)->append(bytes, length);
+    return true;
+}
+
+bool writeToFile(void* context, const char* bytes, std::size_t length)
+{
+    auto* output = static_cast<OutputFile*>(context);
+    return std::fwrite(bytes, 1, length, output->file) == length;
+}
+
+// Opens a new file for binary writing that did not exist before (O_EXCL), so neither an
+// existing file nor a name planted by someone else is ever written through.
+int createExclusive(const std::string& path)
+{
+#ifdef _WIN32
+    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+}
+
+std::FILE* streamOf(int fd)
+{
+#ifdef _WIN32
+    return _fdopen(fd, "wb");
+#else
+    return fdopen(fd, "wb");
+#endif
+}
+
+void closeDescriptor(int fd)
+{
+#ifdef _WIN32
+    _close(fd);
+#else
+    close(fd);
+#endif
+}
+
+// The data must be on the disk before the rename makes them the target.
+bool syncToDisk(std::FILE* file)
+{
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0;
+#else
+    return fsync(fileno(file)) == 0 || errno == EINVAL;  // EINVAL: a file that cannot be synced
+#endif
+}
+
+std::string temporaryName(const std::string& targetPath, unsigned number)
+{
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", number);
+    return targetPath + suffix;
+}
+
+void removeQuietly(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+}  // namespace
+
+void sinkWrite(IgcSink& sink, std::string_view bytes)
+{
+    if (sink.failed || bytes.empty()) return;
+    if (!sink.write(sink.context, bytes.data(), bytes.size())) sink.failed = true;
+}
+
+IgcSink stringSink(std::string& text) { return IgcSink{&text, writeToString, false}; }
+
+bool openOutputFile(OutputFile& output, const std::string& targetPath)
+{
+    output.targetPath = targetPath;
+    std::random_device device;
+    std::mt19937 numbers(device() ^ static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
+        std::string name = temporaryName(targetPath, numbers());
+        int fd = createExclusive(name);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        output.file = streamOf(fd);
+        if (output.file == nullptr) {
+            closeDescriptor(fd);
+            removeQuietly(name);
+            return false;
+        }
+        output.temporaryPath = name;
+        return true;
+    }
+    return false;
+}
+
+IgcSink outputFileSink(OutputFile& output) { return IgcSink{&output, writeToFile, false}; }
+
+bool commitOutputFile(OutputFile& output)
+{
+    bool written = std::fflush(output.file) == 0 && std::ferror(output.file) == 0 && syncToDisk(output.file);
+    bool closed = std::fclose(output.file) == 0;
+    output.file = nullptr;
+    std::error_code error;
+    if (written && closed) std::filesystem::rename(output.temporaryPath, output.targetPath, error);
+    if (!written || !closed || error) {
+        removeQuietly(output.temporaryPath);
+        return false;
+    }
+    return true;
+}
+
+void discardOutputFile(OutputFile& output)
+{
+    if (output.file != nullptr) std::fclose(output.file);
+    output.file = nullptr;
+    removeQuietly(output.temporaryPath);
+}
