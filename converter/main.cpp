@@ -1,21 +1,43 @@
 // logtrans: checks a flight container and its task container and writes the flight
 // as an IGC file.
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "console.h"
+#include "converter_run.h"
 #include "fatal_exit.h"
 #include "file_names.h"
+#include "path_parts.h"
 #include "short_name.h"
+#include "standard_streams.h"
+#include "trusted_keys.h"
+
+namespace {
+
+// The output is the argument with the extension ".igc": for an argument that already has
+// it (in any case) the output would replace the flight container itself.
+bool outputWouldReplaceArgument(const char* argument)
+{
+    std::string extension = splitPath(argument).extension;
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".igc";
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    ensureStandardStreams();
     printBanner({"LOGTRANS v1.9 Deutsche Version", "DSF->IGC-Datei-Konverter"});
     if (argc != 2) fatalExit(EXIT_USAGE);
 
     char explanation[SHORT_NAME_TEXT_SIZE];
     if (decodeShortName(argv[1], explanation) != SHORT_NAME_OK) fatalExit(EXIT_BAD_NAME, argv[1]);
+    if (outputWouldReplaceArgument(argv[1])) fatalExit(EXIT_OUTPUT_IS_INPUT, argv[1]);
     ConverterFileNames names = deriveFileNames(argv[1]);
-    (void)names;
     std::printf("\n\"%s\"\n\n", explanation);
-    return EXIT_OK;
+
+    loadTrustedKeys(argv[0]);
+    return runConversion(argv[1], names);
 }
