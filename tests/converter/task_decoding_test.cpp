@@ -194,12 +194,12 @@ TEST(OldTaskLayout, StringsBecomePaddedSlotsAndTheTailIsCopied)
     }
     EXPECT_EQ(slot(task->block, SLOT_FINISH), std::string("Ziel                 510000N 007") + std::string(8, ' ') + '\0');
     for (int k = 10; k <= 21; ++k) EXPECT_EQ(slot(task->block, k), std::string(41, '\0')) << k;
-    EXPECT_EQ(task->block.fill, 0);
-    EXPECT_EQ(task->block.flightDate.day, 24);
-    EXPECT_EQ(task->block.flightDate.year, 1999);
-    EXPECT_EQ(task->block.flightNumber, -3);
-    EXPECT_EQ(task->block.serialNumber, 123456);
-    EXPECT_EQ(task->block.firmwareVersion, 0x0102);
+    EXPECT_EQ(int{task->block.fill}, 0);
+    EXPECT_EQ(int{task->block.flightDate.day}, 24);
+    EXPECT_EQ(int{task->block.flightDate.year}, 1999);
+    EXPECT_EQ(int{task->block.flightNumber}, -3);
+    EXPECT_EQ(int{task->block.serialNumber}, 123456);
+    EXPECT_EQ(int{task->block.firmwareVersion}, 0x0102);
 }
 
 TEST(OldTaskLayout, AnUnterminatedStringRunsOnIntoTheNextUpToFortyCharacters)
