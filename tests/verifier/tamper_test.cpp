@@ -1,4 +1,4 @@
-// Tampering with a signed IGC file: every change to what the signatures cover gives its
+// Tampering with a converted IGC file: every change to what the signatures cover gives its
 // exit code; comment lines and leading blanks do not.
 #include <gtest/gtest.h>
 
@@ -154,7 +154,38 @@ void expectOutcomes(const std::string& fileName, const std::vector<Tamper>& case
     }
 }
 
-Lines signedSample() { return signedLines(handWrittenSample(), dsf::testKey(SAMPLE_KEY)); }
+// One converted file with every kind of line: a task with three turn points, fixes with
+// and without EON, photo marks and switch events.
+Lines convertedSample()
+{
+    dsf::FlightFixture flight;
+    flight.gpsDatum = 100;
+    flight.records = {
+        dsf::switchEvent(SWITCH_ON, 9, 59, 58, 1, 2, 3),
+        dsf::fix(9, 59, 59, 50, 45123, 6, 5678, FLAG_VALID | 0x30, 500, 510),
+        dsf::photoMark(10, 0, 0, 50, 45200, 6, 5700, FLAG_VALID | FLAG_EON | 0x20, 520, 530),
+        dsf::switchEvent(SWITCH_OFF, 10, 0, 1, 4, 5, 6),
+        dsf::fix(10, 0, 2, 51, 123, 7, 40321, FLAG_SOUTH | FLAG_WEST | FLAG_EON, -12, -34),
+        dsf::switchEvent(SWITCH_ON, 10, 0, 3, 7, 8, 9),
+    };
+    TaskInput task;
+    task.task.takeoff = dsf::PointText{"Oerlinghausen", "515600N", "0083900E"};
+    task.task.start = dsf::PointText{"Abflug", "515700N", "0084001E"};
+    task.task.turnPoints = {dsf::PointText{"Wende 1", "520033N", "0091559E"},
+                            dsf::PointText{"Wende 2", "513017S", "0101030W"},
+                            dsf::PointText{"Wende 3", "510959N", "0084530E"}};
+    task.task.finish = dsf::PointText{"Ziel", "515601N", "0083902E"};
+    InstalledPrograms programs;
+    std::string igc = convertWithLogtrans(programs, "91JD0011", flight, task, dsf::testKey(SAMPLE_KEY));
+    EXPECT_FALSE(igc.empty()) << "logtrans failed";
+    return linesOf(igc);
+}
+
+Lines signedSample()
+{
+    static const Lines lines = convertedSample();
+    return lines;
+}
 
 TEST(Tampering, EveryChangedCharacterOfASignedFieldIsCaught)
 {

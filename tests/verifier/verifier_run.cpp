@@ -39,6 +39,34 @@ RunResult InstalledPrograms::verifyText(const std::string& fileName, const std::
     return verify(fileName);
 }
 
+std::string convertWithLogtrans(const InstalledPrograms& programs, const std::string& baseName,
+                                const dsf::FlightFixture& flight, const std::optional<TaskInput>& task,
+                                const dsf::TestKey& key)
+{
+    writeFileBytes(programs.dir / (baseName + ".dsf"), dsf::containerBytes(dsf::flightContainer(flight, key)));
+    if (task) {
+        dsf::Container container = task->oldLayout ? dsf::oldTaskContainer(dsf::oldTaskBlock(task->task), key)
+                                                   : dsf::taskContainer(dsf::taskBlock(task->task), key);
+        writeFileBytes(programs.dir / (baseName + ".dfo"), dsf::containerBytes(container));
+    }
+    RunResult run = runProgram(programs.logtrans, {baseName + ".dsf"}, {.workDir = programs.dir.path()});
+    if (run.exitCode != 0) return {};
+    return readFileText(programs.dir / (baseName + ".igc"));
+}
+
+std::vector<std::string> linesOf(const std::string& crlfText)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < crlfText.size()) {
+        std::size_t end = crlfText.find("\r\n", start);
+        if (end == std::string::npos) end = crlfText.size();
+        lines.push_back(crlfText.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
 SampleFlight handWrittenSample()
 {
     SampleFlight sample;

@@ -24,6 +24,20 @@ struct InstalledPrograms {
     RunResult verifyText(const std::string& fileName, const std::string& text) const;
 };
 
+// The task container beside a flight container: the block as a recorder signs it, or
+// the older 408-byte layout.
+struct TaskInput {
+    dsf::TaskFixture task;
+    bool oldLayout = false;
+};
+
+// Writes NAME.dsf (and NAME.dfo with a task) signed with `key` into the programs' folder
+// and converts it with logtrans; returns the IGC file's text, empty when logtrans failed.
+std::string convertWithLogtrans(const InstalledPrograms& programs, const std::string& baseName,
+                                const dsf::FlightFixture& flight, const std::optional<TaskInput>& task,
+                                const dsf::TestKey& key);
+std::vector<std::string> linesOf(const std::string& crlfText);
+
 // A flight and its task as fixtures, with the IGC lines the converter writes for them
 // (without the G records).
 struct SampleFlight {
