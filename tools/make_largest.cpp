@@ -1,0 +1,46 @@
+// make-largest: writes the largest flight the data model allows into a folder, for the
+// end-to-end benchmark: the signed flight container NAME.dsf with 10000 records, its task
+// container NAME.dfo with 14 turn points, and a trusted-keys.txt that trusts their key.
+//
+//   make-largest FOLDER        prints the path of the flight container
+#include <cstdio>
+#include <string>
+
+#include "dsf_builder.h"
+#include "largest_flight.h"
+
+namespace {
+
+bool writeFile(const std::string& path, const void* bytes, std::size_t size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool written = std::fwrite(bytes, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+bool writeBytes(const std::string& path, const dsf::Bytes& bytes) { return writeFile(path, bytes.data(), bytes.size()); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-largest FOLDER\n");
+        return 2;
+    }
+    const std::string folder = std::string(argv[1]) + "/";
+    const std::string base = folder + std::string(largest::SHORT_NAME);
+    const dsf::TestKey& key = dsf::testKey(largest::KEY_NAME);
+
+    const dsf::Bytes flight = dsf::containerBytes(dsf::flightContainer(largest::largestFlight(), key));
+    const dsf::Bytes task = dsf::containerBytes(dsf::taskContainer(dsf::taskBlock(largest::largestTask()), key));
+    const std::string keys = dsf::trustedKeyLine(key) + "\n";
+    if (!writeBytes(base + ".dsf", flight) || !writeBytes(base + ".dfo", task) ||
+        !writeFile(folder + "trusted-keys.txt", keys.data(), keys.size())) {
+        std::fprintf(stderr, "make-largest: cannot write into %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("%s.dsf\n", base.c_str());
+    return 0;
+}
