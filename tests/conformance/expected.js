@@ -1,42 +1,102 @@
 'use strict';
 // What an IGC reader must find in the file that logtrans writes from a flight, derived
-// from the flight's records as they went into the flight container (the case file
-// NAME.json beside NAME.dsf). Each FlightRecord gives at most one fix:
+// from the flight as the fixture library describes it: the make-dsf description
+// (tools/README.md) that the flight container NAME.dsf and the task container NAME.dfo
+// were built from. Each flight record gives at most one fix:
 //  - a fix or a photo-mark fix: its own time, position, validity and both altitudes;
 //  - a switch-on (or switch-off) event: a fix at the event time with the position of
 //    the next (or previous) record when that one is a fix, else the zero position;
 //  - a switch record with any other state: nothing.
 
-const FLAG_SOUTH = 0x01;
-const FLAG_WEST = 0x02;
-const FLAG_VALID = 0x04;
-const FLAG_EON = 0x08;
+// The fixture library's defaults for what a description leaves out.
+const DEFAULT_FLIGHT = { version: 257, serial: 4711, date: { day: 17, month: 7, year: 2001 } };
+const DEFAULT_TASK = {
+  pilot: 'Hans Mustermann',
+  gliderType: 'ASW 24',
+  competitionClass: 'Standard',
+  gliderId: 'D-1234',
+  firmware: { major: 3, minor: 2 },
+};
 
-const RECORD_FIX = 0;
-const RECORD_PHOTO_MARK = 1;
-const RECORD_SWITCH = 2;
-
+const words = (line) => line.trim().split(/\s+/);
+const restAfterKeyword = (line) => line.trim().replace(/^\S+\s*/, '');
 const pad2 = (n) => String(n).padStart(2, '0');
 
-function isFix(record) {
-  return record !== undefined && (record.kind === RECORD_FIX || record.kind === RECORD_PHOTO_MARK);
+function parseTime(text) {
+  const [h, m, s] = text.split(':').map((n) => parseInt(n, 10));
+  return `${pad2(h)}:${pad2(m)}:${pad2(s)}`;
 }
 
-function positionOf(record, extended) {
-  const flags = record.flags;
-  const latitude = record.latDegrees + record.latMinutes / 60000;
-  const longitude = record.lonDegrees + record.lonMinutes / 60000;
+// fix|photo HH:MM:SS LATDEG LATMIN N|S LONDEG LONMIN E|W A|V PALT GALT [REX [Y|N]]
+function parseFix(w) {
+  const latitude = parseInt(w[2], 10) + parseInt(w[3], 10) / 60000;
+  const longitude = parseInt(w[5], 10) + parseInt(w[6], 10) / 60000;
   return {
-    latitude: flags & FLAG_SOUTH ? -latitude : latitude,
-    longitude: flags & FLAG_WEST ? -longitude : longitude,
-    valid: (flags & FLAG_VALID) !== 0,
-    pressureAltitude: record.pressureAltitude,
-    // The older record form has no GPS altitude; its slot reads 0.
-    gpsAltitude: extended ? record.gpsAltitude : 0,
-    extensionValue: flags >> 4,
-    eon: (flags & FLAG_EON) !== 0,
+    kind: w[0],
+    time: parseTime(w[1]),
+    latitude: w[4] === 'S' ? -latitude : latitude,
+    longitude: w[7] === 'W' ? -longitude : longitude,
+    valid: w[8] === 'A',
+    pressureAltitude: parseInt(w[9], 10),
+    gpsAltitude: parseInt(w[10], 10),
+    extensionValue: w.length > 11 ? parseInt(w[11], 10) : 0,
+    eon: w.length > 12 && w[12] === 'Y',
   };
 }
+
+// A point: NAME... DDMMSSH DDDMMSSH, the name's words joined by single blanks.
+function parsePoint(line) {
+  const w = words(restAfterKeyword(line));
+  const lat = w[w.length - 2];
+  const lon = w[w.length - 1];
+  const latitude = parseInt(lat.slice(0, 2), 10) + parseInt(lat.slice(2, 4), 10) / 60 + parseInt(lat.slice(4, 6), 10) / 3600;
+  const longitude = parseInt(lon.slice(0, 3), 10) + parseInt(lon.slice(3, 5), 10) / 60 + parseInt(lon.slice(5, 7), 10) / 3600;
+  return {
+    name: w.slice(0, -2).join(' '),
+    latitude: lat[6] === 'S' ? -latitude : latitude,
+    longitude: lon[7] === 'W' ? -longitude : longitude,
+  };
+}
+
+function parseDescription(text) {
+  const flight = { ...DEFAULT_FLIGHT, records: [], task: null };
+  let section = null;
+  for (const raw of text.split(/\r?\n/)) {
+    const line = raw.trim();
+    if (line === '' || line.startsWith('#')) continue;
+    const w = words(line);
+    const keyword = w[0];
+    if (keyword === 'key') continue;
+    if (keyword === 'flight' || keyword === 'task') {
+      section = keyword;
+      if (keyword === 'task') {
+        flight.task = { ...DEFAULT_TASK, old: w[1] === 'old', turnPoints: [] };
+      }
+    } else if (section === 'flight') {
+      if (keyword === 'version') flight.version = parseInt(w[1], 10);
+      else if (keyword === 'serial') flight.serial = parseInt(w[1], 10);
+      else if (keyword === 'date') flight.date = { day: +w[1], month: +w[2], year: +w[3] };
+      else if (keyword === 'fix' || keyword === 'photo') flight.records.push(parseFix(w));
+      else if (keyword === 'switch') flight.records.push({ kind: 'switch', state: w[1], time: parseTime(w[2]) });
+      else if (keyword !== 'datum' && keyword !== 'recordsize') throw new Error(`unknown flight line: ${line}`);
+    } else if (section === 'task') {
+      const t = flight.task;
+      if (keyword === 'pilot') t.pilot = restAfterKeyword(line);
+      else if (keyword === 'glidertype') t.gliderType = restAfterKeyword(line);
+      else if (keyword === 'class') t.competitionClass = restAfterKeyword(line);
+      else if (keyword === 'gliderid') t.gliderId = restAfterKeyword(line);
+      else if (keyword === 'takeoff' || keyword === 'start' || keyword === 'finish') t[keyword] = parsePoint(line);
+      else if (keyword === 'turnpoint') {
+        if (restAfterKeyword(line) === '-') throw new Error('the conformance cases hold no vacant turn point slots');
+        t.turnPoints.push(parsePoint(line));
+      } else if (keyword === 'firmware') t.firmware = { major: +w[1], minor: +w[2] };
+      else if (!['tasktype', 'starttype', 'flightnumber'].includes(keyword)) throw new Error(`unknown task line: ${line}`);
+    }
+  }
+  return flight;
+}
+
+const isFix = (record) => record !== undefined && (record.kind === 'fix' || record.kind === 'photo');
 
 const ZERO_POSITION = {
   latitude: 0,
@@ -50,83 +110,44 @@ const ZERO_POSITION = {
 
 // The fixes in file order, each with the index of the record it came from.
 function expectedFixes(flight) {
-  const extended = flight.containerVersion > 256;
   const fixes = [];
-  for (let i = 0; i < flight.records.length; i++) {
-    const record = flight.records[i];
+  flight.records.forEach((record, i) => {
     if (isFix(record)) {
-      fixes.push({
-        record: i,
-        time: `${pad2(record.hours)}:${pad2(record.minutes)}:${pad2(record.seconds)}`,
-        photoMark: record.kind === RECORD_PHOTO_MARK,
-        ...positionOf(record, extended),
-      });
-    } else if (record.kind === RECORD_SWITCH && (record.switchState === 0 || record.switchState === 1)) {
-      const neighbour = flight.records[record.switchState === 1 ? i + 1 : i - 1];
-      fixes.push({
-        record: i,
-        time: `${pad2(record.eventHours)}:${pad2(record.eventMinutes)}:${pad2(record.eventSeconds)}`,
-        switchEvent: record.switchState === 1 ? 'on' : 'off',
-        ...(isFix(neighbour) ? positionOf(neighbour, extended) : ZERO_POSITION),
-      });
-    } else if (record.kind !== RECORD_SWITCH) {
-      break;  // logtrans refuses such a record; the cases hold none
+      // The older record form has no GPS altitude: it reads 0 wherever it is written.
+      const gpsAltitude = flight.version > 256 ? record.gpsAltitude : 0;
+      fixes.push({ ...record, gpsAltitude, record: i });
+    } else if (record.state === 'on' || record.state === 'off') {
+      const neighbour = flight.records[record.state === 'on' ? i + 1 : i - 1];
+      const position = isFix(neighbour) ? { ...neighbour } : { ...ZERO_POSITION };
+      if (flight.version <= 256) position.gpsAltitude = 0;
+      fixes.push({ ...position, kind: `switch ${record.state}`, time: record.time, record: i });
     }
-  }
+  });
   return fixes;
 }
 
-// A point slot of the task declaration: name in characters 0-19, "DDMMSS" and the
-// hemisphere from character 21, "DDDMMSS" and the hemisphere from character 29.
-function pointOfSlot(slot) {
-  const number = (from, length) => parseInt(slot.substr(from, length), 10);
-  const latitude = number(21, 2) + number(23, 2) / 60 + number(25, 2) / 3600;
-  const longitude = number(29, 3) + number(32, 2) / 60 + number(34, 2) / 3600;
-  return {
-    name: slot.substr(0, 20).trimEnd(),
-    latitude: slot[27] === 'S' ? -latitude : latitude,
-    longitude: slot[36] === 'W' ? -longitude : longitude,
-  };
-}
-
-const SLOT_PILOT = 0;
-const SLOT_GLIDER_TYPE = 1;
-const SLOT_COMPETITION_CLASS = 2;
-const SLOT_GLIDER_ID = 3;
-const SLOT_TAKEOFF = 5;
-const SLOT_START = 7;
-const SLOT_FINISH = 22;
-
-function isPointSlot(slot) {
-  return slot.length > 0 && slot.substr(0, 2) !== '  ';
-}
-
-// Takeoff, start, the turn points in slot order, finish, and the finish again as the
-// landing point. The cases fill the turn point slots without gaps.
+// Takeoff, start, the turn points in order, finish, and the finish again as the
+// landing point.
 function expectedTask(flight) {
-  if (!flight.task) return null;
-  const slots = flight.task.slots;
-  const turnPoints = slots.slice(8, 22).filter(isPointSlot).map(pointOfSlot);
+  const t = flight.task;
+  if (!t) return null;
+  for (const point of ['takeoff', 'start', 'finish']) {
+    if (!t[point]) throw new Error(`the conformance cases give every task point (${point} missing)`);
+  }
   return {
-    pilot: slots[SLOT_PILOT].trimEnd(),
-    gliderType: slots[SLOT_GLIDER_TYPE].trimEnd(),
-    competitionClass: slots[SLOT_COMPETITION_CLASS].trimEnd(),
-    gliderId: slots[SLOT_GLIDER_ID].trimEnd(),
-    firmwareVersion: `${flight.task.firmwareVersion & 0xff}.${flight.task.firmwareVersion >> 8}`,
-    turnPointCount: turnPoints.length,
-    points: [
-      pointOfSlot(slots[SLOT_TAKEOFF]),
-      pointOfSlot(slots[SLOT_START]),
-      ...turnPoints,
-      pointOfSlot(slots[SLOT_FINISH]),
-      pointOfSlot(slots[SLOT_FINISH]),
-    ],
+    pilot: t.pilot,
+    gliderType: t.gliderType,
+    competitionClass: t.competitionClass,
+    gliderId: t.gliderId,
+    firmwareVersion: `${t.firmware.major}.${t.firmware.minor}`,
+    turnPointCount: t.turnPoints.length,
+    points: [t.takeoff, t.start, ...t.turnPoints, t.finish, t.finish],
   };
 }
 
 function expectedDate(flight) {
-  const d = flight.flightDate;
+  const d = flight.date;
   return `${d.year}-${pad2(d.month)}-${pad2(d.day)}`;
 }
 
-module.exports = { expectedFixes, expectedTask, expectedDate };
+module.exports = { parseDescription, expectedFixes, expectedTask, expectedDate };

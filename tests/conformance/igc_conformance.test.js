@@ -1,32 +1,32 @@
 'use strict';
 // IGC conformance: every IGC file that logtrans wrote for a case is read with the
 // igc-parser package, a widely used independent IGC reader, and what it finds is
-// compared with the records the file came from (NAME.json, written together with the
-// flight container NAME.dsf and the task container NAME.dfo).
+// compared with the flight it came from: the case's description NAME.txt, from which
+// make-dsf built the flight container NAME.dsf and the task container NAME.dfo.
 //
-// LOGTOOLS_CONFORMANCE_CASES names the folder with the cases after logtrans has run
-// there (.ci/conformance-check prepares it). Where the reader and the file disagree by
-// the nature of the format, the test states the disagreement (QUIRK below) and checks
-// that it is exactly that and nothing more; README.md beside this file lists them.
+// LOGTOOLS_CONFORMANCE_CASES names the folder with the descriptions, after make-dsf and
+// logtrans have run there (.ci/conformance-check prepares it). Where the reader and the
+// file disagree by the nature of the format, the test states the disagreement (QUIRK
+// below) and checks that it is exactly that and nothing more; README.md lists them.
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const IGCParser = require('igc-parser');
-const { expectedFixes, expectedTask, expectedDate } = require('./expected');
+const { parseDescription, expectedFixes, expectedTask, expectedDate } = require('./expected');
 
 const casesDir = process.env.LOGTOOLS_CONFORMANCE_CASES;
 if (!casesDir) throw new Error('LOGTOOLS_CONFORMANCE_CASES is not set');
 
 const cases = fs.readdirSync(casesDir)
-  .filter((f) => f.endsWith('.json'))
+  .filter((f) => f.endsWith('.txt') && f !== 'trusted-keys.txt')
   .sort()
   .map((f) => {
-    const flight = JSON.parse(fs.readFileSync(path.join(casesDir, f), 'utf8'));
-    const igcPath = path.join(casesDir, `${flight.name}.igc`);
+    const flight = parseDescription(fs.readFileSync(path.join(casesDir, f), 'utf8'));
+    flight.name = path.basename(f, '.txt');
     // The file is ASCII text; latin1 keeps every byte as one character whatever it holds.
-    return { flight, igcPath, text: fs.readFileSync(igcPath, 'latin1') };
+    return { flight, text: fs.readFileSync(path.join(casesDir, `${flight.name}.igc`), 'latin1') };
   });
 
 const ONE_DAY = 24 * 3600 * 1000;
@@ -34,9 +34,9 @@ const ONE_DAY = 24 * 3600 * 1000;
 const COORDINATE_TOLERANCE = 1e-9;
 
 test('there are cases in both record forms, with and without a task', () => {
-  assert.ok(cases.some((c) => c.flight.containerVersion > 256 && c.flight.task));
-  assert.ok(cases.some((c) => c.flight.containerVersion > 256 && !c.flight.task));
-  assert.ok(cases.some((c) => c.flight.containerVersion <= 256));
+  assert.ok(cases.some((c) => c.flight.version > 256 && c.flight.task));
+  assert.ok(cases.some((c) => c.flight.version > 256 && !c.flight.task));
+  assert.ok(cases.some((c) => c.flight.version <= 256));
 });
 
 test('every line ends with CR LF and holds only printable ASCII', () => {
@@ -49,19 +49,20 @@ test('every line ends with CR LF and holds only printable ASCII', () => {
   }
 });
 
-for (const { flight, igcPath, text } of cases.filter((c) => c.flight.containerVersion > 256)) {
+for (const { flight, text } of cases.filter((c) => c.flight.version > 256)) {
   test(`${flight.name}: igc-parser reads the flight as it was recorded`, async (t) => {
     const igc = IGCParser.parse(text);  // strict: any line it cannot read throws
     const fixes = expectedFixes(flight);
 
     await t.test('date', () => {
       const date = expectedDate(flight);
-      const year = flight.flightDate.year;
+      const year = flight.date.year;
       if (year >= 1980 && year <= 2079) {
         assert.equal(igc.date, date);
       } else {
-        // QUIRK: HFDTE carries the year in two digits; readers take 80-99 as 19xx and
-        // 00-79 as 20xx.
+        // QUIRK: HFDTE carries the year in two digits. logverif reads 95-99 as 1995-1999
+        // and 00-94 as 2000-2094; igc-parser reads 80-99 as 1980-1999, so the years 2080
+        // to 2094 come out a century early.
         assert.equal(igc.date.slice(4), date.slice(4));
         assert.equal(igc.date.slice(2, 4), date.slice(2, 4));
       }
@@ -97,8 +98,8 @@ for (const { flight, igcPath, text } of cases.filter((c) => c.flight.containerVe
         // The time of day runs on past midnight into the next day.
         if (previous !== null && want.time < previous) dayOffset += ONE_DAY;
         previous = want.time;
-        assert.equal(got.timestamp, Date.parse(`${expectedDate(flight)}T${want.time}Z`) + dayOffset,
-          `${where}: timestamp`);
+        // On the date as read (checked above, with its quirk).
+        assert.equal(got.timestamp, Date.parse(`${igc.date}T${want.time}Z`) + dayOffset, `${where}: timestamp`);
       }
     });
 
@@ -156,7 +157,7 @@ for (const { flight, igcPath, text } of cases.filter((c) => c.flight.containerVe
   });
 }
 
-for (const { flight, text } of cases.filter((c) => c.flight.containerVersion <= 256)) {
+for (const { flight, text } of cases.filter((c) => c.flight.version <= 256)) {
   test(`${flight.name}: the older record form is outside what igc-parser reads`, () => {
     // QUIRK: files of the older record form (container version 256 and below) have no
     // HFDTE date record and B records without the GPS altitude (32 characters), as the
