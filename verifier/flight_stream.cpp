@@ -132,9 +132,14 @@ void handleFlightHRecord(FlightReading& reading, std::string_view line)
         storeLe16(bytes + 2, reading.flightDate.year);
         digestBytes(reading, bytes);
     } else if (key == "FDTM") {
+        // The datum record can spell any byte. The converter writes one, ahead of the
+        // fix lines; taken anywhere and any number of times, such records could spell
+        // the bytes of fix lines that were taken out.
+        const bool inPlace = !reading.datumRecordSeen && !reading.anyRecordDigested;
+        reading.datumRecordSeen = true;
         long datum = 0;
         FieldCursor cursor = cursorAtColumn(line, 6);
-        if (!readDecimal(cursor, 3, datum)) {
+        if (!inPlace || !readDecimal(cursor, 3, datum)) {
             digestMarker(reading);
             return;
         }

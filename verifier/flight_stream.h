@@ -65,6 +65,7 @@ struct FlightReading {
 
     int32_t serialNumber = 0;
     FlightDate flightDate{};  // zero until an HFDTE record is read
+    bool datumRecordSeen = false;
 };
 
 void digestBytes(FlightReading& reading, std::span<const uint8_t> bytes);
@@ -73,7 +74,9 @@ void digestMarker(FlightReading& reading);
 // The handlers take the line as read, its record letter in column 1.
 void handleARecord(FlightReading& reading, std::string_view line);
 // The flight keys of the H records: FDTE, FDTM and every other key beginning with F
-// that is not a task key (the caller hands the task keys to the task rebuilding).
+// that is not a task key (the caller hands the task keys to the task rebuilding). Only
+// the first FDTM record, read before any fix line, digests its datum byte; any other
+// digests the marker.
 void handleFlightHRecord(FlightReading& reading, std::string_view line);
 int parseIRecord(FlightReading& reading, std::string_view line);
 void handleERecord(FlightReading& reading, std::string_view line);

@@ -68,6 +68,13 @@ TEST(FlightStream, HeaderRecordsDigestTheirValues)
     for (const Case& c : cases) EXPECT_EQ(digestOf({c.line}), hexBytes(c.bytes)) << c.line;
 }
 
+TEST(FlightStream, OnlyTheFirstDatumRecordBeforeTheFixesDigestsItsByte)
+{
+    EXPECT_EQ(digestOf({"HFDTM100GPSDATUM: WGS-84", "HFDTM100GPSDATUM: WGS-84"}), hexBytes("64 F5"));
+    EXPECT_EQ(digestOf({"HFDTMxyz", "HFDTM100"}), hexBytes("F5 F5"));
+    EXPECT_EQ(digestOf({EXTENDED_I, EXTENDED_FIX, "HFDTM100"}), EXTENDED_FIX_BYTES + MARKER);
+}
+
 TEST(FlightStream, RepeatedARecordOfAnotherFormDigestsTheHeldSerialNumber)
 {
     EXPECT_EQ(digestOf({"ADRV12345", "AXYZ", "ADRVabc"}), hexBytes("39 30 00 00 39 30 00 00 39 30 00 00"));

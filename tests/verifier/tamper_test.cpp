@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "flight_stream.h"
 #include "verifier_run.h"
 
 namespace {
@@ -120,6 +121,22 @@ std::vector<Tamper> structuralChanges(const Lines& lines)
     cases.push_back({"added F-keyed H record", edited([&](Lines& l) { l.insert(l.begin() + 1, "HFXYZSOMETHING:1"); }), 9});
     cases.push_back({"HFDTM replaced by a marker line", edited([&](Lines& l) {
                          l[firstIndex("HFDTM")] = "D";
+                     }),
+                     9});
+    // A fix line taken out and its 16 bytes spelled by datum records in its place (the
+    // fix at 10:00:02, whose line no switch event's synthesised line copies).
+    const std::size_t plainFix = firstIndex("B100002");
+    cases.push_back({"fix line replaced by datum records", edited([&](Lines& l) {
+                         FlightReading reading;
+                         parseIRecord(reading, l[firstIndex("I")]);
+                         FlightRecord record{};
+                         parseFixRecord(reading, l[plainFix], record);
+                         l.erase(l.begin() + static_cast<long>(plainFix));
+                         for (std::size_t k = 0; k < RECORD_SLOT_SIZE; ++k) {
+                             char datum[16];
+                             std::snprintf(datum, sizeof datum, "HFDTM%03d", record.bytes[RECORD_SLOT_SIZE - 1 - k]);
+                             l.insert(l.begin() + static_cast<long>(plainFix), datum);
+                         }
                      }),
                      9});
     cases.push_back({"E line with another code", edited([&](Lines& l) { l[firstE].replace(7, 3, "XYZ"); }), 9});
