@@ -1,5 +1,6 @@
 #include "dsf_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -65,20 +66,24 @@ int readKeyPart(DsfInput& input, PublicKey& key)
     return DSF_OK;
 }
 
-// Record i into slot i, from slot 0. The slots the block covers are cleared first, so a
-// record shorter than 16 bytes leaves the rest of its slot zero and records missing at the
-// end of the file are zero slots, also when an earlier block filled them.
-int readRecordBlock(DsfInput& input, FlightData& flight, FlightBuffer flightBuffer)
+// Record i into slot i, from slot 0. Slots that an earlier block of the container filled
+// are cleared first, so a record shorter than 16 bytes leaves the rest of its slot zero
+// and records missing at the end of the file are zero slots. `filledSlots` counts the
+// slots from 0 that may hold bytes (the buffer starts zeroed), which keeps the clearing
+// in proportion to what was read.
+int readRecordBlock(DsfInput& input, FlightData& flight, FlightBuffer flightBuffer, std::size_t& filledSlots)
 {
     uint16_t count = readLe16Over(input, flight.recordCount);
     uint8_t size = readByteOver(input, flight.recordSize);
     if (count > FLIGHT_BUFFER_SLOTS || size > RECORD_SLOT_SIZE) return DSF_TOO_LARGE;
     flight.recordCount = count;
     flight.recordSize = size;
-    for (std::size_t i = 0; i < count; ++i) flightBuffer[i] = FlightRecord{};
+    for (std::size_t i = 0; i < std::min<std::size_t>(count, filledSlots); ++i) flightBuffer[i] = FlightRecord{};
     if (size == 0) return DSF_OK;
     for (std::size_t i = 0; i < count; ++i) {
-        if (readInput(input, {flightBuffer[i].bytes.data(), size}) < size) break;  // the file ended
+        std::size_t read = readInput(input, {flightBuffer[i].bytes.data(), size});
+        if (read > 0) filledSlots = std::max(filledSlots, i + 1);
+        if (read < size) break;  // the file ended
     }
     return DSF_OK;
 }
@@ -111,6 +116,7 @@ void skipHeaderByte(DsfInput& input) { skipInput(input, 1); }
 
 int readFlightTags(DsfInput& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer, int* unknownTag)
 {
+    std::size_t filledSlots = 0;
     for (int tag = readInputByte(input); tag >= 0; tag = readInputByte(input)) {
         int status = DSF_OK;
         switch (tag) {
@@ -119,7 +125,7 @@ int readFlightTags(DsfInput& input, FlightData& flight, PublicKey& key, FlightBu
         case TAG_SERIAL:
             flight.serialNumber = static_cast<int32_t>(readLe32Over(input, static_cast<uint32_t>(flight.serialNumber)));
             break;
-        case TAG_RECORDS: status = readRecordBlock(input, flight, flightBuffer); break;
+        case TAG_RECORDS: status = readRecordBlock(input, flight, flightBuffer, filledSlots); break;
         case TAG_SIGNATURE: status = readSignature(input, flight.flightSignature); break;
         case TAG_KEY_PART: status = readKeyPart(input, key); break;
         case TAG_EMPTY: break;

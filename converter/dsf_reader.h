@@ -61,7 +61,8 @@ bool readHeaderLine(DsfInput& input);
 void skipHeaderByte(DsfInput& input);
 
 // The tag loop of a flight container, after the header and the skipped byte: values into
-// `flight`, key parts into `key`, record i of a record block into slot i. Returns DSF_OK
+// `flight`, key parts into `key`, record i of a record block into slot i of the buffer,
+// which must be zeroed when the loop starts. Returns DSF_OK
 // at the end of the file, DSF_UNKNOWN_TAG at a tag that a flight container does not hold
 // (its value in *unknownTag when given), DSF_TOO_LARGE at a record block of more than
 // 10000 records or records longer than 16 bytes, or a signature or key part longer than

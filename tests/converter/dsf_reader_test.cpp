@@ -260,6 +260,14 @@ TEST(FlightContainer, ASecondRecordBlockIsReadFromSlotZeroOverClearedSlots)
     std::memcpy(expected.bytes.data(), second[0].bytes.data(), 14);
     EXPECT_EQ(read->buffer[0].bytes, expected.bytes) << "no altitude of the first block stays behind";
     EXPECT_EQ(read->buffer[1].bytes, expected.bytes);
+
+    // A second block cut short: its missing records are zero, not the first block's.
+    Bytes cut = itemBytes(dsf::recordBlockItem({second[0], second[0], second[0]}, 16));
+    read = readFlight(header() + itemBytes(dsf::recordBlockItem(first, 16)) + dsf::truncated(cut, 4 + 16));
+    EXPECT_EQ(read->flight.recordCount, 3);
+    EXPECT_EQ(read->buffer[0].bytes, second[0].bytes);
+    EXPECT_EQ(read->buffer[1].bytes, FlightRecord{}.bytes);
+    EXPECT_EQ(read->buffer[2].bytes, FlightRecord{}.bytes);
 }
 
 TEST(FlightContainer, BlocksBeyondTheDataModelAreRefusedBeforeAnythingIsStored)
