@@ -152,6 +152,10 @@ void handleFlightHRecord(FlightReading& reading, std::string_view line)
 
 int parseIRecord(FlightReading& reading, std::string_view line)
 {
+    // The converter writes the I record ahead of the fix lines. Columns declared anew
+    // between them would let the same bytes show other letters, such as an EON "N" for
+    // an engine-on fix under an I record without EON column.
+    if (reading.anyRecordDigested) digestMarker(reading);
     reading.extensionStart = 0;
     reading.extensionEnd = 0;
     reading.eonColumn = 0;

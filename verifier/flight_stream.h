@@ -78,6 +78,8 @@ void handleARecord(FlightReading& reading, std::string_view line);
 // the first FDTM record, read before any fix line, digests its datum byte; any other
 // digests the marker.
 void handleFlightHRecord(FlightReading& reading, std::string_view line);
+// Declares the extension columns and the record size; an I record after the first fix
+// line digests the marker as well.
 int parseIRecord(FlightReading& reading, std::string_view line);
 void handleERecord(FlightReading& reading, std::string_view line);
 void handleBRecord(FlightReading& reading, std::string_view line);

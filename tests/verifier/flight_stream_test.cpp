@@ -104,6 +104,9 @@ TEST(FlightStream, FixLinesFollowTheDeclaredColumns)
         {"a later I record changes the record size",
          {EXTENDED_I, "I013132GSU", "B1234565045123N00605678EA-001203"},
          "00 00 0C 22 38 34 32 06 43 B0 2E 16 F4 FF"},
+        {"an I record after a fix line digests the marker, then applies",
+         {EXTENDED_I, EXTENDED_FIX, "I013132GSU", "B1234565045123N00605678EA-001203"},
+         "00 00 0C 22 38 34 32 06 43 B0 2E 16 D2 04 E2 04 F5 00 00 0C 22 38 34 32 06 43 B0 2E 16 F4 FF"},
     };
     for (const Case& c : cases) EXPECT_EQ(digestOf(c.lines), hexBytes(c.bytes)) << c.name;
 }

@@ -139,6 +139,14 @@ std::vector<Tamper> structuralChanges(const Lines& lines)
                          }
                      }),
                      9});
+    // An I record without EON column makes every fix after it read as EON: an engine-on
+    // fix can then show "N" in its EON column.
+    cases.push_back({"EON letter hidden by I records around its fix", edited([&](Lines& l) {
+                         l[plainFix][37] = 'N';
+                         l.insert(l.begin() + static_cast<long>(plainFix) + 1, l[firstIndex("I")]);
+                         l.insert(l.begin() + static_cast<long>(plainFix), "I013637REX");
+                     }),
+                     9});
     cases.push_back({"E line with another code", edited([&](Lines& l) { l[firstE].replace(7, 3, "XYZ"); }), 9});
     cases.push_back({"added E line with another code",
                      edited([&](Lines& l) { l.insert(l.begin() + static_cast<long>(firstB), "E100000LAD"); }), 9});
