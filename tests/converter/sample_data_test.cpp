@@ -32,7 +32,6 @@ TEST(SampleData, ConvertsWithBothChecksPassed)
 TEST(SampleData, MakeDsfReproducesTheCommittedContainers)
 {
     ScratchDir dir;
-    std::filesystem::copy_file(EXAMPLES / "91JD0011.txt", dir / "91JD0011.txt");
     RunResult run = runProgram(MAKE_DSF_EXE, {(EXAMPLES / "91JD0011.txt").string(), (dir / "out.dsf").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readFileBytes(dir / "out.dsf"), readFileBytes(EXAMPLES / "91JD0011.dsf"));
