@@ -49,8 +49,8 @@ void writeHeaderRecords(IgcSink& sink, const IgcInput& input)
     if (isExtendedForm(input.containerVersion)) {
         writeLine(sink, "HFDTE%02d%02d%02d\r\n", input.flightDate.day, input.flightDate.month,
                   static_cast<unsigned>(input.flightDate.year) % 100);
-        const TaskState& task = *input.task;
-        if (task.taskPresent) {
+        if (input.task != nullptr && input.task->taskPresent) {
+            const TaskState& task = *input.task;
             const TaskBlock& block = task.block;
             writeSlotRecord(sink, "HFPLTPILOT:", block, SLOT_PILOT);
             writeSlotRecord(sink, "HFGTYGLIDERTYPE:", block, SLOT_GLIDER_TYPE);
@@ -182,7 +182,7 @@ int16_t writeIgcRecords(IgcSink& sink, const IgcInput& input)
 {
     const bool extended = isExtendedForm(input.containerVersion);
     writeHeaderRecords(sink, input);
-    if (input.task->taskPresent) writeTaskRecords(sink, *input.task);
+    if (input.task != nullptr && input.task->taskPresent) writeTaskRecords(sink, *input.task);
 
     const std::size_t count = std::min<std::size_t>(input.recordCount, input.flightBuffer.size());
     const std::span<const FlightRecord> records = input.flightBuffer.first(count);

@@ -26,7 +26,7 @@ struct IgcInput {
     const SignatureBlock* flightSignature = nullptr;
     const SignatureBlock* taskSignature = nullptr;
     const PublicKey* key = nullptr;
-    const TaskState* task = nullptr;  // its taskPresent decides the task records
+    const TaskState* task = nullptr;  // null or not taskPresent: no task records
 };
 
 // Writes every line into `sink`, the progress spinner (one character and a backspace every
