@@ -1,0 +1,283 @@
+#include "igc_meaning.h"
+
+#include <cctype>
+#include <map>
+#include <string_view>
+
+namespace {
+
+constexpr const char* UNREADABLE = "?";
+
+// Columns from 1, as the format counts them; beyond the line's end a field is empty.
+std::string_view columns(std::string_view line, std::size_t first, std::size_t last)
+{
+    if (first > line.size()) return {};
+    return line.substr(first - 1, last - first + 1);
+}
+
+// A number field by value, as a fixed-width conversion reads it: leading blanks and a
+// sign allowed, then the digits up to the first other character, which ends the number
+// early (the next field is read at its own column). A field without a digit makes no
+// claim at all (sameMeaning lets it stand for any value).
+std::string number(std::string_view field)
+{
+    std::size_t i = 0;
+    while (i < field.size() && field[i] == ' ') ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+    if (i == field.size() || !std::isdigit(static_cast<unsigned char>(field[i]))) return UNREADABLE;
+    long value = 0;
+    for (; i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])); ++i) value = value * 10 + (field[i] - '0');
+    return std::to_string(negative ? -value : value);
+}
+
+std::string numbers(std::string_view line, std::initializer_list<std::pair<int, int>> fields)
+{
+    std::string out;
+    for (auto [first, last] : fields) out += "|" + number(columns(line, first, last));
+    return out;
+}
+
+// A letter field of a B line: one of its two letters, or no claim (any other character
+// is read as the letter that leaves its flag clear, and states neither).
+std::string letterField(std::string_view line, std::size_t column, std::string_view valid)
+{
+    std::string_view c = columns(line, column, column);
+    if (c.size() == 1 && valid.find(c[0]) != std::string_view::npos) return "|" + std::string(c);
+    return std::string("|") + UNREADABLE;
+}
+
+// A decimal number from `column` on as strtol reads one: white space, a sign, digits up
+// to the first other character.
+std::string leadingNumber(std::string_view line, std::size_t column)
+{
+    std::string_view rest = columns(line, column, 79);
+    std::size_t i = 0;
+    while (i < rest.size() && std::isspace(static_cast<unsigned char>(rest[i]))) ++i;
+    bool negative = false;
+    if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) negative = rest[i++] == '-';
+    long value = 0;
+    while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i]))) value = value * 10 + (rest[i++] - '0');
+    return "|" + std::to_string(negative ? -value : value);
+}
+
+// Coordinates of a C record in the precision the task block signs them: degrees,
+// minutes and whole seconds (the thousandths of a minute are rounded to seconds).
+std::string coordinate(std::string_view line, std::size_t first, int degreeDigits)
+{
+    const std::size_t minutesAt = first + degreeDigits;
+    std::string t = number(columns(line, minutesAt, minutesAt + 4));
+    std::string seconds = t;
+    if (t != UNREADABLE) {
+        long value = std::stol(t);
+        seconds = std::to_string(value / 1000) + "'" + std::to_string((value % 1000 + 2) * 3 / 50);
+    }
+    return "|" + number(columns(line, first, minutesAt - 1)) + "|" + seconds + "|" +
+           std::string(columns(line, minutesAt + 5, minutesAt + 5));
+}
+
+// The task H records: the key and the value from its column; the label before it is
+// fixed text of the format.
+bool taskHRecord(std::string_view line, std::string& entry)
+{
+    struct Key {
+        const char* key;
+        std::size_t valueColumn;
+    };
+    static const Key TEXT_KEYS[] = {{"FPLT", 12}, {"FGTY", 17}, {"FCCL", 23}, {"FGID", 15}, {"FTOT", 17}, {"FTOS", 18}};
+    std::string_view key = columns(line, 2, 5);
+    for (const Key& k : TEXT_KEYS) {
+        if (key == k.key) {
+            entry = "H" + std::string(key) + "|" + std::string(columns(line, k.valueColumn, 79));
+            return true;
+        }
+    }
+    if (key == "FFNO") {
+        entry = "HFFNO" + leadingNumber(line, 15);
+        return true;
+    }
+    if (key == "FRFW") {
+        entry = "HFRFW" + leadingNumber(line, 22) + leadingNumber(line, 24);
+        return true;
+    }
+    return false;
+}
+
+// Two hexadecimal digits by value: leading blanks allowed, the digits up to the first
+// other character. A pair without a digit gives no value, and the byte keeps the zero
+// its area starts with (each G record stands once in a converted file).
+std::string hexByte(std::string_view pair)
+{
+    std::size_t i = 0;
+    while (i < pair.size() && pair[i] == ' ') ++i;
+    if (i == pair.size() || !std::isxdigit(static_cast<unsigned char>(pair[i]))) return "|0";
+    unsigned value = 0;
+    for (; i < pair.size() && std::isxdigit(static_cast<unsigned char>(pair[i])); ++i) {
+        value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(pair[i]))
+                                                       ? pair[i] - '0'
+                                                       : std::toupper(static_cast<unsigned char>(pair[i])) - 'A' + 10);
+    }
+    return "|" + std::to_string(value);
+}
+
+// The lines as the format cuts them: at most 79 characters up to and including the line
+// feed, blanks and tabs before the record letter passed over, the line end (the last two
+// characters) removed, a zero byte ending the text.
+std::vector<std::string> formatLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = at;
+        while (end < text.size() && end - at < 79 && text[end] != '\n') ++end;
+        if (end < text.size() && end - at < 79) ++end;  // the line feed
+        std::string line = text.substr(at, end - at);
+        at = end;
+        line = line.size() >= 2 ? line.substr(0, line.size() - 2) : std::string();
+        line = line.substr(0, line.find('\0'));
+        std::size_t start = line.find_first_not_of(" \t");
+        lines.push_back(start == std::string::npos ? std::string() : line.substr(start));
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> igcMeaning(const std::string& text)
+{
+    std::vector<std::string> meaning;
+    // The signature and key areas start zero; a later G record of a tag replaces its bytes.
+    std::string zeroHalf;
+    for (int i = 0; i < 32; ++i) zeroHalf += "|0";
+    std::map<std::string, std::string> areas;
+    for (const char* tag : {"MD1", "MD2", "MD3", "MD4", "PE1", "PE2", "PN1", "PN2"}) areas[tag] = zeroHalf;
+    bool afterSwitchOff = false;
+    bool hasTask = false;
+    int landingIndex = -1;
+    int taskPointIndex = 0;
+    for (const std::string& raw : formatLines(text)) {
+        std::string_view line = raw;
+        const char letter = line.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+        const bool synthesisedAfterSwitchOff = afterSwitchOff;
+        afterSwitchOff = false;
+        switch (letter) {
+        case 'L': break;
+        // The I record says where the B lines hold the extension value and the EON
+        // letter; the B entries below read them at the converter's columns, so an I
+        // record that leads to the same values says nothing new.
+        case 'I': break;
+        case 'A':
+            meaning.push_back("A" + std::string(columns(line, 2, 4)) + numbers(line, {{5, 9}}));
+            break;
+        case 'H': {
+            std::string_view key = columns(line, 2, 5);
+            if (key.empty() || key[0] != 'F') break;
+            if (key == "FDTE") {
+                meaning.push_back("HFDTE" + numbers(line, {{6, 7}, {8, 9}, {10, 11}}));
+            } else if (key == "FDTM") {
+                meaning.push_back("HFDTM" + numbers(line, {{6, 8}}));
+            } else {
+                std::string entry;
+                const bool taskKey = taskHRecord(line, entry);
+                hasTask = hasTask || taskKey;
+                meaning.push_back(taskKey ? entry : "H" + std::string(line.substr(1)));
+            }
+            break;
+        }
+        case 'E': {
+            std::string_view kind = columns(line, 8, 10);
+            std::string entry = "E" + numbers(line, {{2, 3}, {4, 5}, {6, 7}}) + "|" + std::string(kind);
+            if (kind == "PON" || kind == "POF") entry += numbers(line, {{11, 12}, {13, 14}, {15, 16}});
+            meaning.push_back(entry);
+            afterSwitchOff = kind == "POF";
+            break;
+        }
+        case 'B': {
+            std::string entry = "B" + numbers(line, {{2, 3}, {4, 5}, {6, 7}});
+            // The converter synthesises the fix part after a switch-off from the record
+            // before it; that part is no signed data and is not checked.
+            if (!synthesisedAfterSwitchOff) {
+                entry += numbers(line, {{8, 9}, {10, 14}}) + letterField(line, 15, "NS") + numbers(line, {{16, 18}, {19, 23}}) +
+                         letterField(line, 24, "EW") + letterField(line, 25, "AV") + numbers(line, {{26, 30}});
+                if (line.size() >= 38) {
+                    entry += numbers(line, {{31, 35}, {36, 37}}) + letterField(line, 38, "YN") + "|" +
+                             std::string(columns(line, 39, 79));
+                } else {
+                    entry += numbers(line, {{31, 32}}) + "|" + std::string(columns(line, 33, 79));
+                }
+            }
+            meaning.push_back(entry);
+            break;
+        }
+        case 'C': {
+            hasTask = true;
+            // The header record: the count and the text; the declaration time before them
+            // is written as zeros and not signed. A task point: both coordinates and the
+            // name; the five digits before the name are not signed either.
+            // The landing record after the finish repeats the finish: the converter
+            // derives it, and it is no signed data of its own.
+            if (columns(line, 26, 79) == "Flug-Aufgabe") {
+                meaning.push_back("C" + numbers(line, {{24, 25}}) + "|Flug-Aufgabe");
+                const std::string count = number(columns(line, 24, 25));
+                landingIndex = count == UNREADABLE ? -1 : std::stoi(count) + 3;
+                taskPointIndex = 0;
+            } else if (taskPointIndex++ == landingIndex) {
+                break;
+            } else {
+                meaning.push_back("C" + coordinate(line, 2, 2) + coordinate(line, 10, 3) + "|" +
+                                  std::string(columns(line, 24, 79)));
+            }
+            break;
+        }
+        case 'G': {
+            // 32 bytes after the first colon, two hexadecimal digits each, by value, into
+            // the half of the signature or key area that the tag names; other tags name
+            // no area.
+            auto half = areas.find(std::string(columns(line, 2, 4)));
+            std::size_t colon = line.find(':');
+            if (half == areas.end() || colon == std::string_view::npos) break;
+            std::string_view digits = line.substr(colon + 1);
+            half->second.clear();
+            for (std::size_t i = 0; i < 64; i += 2) half->second += hexByte(i < digits.size() ? digits.substr(i, 2) : "");
+            break;
+        }
+        default: meaning.push_back(std::string(1, letter) + std::string(line.empty() ? "" : line.substr(1))); break;
+        }
+    }
+    // Without a task the task signature signs nothing.
+    for (const auto& [tag, bytes] : areas) {
+        if (hasTask || (tag != "MD3" && tag != "MD4")) meaning.push_back("G" + tag + bytes);
+    }
+    return meaning;
+}
+
+namespace {
+
+std::vector<std::string> fields(const std::string& entry)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t bar; (bar = entry.find('|', start)) != std::string::npos; start = bar + 1) {
+        out.push_back(entry.substr(start, bar - start));
+    }
+    out.push_back(entry.substr(start));
+    return out;
+}
+
+}  // namespace
+
+bool sameMeaning(const std::vector<std::string>& original, const std::vector<std::string>& changed)
+{
+    if (original.size() != changed.size()) return false;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        if (original[i] == changed[i]) continue;
+        std::vector<std::string> a = fields(original[i]);
+        std::vector<std::string> b = fields(changed[i]);
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            const bool unreadable = b[k] == UNREADABLE;
+            if (a[k] != b[k] && !unreadable) return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,160 @@
+#include "samples.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+dsf::FlightFixture flightFixture()
+{
+    dsf::FlightFixture flight;
+    flight.gpsDatum = 100;
+    flight.records = {
+        dsf::switchEvent(SWITCH_ON, 10, 0, 0, 1, 2, 3),
+        dsf::fix(10, 0, 5, 50, 45123, 6, 5678, FLAG_VALID | FLAG_EON | 0x30, 420, 433),
+        dsf::photoMark(10, 0, 15, 50, 45300, 6, 5750, FLAG_VALID | FLAG_SOUTH | FLAG_WEST, 445, 452),
+        dsf::fix(10, 0, 20, 50, 45390, 6, 5790, 0, -12, -3),
+        dsf::switchEvent(SWITCH_OFF, 10, 0, 25, 4, 5, 6),
+    };
+    return flight;
+}
+
+dsf::TaskFixture taskFixture()
+{
+    dsf::TaskFixture task;
+    task.takeoff = dsf::PointText{"Oerlinghausen", "515602N", "0083940E"};
+    task.start = dsf::PointText{"Abflug", "515700N", "0084500E"};
+    task.turnPoints = {dsf::PointText{"Porta", "521422N", "0085418E"}, std::nullopt};
+    task.finish = dsf::PointText{"Oerlinghausen", "515602N", "0083940E"};
+    return task;
+}
+
+const char* const CONVERTER_MESSAGES[] = {
+    "",
+    "Fehler! Nicht genug Hauptspeicher zur Verf\x81gung.\n",
+    "Fehler! Unbekannte Kennung in Datei %s.\n",
+    "Fehler! Aufruf: logtrans <dsffilename>\n",
+    "Fehler! Datei %s kann nicht ge\x94" "ffnet werden.\n",
+    "Fehler! Ung\x81ltiger Dateiname %s.\n",
+    "Fehler! Datei %s ist keine DSF-Datei.\n",
+    "Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n",
+    "Fehler! Datei %s kann nicht geschrieben werden.\n",
+    "\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n",
+    "",
+    "Fehler! Unbekannte Datensatzart in Datei %s.\n",
+    "Fehler! Datei %s enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n",
+};
+
+const char* const VERIFIER_MESSAGES[] = {
+    "",
+    "Fehler! Nicht genug Hauptspeicher zur Verf\x81gung.\n",
+    "Fehler! Unbekannte Kennung in Datei %s.\n",
+    "Fehler! Aufruf: logverif <igcfilename>\n",
+    "Fehler! Datei %s kann nicht ge\x94" "ffnet werden.\n",
+    "Fehler! Ung\x81ltiger Dateiname %s.\n",
+    "Fehler! Datei %s ist keine IGC-Datei.\n",
+    "Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n",
+    "",
+    "\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n",
+    "\nACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n",
+};
+
+std::string withText(const char* message, const std::string& text)
+{
+    std::string result = "\a";
+    std::string m = message;
+    std::size_t at = m.find("%s");
+    if (at != std::string::npos) m.replace(at, 2, text);
+    return result + m;
+}
+
+}  // namespace
+
+dsf::Container sampleFlightContainer()
+{
+    return dsf::flightContainer(flightFixture(), dsf::testKey(SAMPLE_KEY));
+}
+
+dsf::Container sampleTaskContainer()
+{
+    return dsf::taskContainer(dsf::taskBlock(taskFixture()), dsf::testKey(SAMPLE_KEY));
+}
+
+Bytes sampleFlight() { return dsf::containerBytes(sampleFlightContainer()); }
+Bytes sampleTask() { return dsf::containerBytes(sampleTaskContainer()); }
+
+Bytes sampleFlightKeyFirst()
+{
+    dsf::Container c = sampleFlightContainer();
+    // Key parts, then the signature, then the data items in their order.
+    std::stable_partition(c.items.begin(), c.items.end(),
+                          [](const dsf::Item& item) { return item.tag == dsf::TAG_KEY_PART; });
+    std::stable_partition(c.items.begin(), c.items.end(), [](const dsf::Item& item) {
+        return item.tag == dsf::TAG_KEY_PART || item.tag == dsf::TAG_SIGNATURE;
+    });
+    return dsf::containerBytes(c);
+}
+
+const std::string& sampleIgcWithTask()
+{
+    static const std::string text = [] {
+        trustKeysInProcess(trustedKeysText());
+        return convertInProcess(sampleFlight(), sampleTask()).igcText;
+    }();
+    return text;
+}
+
+const std::string& sampleIgcWithoutTask()
+{
+    static const std::string text = [] {
+        trustKeysInProcess(trustedKeysText());
+        return convertInProcess(sampleFlight(), std::nullopt).igcText;
+    }();
+    return text;
+}
+
+std::string trustedKeysText(const std::vector<std::string>& keyNames)
+{
+    std::string text;
+    for (const std::string& name : keyNames) text += dsf::trustedKeyLine(dsf::testKey(name)) + "\n";
+    return text;
+}
+
+Installed::Installed(const std::optional<std::string>& trustedKeys)
+{
+    logtrans = installProgram(LOGTRANS_EXE, dir.path());
+    logverif = installProgram(LOGVERIF_EXE, dir.path());
+    if (trustedKeys) writeFileText(dir / "trusted-keys.txt", *trustedKeys);
+}
+
+RunResult Installed::convert(const std::string& argument, const RunOptions& extra) const
+{
+    RunOptions options = extra;
+    if (options.workDir.empty()) options.workDir = dir.path();
+    return runProgram(logtrans, {argument}, options);
+}
+
+RunResult Installed::verify(const std::string& argument, const RunOptions& extra) const
+{
+    RunOptions options = extra;
+    if (options.workDir.empty()) options.workDir = dir.path();
+    return runProgram(logverif, {argument}, options);
+}
+
+std::string converterMessage(int exitCode, const std::string& text)
+{
+    return withText(CONVERTER_MESSAGES[exitCode], text);
+}
+
+std::string verifierMessage(int exitCode, const std::string& text)
+{
+    return withText(VERIFIER_MESSAGES[exitCode], text);
+}
+
+std::vector<std::string> folderListing(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}

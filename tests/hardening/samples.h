@@ -1,0 +1,52 @@
+#pragma once
+// The sample flight and task containers the fault tests alter, the programs installed in
+// a scratch folder beside a trusted-keys.txt, and the messages the programs end with.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dsf_builder.h"
+#include "models.h"
+#include "process_runner.h"
+#include "scratch_dir.h"
+
+constexpr const char* SAMPLE_KEY = "test512-e65537";
+constexpr const char* FLIGHT_NAME = "91JD0011.dsf";
+constexpr const char* TASK_NAME = "91JD0011.dfo";
+constexpr const char* OUTPUT_NAME = "91JD0011.igc";
+
+// A flight of fixes, a photo mark and switch events with its task, signed with
+// SAMPLE_KEY, in the item order a recorder writes.
+dsf::Container sampleFlightContainer();
+dsf::Container sampleTaskContainer();
+Bytes sampleFlight();
+Bytes sampleTask();
+// The same flight with the key parts and the signature first, so that a cut inside the
+// data leaves a complete key and signature behind it.
+Bytes sampleFlightKeyFirst();
+
+// What the converter writes for the sample flight, with and without its task.
+const std::string& sampleIgcWithTask();
+const std::string& sampleIgcWithoutTask();
+
+std::string trustedKeysText(const std::vector<std::string>& keyNames = {SAMPLE_KEY});
+
+// Both programs copied into a fresh scratch folder with a trusted-keys.txt beside them.
+struct Installed {
+    ScratchDir dir;
+    std::filesystem::path logtrans;
+    std::filesystem::path logverif;
+    explicit Installed(const std::optional<std::string>& trustedKeys = trustedKeysText());
+    std::filesystem::path operator/(std::string_view name) const { return dir / name; }
+
+    RunResult convert(const std::string& argument = FLIGHT_NAME, const RunOptions& extra = {}) const;
+    RunResult verify(const std::string& argument = OUTPUT_NAME, const RunOptions& extra = {}) const;
+};
+
+// The standard error of a fatal exit: BEL, then the message with the text in it.
+std::string converterMessage(int exitCode, const std::string& text = {});
+std::string verifierMessage(int exitCode, const std::string& text = {});
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> folderListing(const std::filesystem::path& folder);
