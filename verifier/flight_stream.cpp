@@ -23,6 +23,11 @@ uint16_t low16(long value) { return static_cast<uint16_t>(static_cast<unsigned l
 
 bool isOlderLayout(std::string_view line) { return line.size() < EXTENDED_FIX_TEXT_LENGTH + 1; }
 
+constexpr std::size_t EXTENDED_FIX_LINE_LENGTH = 38;
+constexpr std::size_t OLDER_FIX_LINE_LENGTH = 32;
+
+bool isOneOf(char c, char first, char second) { return c == first || c == second; }
+
 bool isSwitchOn(const FlightRecord& record)
 {
     return recordKind(record) == RECORD_SWITCH && switchView(record).switchState == SWITCH_ON;
@@ -214,6 +219,7 @@ void handleERecord(FlightReading& reading, std::string_view line)
 
 void handleBRecord(FlightReading& reading, std::string_view line)
 {
+    if (!isFixLineAsWritten(line)) digestMarker(reading);
     if (recordKind(reading.currentRecord) != RECORD_SWITCH) {
         // The converter writes a photo mark's time into its E line and its B line alike.
         if (recordKind(reading.currentRecord) == RECORD_PHOTO_MARK && timeColumns(line) != reading.markTime.view()) {
@@ -297,6 +303,13 @@ void parseFixRecord(const FlightReading& reading, std::string_view line, FlightR
 }
 
 std::string_view timeColumns(std::string_view line) { return columns(line, 2, 6); }
+
+bool isFixLineAsWritten(std::string_view line)
+{
+    if (line.size() != EXTENDED_FIX_LINE_LENGTH && line.size() != OLDER_FIX_LINE_LENGTH) return false;
+    if (!isOneOf(line[14], 'N', 'S') || !isOneOf(line[23], 'E', 'W') || !isOneOf(line[24], 'A', 'V')) return false;
+    return line.size() == OLDER_FIX_LINE_LENGTH || isOneOf(line[37], 'Y', 'N');
+}
 
 void checkSwitchFix(std::string_view line, FlightRecord& record)
 {

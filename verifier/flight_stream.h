@@ -90,6 +90,14 @@ void finishFlightStream(FlightReading& reading);
 // Fills every field of `record` but its kind from a fix line. Fields the line does not
 // supply are 0 and letters it does not supply leave their flag clear.
 void parseFixRecord(const FlightReading& reading, std::string_view line, FlightRecord& record);
+// True when a B line has the length and letters the converter writes: 38 characters
+// with "N"/"S", "E"/"W", "A"/"V" and "Y"/"N" in columns 15, 24, 25 and 38, or 32
+// characters (the older layout) with the first three. The reading of the fields lets any
+// other letter stand for the clear flag and passes over text after them; the B handler
+// digests the marker for any other line, so that such a line does not pass for the
+// signed one.
+bool isFixLineAsWritten(std::string_view line);
+
 // The time columns (2 to 7) of a line; shorter when the line is.
 std::string_view timeColumns(std::string_view line);
 

@@ -47,5 +47,8 @@ int readIgcFile(VerifierState& state, IgcInput& input)
         if (dispatchIgcLine(state, *line) != READ_OK) return READ_UNKNOWN_RECORD;
     }
     finishFlightStream(state.flight);
+    // Task point records in a file without a header or task H record are not checked by
+    // any task check; they belong to no file the converter writes.
+    if (!state.task.taskSeen && state.task.orphanPointRecord) digestMarker(state.flight);
     return READ_OK;
 }

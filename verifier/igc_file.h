@@ -24,7 +24,8 @@ struct VerifierState {
 // first character other than a letter from A to M in either case.
 int dispatchIgcLine(VerifierState& state, std::string_view line);
 
-// Every line of `input`, then the end-of-file step of the flight stream. Stops at the
+// Every line of `input`, then the end-of-file step of the flight stream (and the marker
+// when the file holds task point records but no task). Stops at the
 // first line that dispatchIgcLine refuses and returns READ_UNKNOWN_RECORD; later lines
 // are not read and the end-of-file step is not made.
 int readIgcFile(VerifierState& state, IgcInput& input);

@@ -24,7 +24,7 @@ void digestTaskBlock(VerifierState& state, Md5Context& context, NumberArea& comp
     completeTaskTail(state.task.block, state.flight.flightDate, state.flight.serialNumber);
     md5Init(context);
     md5UpdateBytes(context, taskBlockBytes(state.task.block));
-    if (state.task.foreignRecord) {
+    if (!taskRecordsAsWritten(state.task)) {
         const uint8_t marker = MARKER_BYTE;
         md5UpdateBytes(context, std::span<const uint8_t>(&marker, 1));
     }

@@ -15,8 +15,8 @@ StreamSink md5Sink(Md5Context& context);
 void finishDigest(NumberArea& comparand, Md5Context& context);
 
 // Completes the tail of the rebuilt block from the flight's date and serial number,
-// digests its 956 bytes with a fresh MD5 state (and the marker after them when a task
-// record was one the converter never writes) and leaves the digest in the comparand.
+// digests its 956 bytes with a fresh MD5 state (and the marker after them when the task
+// records are not the set the converter writes) and leaves the digest in the comparand.
 void digestTaskBlock(VerifierState& state, Md5Context& context, NumberArea& comparand);
 
 // The outcome of one signature check after the key was found trusted.

@@ -73,9 +73,25 @@ void copyCoordinate(TaskReading& task, std::size_t offset, std::string_view line
     copyOverBlock(task.block, offset, std::string_view(text, static_cast<std::size_t>(length)));
 }
 
+// 0 to 5 for the text keys, 6 and 7 for the flight number and firmware keys,
+// TASK_KEY_COUNT for any other key.
+constexpr int TASK_KEY_COUNT = 8;
+int taskKeyIndex(std::string_view key)
+{
+    for (int i = 0; i < 6; ++i) {
+        if (TEXT_KEYS[i].key == key) return i;
+    }
+    if (key == FLIGHT_NUMBER_KEY) return 6;
+    if (key == FIRMWARE_KEY) return 7;
+    return TASK_KEY_COUNT;
+}
+
 void readTaskPoint(TaskReading& task, std::string_view line)
 {
-    if (!task.headerSeen) return;
+    if (!task.headerSeen) {
+        task.orphanPointRecord = true;
+        return;
+    }
     const int index = task.taskPointIndex;
     const int slot = slotForTaskPoint(index, task.turnPointCount);
     if (task.taskPointIndex < INT16_MAX) ++task.taskPointIndex;
@@ -91,18 +107,22 @@ void readTaskPoint(TaskReading& task, std::string_view line)
 
 }  // namespace
 
-bool isTaskKey(std::string_view key)
+bool isTaskKey(std::string_view key) { return taskKeyIndex(key) < TASK_KEY_COUNT; }
+
+bool taskRecordsAsWritten(const TaskReading& task)
 {
-    for (const TextKey& text : TEXT_KEYS) {
-        if (text.key == key) return true;
-    }
-    return key == FLIGHT_NUMBER_KEY || key == FIRMWARE_KEY;
+    if (task.foreignRecord || task.orphanPointRecord) return false;
+    if (!task.taskSeen) return true;
+    return task.headerSeen && task.taskPointIndex == task.turnPointCount + 4;
 }
 
 void handleTaskHRecord(TaskReading& task, std::string_view line)
 {
     std::string_view key = textFromColumn(line, 2).substr(0, 4);
     task.taskSeen = true;
+    const uint16_t keyBit = static_cast<uint16_t>(1u << taskKeyIndex(key));
+    if ((task.keysSeen & keyBit) != 0) task.foreignRecord = true;
+    task.keysSeen |= keyBit;
     auto bytes = taskBlockBytes(task.block);
     for (const TextKey& text : TEXT_KEYS) {
         if (text.key == key) {
@@ -129,6 +149,7 @@ void handleCRecord(TaskReading& task, std::string_view line)
         readTaskPoint(task, line);
         return;
     }
+    if (task.headerSeen) task.foreignRecord = true;
     long count = 0;
     FieldCursor cursor = cursorAtColumn(line, TURN_POINT_COUNT_COLUMN);
     readDecimal(cursor, 2, count);

@@ -14,14 +14,22 @@ struct TaskReading {
     bool headerSeen = false;   // task point records before the first header write nothing
     int16_t turnPointCount = 0;
     int16_t taskPointIndex = 0;  // task point records since the last header
-    // Set by a task point record the converter never writes, which the block alone could
-    // not tell from the written one: thousandths of a minute that are not whole seconds
-    // (many such values give the same seconds back), or a landing record that differs
-    // from the finish record it repeats (both fill the finish slot, the later wins). The
-    // task stream then digests a marker after the block.
+    // Set by task records the converter never writes and the block alone could not tell
+    // from the written ones: thousandths of a minute that are not whole seconds (many
+    // such values give the same seconds back), a landing record that differs from the
+    // finish record it repeats (both fill the finish slot, the later wins), a second
+    // header record, a task H key that comes again (the later text wins).
     bool foreignRecord = false;
-    LineText finishRecord;  // the finish record since the last header, for the landing record
+    bool orphanPointRecord = false;  // a task point record before any header record
+    uint16_t keysSeen = 0;           // one bit per task H key
+    LineText finishRecord;           // the finish record since the header, for the landing record
 };
+
+// True when the task records are the set the converter writes: each task H key at most
+// once, one header record, after it exactly the turn point count plus four task point
+// records (takeoff, start, the turn points, finish, landing) and none before it, nothing
+// flagged as foreign. Otherwise the task stream digests a marker after the block.
+bool taskRecordsAsWritten(const TaskReading& task);
 
 // True when the last three digits of `thousandths` are whole seconds as the converter
 // turns them into thousandths (seconds x 50 / 3, the fraction dropped).

@@ -93,9 +93,9 @@ TEST(FlightStream, FixLinesFollowTheDeclaredColumns)
         {"south, west, EON, extension 15",
          {EXTENDED_I, "B0000000000000S00000000WA000000000015Y"},
          "00 00 00 00 00 FF 00 00 00 00 00 00 00 00 00 00"},
-        {"lower-case letters leave their flags clear",
+        {"lower-case letters leave their flags clear, after the marker for a foreign line",
          {EXTENDED_I, "B0000000000000s00000000wa000000000000y"},
-         "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+         "F5 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
         {"photo mark", {EXTENDED_I, "E123456PEVFoto-Markierung", EXTENDED_FIX},
          "01 00 0C 22 38 34 32 06 43 B0 2E 16 D2 04 E2 04"},
         {"photo mark of the older form",
@@ -111,21 +111,48 @@ TEST(FlightStream, FixLinesFollowTheDeclaredColumns)
     for (const Case& c : cases) EXPECT_EQ(digestOf(c.lines), hexBytes(c.bytes)) << c.name;
 }
 
+// A malformed line digests its record with zero in place of what it does not supply,
+// after the marker when it is not of the converter's length.
 TEST(FlightStream, FieldsAMalformedFixLineDoesNotSupplyAreZero)
 {
     struct Case {
         std::string line;
         std::string bytes;
+        bool marker = true;
     } cases[] = {
         // Time only: the rest is zero, the letters clear; extension and EON as declared.
         {"B1234", "00 00 0C 22 00 00 00 00 00 00 00 00 00 00 00 00"},
         {"B", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
         // The conversions stop at the first field that does not read.
-        {"B12x4565045123N00605678EA012340125003N", "00 00 0C 00 00 30 00 00 00 00 00 00 00 00 00 00"},
+        {"B12x4565045123N00605678EA012340125003N", "00 00 0C 00 00 30 00 00 00 00 00 00 00 00 00 00", false},
         // The extension and EON columns stand beyond a short line.
         {"B1234565045123N00605678EA01234", "00 00 0C 22 38 04 32 06 43 B0 2E 16 D2 04 00 00"},
     };
-    for (const Case& c : cases) EXPECT_EQ(digestOf({EXTENDED_I, c.line}), hexBytes(c.bytes)) << c.line;
+    for (const Case& c : cases) {
+        EXPECT_EQ(digestOf({EXTENDED_I, c.line}), (c.marker ? MARKER : std::vector<uint8_t>{}) + hexBytes(c.bytes))
+            << c.line;
+    }
+}
+
+TEST(FlightStream, OnlyFixLinesAsTheConverterWritesThemPassWithoutMarker)
+{
+    struct Case {
+        std::string line;
+        bool asWritten;
+    } cases[] = {
+        {EXTENDED_FIX, true},
+        {"B1234565045123S00605678WV012340125003Y", true},
+        {"B1234565045123N00605678EA-001203", true},
+        {"B1234565045123N00605678EA012340125003", false},
+        {EXTENDED_FIX + " ", false},
+        {"B1234565045123X00605678EA012340125003N", false},
+        {"B1234565045123N00605678XA012340125003N", false},
+        {"B1234565045123N00605678EX012340125003N", false},
+        {"B1234565045123N00605678EA012340125003|", false},
+        {"B1234565045123n00605678EA-001203", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isFixLineAsWritten(c.line), c.asWritten) << c.line;
 }
 
 TEST(FlightStream, IRecordColumnsOutsideTheLineReadNothing)
@@ -165,7 +192,7 @@ TEST(FlightStream, SwitchRecordsAreRebuiltFromTheirELine)
         {"synthesised time one second late", {EXTENDED_I, onLine, "B1020310000000N00000000EV000000000000N"},
          hexBytes("02 00 01 8A 14 1E 01 02 03 00 00 00 00 00 00 00")},
         {"synthesised line without a time", {EXTENDED_I, onLine, "B"},
-         hexBytes("02 00 01 8A 14 1E 01 02 03 00 00 00 00 00 00 00") + MARKER},
+         MARKER + hexBytes("02 00 01 8A 14 1E 01 02 03 00 00 00 00 00 00 00") + MARKER},
         {"switch-off", {EXTENDED_I, "E235959POF995900FR ausgeschaltet", "B2359590000000N00000000EV000000000000N"},
          hexBytes("02 00 00 17 3B 3B 63 3B 00 00 00 00 00 00 00 00")},
         {"E line with the time only", {EXTENDED_I, "E1020  PON", "B1020000000000N00000000EV000000000000N"},

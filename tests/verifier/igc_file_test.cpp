@@ -76,6 +76,15 @@ TEST(IgcFile, LowerCaseLettersCommentsAndLeadingBlanksAreRead)
     EXPECT_EQ(result.stream, expected.stream);
 }
 
+TEST(IgcFile, TaskPointRecordsWithoutATaskDigestTheMarker)
+{
+    VerifierState state;
+    ReadResult result = readText(crlf({"ADRV00001", "C5045500N00607016E00000Punkt"}), state);
+    EXPECT_EQ(result.status, READ_OK);
+    EXPECT_FALSE(state.task.taskSeen);
+    EXPECT_EQ(result.stream, hexBytes("01 00 00 00 F5"));
+}
+
 TEST(IgcFile, GRecordsFillTheirThirtyTwoBytes)
 {
     std::string digits;

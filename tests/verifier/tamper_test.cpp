@@ -147,6 +147,19 @@ std::vector<Tamper> structuralChanges(const Lines& lines)
                          l.insert(l.begin() + static_cast<long>(plainFix), "I013637REX");
                      }),
                      9});
+    const std::size_t header = firstIndex("C");
+    const std::size_t landing = firstIndex("E") - 1;
+    cases.push_back({"a task H record given twice, the false one first",
+                     edited([&](Lines& l) { l.insert(l.begin() + 2, "HFPLTPILOT:Someone Else"); }), 10});
+    cases.push_back({"landing record taken out", edited([&](Lines& l) { l.erase(l.begin() + static_cast<long>(landing)); }),
+                     10});
+    cases.push_back({"a vacant task point record added", edited([&](Lines& l) {
+                         l.insert(l.begin() + static_cast<long>(landing) + 1, "C0000000N00000000E00000");
+                     }),
+                     10});
+    cases.push_back({"a second header record",
+                     edited([&](Lines& l) { l.insert(l.begin() + static_cast<long>(header), l[header]); }), 10});
+    cases.push_back({"finish record changed, landing kept", edited([&](Lines& l) { l[landing - 1][2] = '9'; }), 10});
     cases.push_back({"E line with another code", edited([&](Lines& l) { l[firstE].replace(7, 3, "XYZ"); }), 9});
     cases.push_back({"added E line with another code",
                      edited([&](Lines& l) { l.insert(l.begin() + static_cast<long>(firstB), "E100000LAD"); }), 9});

@@ -214,6 +214,29 @@ TEST(TaskRebuild, RecordsTheConverterNeverWritesAreFlagged)
     for (const Case& c : cases) EXPECT_EQ(readTask(c.lines).foreignRecord, c.foreign) << c.name;
 }
 
+TEST(TaskRebuild, OnlyTheConvertersSetOfTaskRecordsCountsAsWritten)
+{
+    const std::string point = "C5045500N00607016E00000Punkt";
+    const std::vector<std::string> written = {"HFPLTPILOT:Hans", "HFFNOFLIGHTNO:1", header(1), point, point, point, point, point};
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines;
+        bool asWritten;
+    } cases[] = {
+        {"as written", written, true},
+        {"no task records at all", {}, true},
+        {"a task H record again", {"HFPLTPILOT:Fake", "HFPLTPILOT:Hans", header(1), point, point, point, point, point},
+         false},
+        {"the flight number again", {"HFFNOFLIGHTNO:1", "HFFNOFLIGHTNO:1", header(0), point, point, point, point}, false},
+        {"a point record fewer", {"HFPLTPILOT:Hans", header(1), point, point, point, point}, false},
+        {"a point record more", {"HFPLTPILOT:Hans", header(1), point, point, point, point, point, point}, false},
+        {"a second header", {header(0), point, point, point, point, header(0), point, point, point, point}, false},
+        {"a point record before the header", {point, header(0), point, point, point, point}, false},
+        {"task H records without C records", {"HFPLTPILOT:Hans"}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(taskRecordsAsWritten(readTask(c.lines)), c.asWritten) << c.name;
+}
+
 TEST(TaskRebuild, TailTakesTheFlightsDateAndSerialNumber)
 {
     TaskBlock block = blankTaskBlock();
