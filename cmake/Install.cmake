@@ -1,12 +1,15 @@
 # Installation: both programs, their manual pages and an example key file.
 #
 # An installed program first looks for trusted-keys.txt beside its executable and
-# otherwise reads the system-wide file below. Its path follows the install prefix:
-# /etc/logtools/trusted-keys.txt for the prefix /usr (the Debian package),
-# <prefix>/etc/logtools/trusted-keys.txt for any other prefix.
+# otherwise reads the system-wide file below (on Windows only the file beside the .exe).
+# Its path follows the install prefix: /etc/logtools/trusted-keys.txt for the prefix /usr
+# (the Debian package), <prefix>/etc/logtools/trusted-keys.txt for any other prefix.
 include(GNUInstallDirs)
 
 set(LOGTOOLS_SYSTEM_KEYS_FILE "${CMAKE_INSTALL_FULL_SYSCONFDIR}/logtools/trusted-keys.txt")
+if(NOT WIN32)
+  target_compile_definitions(common PRIVATE LOGTOOLS_SYSTEM_KEYS="${LOGTOOLS_SYSTEM_KEYS_FILE}")
+endif()
 
 foreach(program logtrans logverif)
   if(TARGET ${program})

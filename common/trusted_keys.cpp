@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #if defined(_WIN32)
@@ -248,7 +250,19 @@ std::string trustedKeysPath(const char* argv0)
     return folder + TRUSTED_KEYS_FILE_NAME;
 }
 
-void loadTrustedKeys(const char* argv0) { setTrustedKeys(readTrustedKeysFile(trustedKeysPath(argv0), stderr)); }
+void loadTrustedKeys(const char* argv0)
+{
+    std::string path = trustedKeysPath(argv0);
+#if defined(LOGTOOLS_SYSTEM_KEYS) && !defined(_WIN32)
+    // An installed program without a key file beside it reads the system-wide one. Only a
+    // file that is not there falls back; one that exists but cannot be read still wins.
+    std::error_code error;
+    if (path.empty() || std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found) {
+        path = LOGTOOLS_SYSTEM_KEYS;
+    }
+#endif
+    setTrustedKeys(readTrustedKeysFile(path, stderr));
+}
 
 bool isTrustedKey(const PublicKey& key)
 {

@@ -68,6 +68,9 @@ const std::vector<TrustedKey>& trustedKeys();
 // be found (then no key is trusted).
 std::string trustedKeysPath(const char* argv0);
 // Reads the file beside the executable into the program-wide set; warnings go to stderr.
+// When there is no such file and the build names a system-wide file (LOGTOOLS_SYSTEM_KEYS,
+// <sysconfdir>/logtools/trusted-keys.txt of the install prefix; not on Windows), that
+// file is read instead.
 void loadTrustedKeys(const char* argv0);
 
 // True when the key's modulus and exponent are, as numbers, equal to those of one trusted
