@@ -9,6 +9,7 @@
 #include "dsf_reader.h"
 #include "fatal_exit.h"
 #include "igc_writer.h"
+#include "input_file.h"
 #include "md5.h"
 #include "signature.h"
 #include "task_decoding.h"
@@ -41,7 +42,7 @@ void startDigest()
 void checkTask(const std::string& taskFile)
 {
     std::printf("\x99" "ffne Aufgabe %s: ", taskFile.c_str());
-    std::FILE* file = std::fopen(taskFile.c_str(), "rb");
+    std::FILE* file = openInputFile(taskFile.c_str());
     if (file == nullptr) {
         std::printf("Failed\n");
         return;
@@ -84,7 +85,7 @@ void digestFlightStream()
 void readFlight(const std::string& argument)
 {
     std::printf("\x99" "ffne Flugdaten %s: ", argument.c_str());
-    std::FILE* file = std::fopen(argument.c_str(), "rb");
+    std::FILE* file = openInputFile(argument.c_str());
     if (file == nullptr) fatalExit(EXIT_CANNOT_OPEN, argument);
     std::printf("OK\n");
 

@@ -5,6 +5,7 @@
 #include "console.h"
 #include "fatal_exit.h"
 #include "igc_file.h"
+#include "input_file.h"
 #include "md5.h"
 #include "short_name.h"
 #include "signature.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
     char explanation[SHORT_NAME_TEXT_SIZE];
     if (decodeShortName(fileName, explanation) != SHORT_NAME_OK) fatalExit(EXIT_BAD_NAME, fileName);
     std::printf(OPENING, fileName);
-    std::FILE* file = std::fopen(fileName, "rb");
+    std::FILE* file = openInputFile(fileName);
     if (file == nullptr) fatalExit(EXIT_CANNOT_OPEN, fileName);
     std::printf("OK\n");
     std::printf("\n\"%s\"\n\n", explanation);

@@ -1,0 +1,142 @@
+// Odd things named on the command line: an empty file, a folder, a file that cannot be
+// read, symbolic links. Each ends with its own code and message, and no output file
+// appears where none may.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "samples.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string PREVIOUS = "earlier output\r\n";
+
+TEST(FileArguments, AnEmptyFlightContainerIsNoDsfFile)
+{
+    Installed programs;
+    writeFileText(programs / FLIGHT_NAME, "");
+    RunResult run = programs.convert();
+    EXPECT_EQ(run.exitCode, code::NOT_DSF);
+    EXPECT_EQ(run.err, converterMessage(code::NOT_DSF, FLIGHT_NAME));
+    EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME));
+}
+
+TEST(FileArguments, AnEmptyTaskContainerFailsTheTaskCheck)
+{
+    Installed programs;
+    writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+    writeFileText(programs / TASK_NAME, "");
+    RunResult run = programs.convert();
+    EXPECT_EQ(run.exitCode, code::CHANGED);
+    EXPECT_NE(run.out.find("Headerfehler\n"), std::string::npos);
+    EXPECT_EQ(run.err, converterMessage(code::CHANGED));
+    EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME));
+}
+
+// An empty IGC file has no G records, so no key: nothing can be decrypted.
+TEST(FileArguments, AnEmptyIgcFileCannotBeDecrypted)
+{
+    Installed programs;
+    writeFileText(programs / OUTPUT_NAME, "");
+    RunResult run = programs.verify();
+    EXPECT_EQ(run.exitCode, code::CANNOT_DECRYPT);
+    EXPECT_EQ(run.err, verifierMessage(code::CANNOT_DECRYPT));
+}
+
+// A folder opens for reading on some systems and then fails every read; both programs
+// must say that it cannot be opened rather than judge its (absent) content.
+TEST(FileArguments, AFolderCannotBeOpened)
+{
+    Installed programs;
+    fs::create_directory(programs / FLIGHT_NAME);
+    fs::create_directory(programs / "17HD0012.igc");
+    RunResult convert = programs.convert();
+    EXPECT_EQ(convert.exitCode, code::CANNOT_OPEN);
+    EXPECT_EQ(convert.err, converterMessage(code::CANNOT_OPEN, FLIGHT_NAME));
+    EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME));
+    RunResult verify = programs.verify("17HD0012.igc");
+    EXPECT_EQ(verify.exitCode, code::CANNOT_OPEN);
+    EXPECT_EQ(verify.err, verifierMessage(code::CANNOT_OPEN, "17HD0012.igc"));
+}
+
+// A folder in place of the task container is a task file that cannot be opened: the
+// conversion goes on without a task.
+TEST(FileArguments, AFolderInPlaceOfTheTaskContainerIsNoTask)
+{
+    Installed programs;
+    writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+    fs::create_directory(programs / TASK_NAME);
+    RunResult run = programs.convert();
+    EXPECT_EQ(run.exitCode, code::OK) << run.err;
+    EXPECT_NE(run.out.find(TASK_NAME + std::string(": Failed\n")), std::string::npos);
+    EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithoutTask());
+}
+
+TEST(FileArguments, AnUnreadableFileCannotBeOpened)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "runs as root, for whom file permissions do not stop reading";
+    Installed programs;
+    writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+    writeFileText(programs / OUTPUT_NAME, sampleIgcWithoutTask());
+    fs::permissions(programs / FLIGHT_NAME, fs::perms::none);
+    fs::permissions(programs / OUTPUT_NAME, fs::perms::none);
+    RunResult convert = programs.convert();
+    EXPECT_EQ(convert.exitCode, code::CANNOT_OPEN);
+    EXPECT_EQ(convert.err, converterMessage(code::CANNOT_OPEN, FLIGHT_NAME));
+    RunResult verify = programs.verify();
+    EXPECT_EQ(verify.exitCode, code::CANNOT_OPEN);
+    EXPECT_EQ(verify.err, verifierMessage(code::CANNOT_OPEN, OUTPUT_NAME));
+}
+
+// A link is followed for reading; the output goes beside the name given.
+TEST(FileArguments, SymbolicLinksAreReadThrough)
+{
+    Installed programs;
+    fs::create_directory(programs / "store");
+    writeFileBytes(programs / "store" / "flight.bin", sampleFlight());
+    fs::create_symlink("store/flight.bin", programs / FLIGHT_NAME);
+    RunResult convert = programs.convert();
+    EXPECT_EQ(convert.exitCode, code::OK) << convert.err;
+    EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithoutTask());
+    EXPECT_EQ(folderListing(programs / "store"), std::vector<std::string>{"flight.bin"});
+
+    fs::rename(programs / OUTPUT_NAME, programs / "store" / "flight.igc");
+    fs::create_symlink("store/flight.igc", programs / "17HD0012.igc");
+    RunResult verify = programs.verify("17HD0012.igc");
+    EXPECT_EQ(verify.exitCode, code::OK) << verify.err;
+}
+
+TEST(FileArguments, ADanglingLinkCannotBeOpened)
+{
+    Installed programs;
+    fs::create_symlink("nowhere/flight.bin", programs / FLIGHT_NAME);
+    fs::create_symlink("nowhere/flight.igc", programs / OUTPUT_NAME);
+    RunResult convert = programs.convert();
+    EXPECT_EQ(convert.exitCode, code::CANNOT_OPEN);
+    EXPECT_EQ(convert.err, converterMessage(code::CANNOT_OPEN, FLIGHT_NAME));
+    RunResult verify = programs.verify();
+    EXPECT_EQ(verify.exitCode, code::CANNOT_OPEN);
+    EXPECT_EQ(verify.err, verifierMessage(code::CANNOT_OPEN, OUTPUT_NAME));
+    EXPECT_FALSE(fs::exists(programs / "nowhere"));
+}
+
+// An output name that is a link to a file elsewhere: the new file takes the link's
+// place, and the file the link pointed to is not written through it.
+TEST(FileArguments, AnOutputLinkIsReplacedNotWrittenThrough)
+{
+    Installed programs;
+    writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+    fs::create_directory(programs / "elsewhere");
+    writeFileText(programs / "elsewhere" / "keep.txt", PREVIOUS);
+    fs::create_symlink("elsewhere/keep.txt", programs / OUTPUT_NAME);
+    RunResult run = programs.convert();
+    EXPECT_EQ(run.exitCode, code::OK) << run.err;
+    EXPECT_EQ(readFileText(programs / "elsewhere" / "keep.txt"), PREVIOUS);
+    EXPECT_FALSE(fs::is_symlink(programs / OUTPUT_NAME));
+    EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithoutTask());
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Output that cannot be written: a folder without write permission, a disk that fills
+// up while the IGC file is written, a folder in the output's place, standard output
+// closed. The exit code tells the outcome, and no partial file takes the output's place.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "samples.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string PREVIOUS = "earlier output\r\n";
+
+std::vector<std::string> inputsAndPrograms(bool withOutput)
+{
+    std::vector<std::string> names = {TASK_NAME, FLIGHT_NAME, "logtrans", "logverif", "trusted-keys.txt"};
+    if (withOutput) names.push_back(OUTPUT_NAME);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(OutputFailures, AFolderWithoutWritePermission)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "runs as root, for whom file permissions do not stop writing";
+    Installed programs;
+    fs::create_directory(programs / "flights");
+    writeFileBytes(programs / "flights" / FLIGHT_NAME, sampleFlight());
+    fs::permissions(programs / "flights", fs::perms::owner_read | fs::perms::owner_exec);
+    RunResult run = programs.convert(std::string("flights/") + FLIGHT_NAME);
+    fs::permissions(programs / "flights", fs::perms::owner_all);
+    EXPECT_EQ(run.exitCode, code::CANNOT_WRITE);
+    EXPECT_EQ(run.err, converterMessage(code::CANNOT_WRITE, std::string("flights/") + OUTPUT_NAME));
+    EXPECT_EQ(folderListing(programs / "flights"), std::vector<std::string>{FLIGHT_NAME});
+}
+
+// The file size limit makes a write past it fail as on a full disk: at the first line,
+// in the middle and at the very last byte. The earlier file stays as it was and no
+// temporary file is left.
+TEST(OutputFailures, ADiskThatFillsUpWhileTheIgcFileIsWritten)
+{
+    const long full = static_cast<long>(sampleIgcWithTask().size());
+    for (long limit : {0L, 1L, 700L, full - 1}) {
+        Installed programs;
+        writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+        writeFileBytes(programs / TASK_NAME, sampleTask());
+        writeFileText(programs / OUTPUT_NAME, PREVIOUS);
+        RunResult run = programs.convert(FLIGHT_NAME, {.fileSizeLimit = limit});
+        EXPECT_EQ(run.exitCode, code::CANNOT_WRITE) << "limit " << limit << "\n" << run.err;
+        EXPECT_EQ(run.err, converterMessage(code::CANNOT_WRITE, OUTPUT_NAME)) << "limit " << limit;
+        EXPECT_EQ(readFileText(programs / OUTPUT_NAME), PREVIOUS) << "limit " << limit;
+        EXPECT_EQ(folderListing(programs.dir.path()), inputsAndPrograms(true)) << "limit " << limit;
+    }
+    Installed programs;
+    writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+    writeFileBytes(programs / TASK_NAME, sampleTask());
+    RunResult run = programs.convert(FLIGHT_NAME, {.fileSizeLimit = full});
+    EXPECT_EQ(run.exitCode, code::OK) << run.err;
+    EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
+}
+
+TEST(OutputFailures, AFolderInTheOutputsPlace)
+{
+    Installed programs;
+    writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+    writeFileBytes(programs / TASK_NAME, sampleTask());
+    fs::create_directory(programs / OUTPUT_NAME);
+    RunResult run = programs.convert();
+    EXPECT_EQ(run.exitCode, code::CANNOT_WRITE);
+    EXPECT_EQ(run.err, converterMessage(code::CANNOT_WRITE, OUTPUT_NAME));
+    EXPECT_TRUE(fs::is_directory(programs / OUTPUT_NAME));
+    EXPECT_TRUE(fs::is_empty(programs / OUTPUT_NAME));
+    EXPECT_EQ(folderListing(programs.dir.path()), inputsAndPrograms(true));
+}
+
+// Without standard output the programs cannot show their progress, but the exit code
+// still tells the outcome and the file is written (or not) as with it.
+TEST(OutputFailures, StandardOutputClosed)
+{
+    Installed programs;
+    writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+    writeFileBytes(programs / TASK_NAME, sampleTask());
+    RunResult convert = programs.convert(FLIGHT_NAME, {.closeStdout = true});
+    EXPECT_EQ(convert.exitCode, code::OK) << convert.err;
+    EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
+
+    RunResult verify = programs.verify(OUTPUT_NAME, {.closeStdout = true});
+    EXPECT_EQ(verify.exitCode, code::OK) << verify.err;
+
+    std::string changedTask = sampleIgcWithTask();
+    changedTask.replace(changedTask.find("Porta"), 5, "Porto");
+    writeFileText(programs / "17HD0012.igc", changedTask);
+    verify = programs.verify("17HD0012.igc", {.closeStdout = true});
+    EXPECT_EQ(verify.exitCode, code::TASK_CHANGED);
+    EXPECT_EQ(verify.err, verifierMessage(code::TASK_CHANGED));
+
+    Bytes changedFlight = sampleFlight();
+    changedFlight[60] ^= 1;  // a byte of the first record
+    writeFileBytes(programs / FLIGHT_NAME, changedFlight);
+    fs::remove(programs / OUTPUT_NAME);
+    convert = programs.convert(FLIGHT_NAME, {.closeStdout = true});
+    EXPECT_EQ(convert.exitCode, code::CHANGED);
+    EXPECT_EQ(convert.err, converterMessage(code::CHANGED));
+    EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME));
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// A trusted-keys file that is missing, empty, unreadable, a folder, has very long lines,
+// binary garbage or a number beyond 1280 bits: a line that does not have the key form
+// never makes a key trusted, is reported with its line number, and the lines around it
+// still count. Without a trusted key both programs end with code 7.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "samples.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string sampleKeyLine() { return dsf::trustedKeyLine(dsf::testKey(SAMPLE_KEY)); }
+
+std::string modulusHex() { return dsf::hexOfNumber(dsf::testKey(SAMPLE_KEY).modulus); }
+
+std::string garbage(unsigned seed, std::size_t size)
+{
+    std::mt19937 random(seed);
+    std::string text(size, '\0');
+    for (char& c : text) c = static_cast<char>(random());
+    return text;
+}
+
+constexpr const char* MODULUS_TOO_LONG = "Modulus ist l\x84nger als 1280 Bit - die Zeile wird ignoriert.\n";
+constexpr const char* EXPONENT_TOO_LONG = "Exponent ist l\x84nger als 1280 Bit - die Zeile wird ignoriert.\n";
+constexpr const char* NOT_HEXADECIMAL = "Modulus ist keine Hexadezimalzahl - die Zeile wird ignoriert.\n";
+
+struct KeysCase {
+    const char* what;
+    std::string text;
+    bool trusted;                     // the sample key is trusted
+    std::vector<std::string> warnings;// on standard error before any fatal message, in order
+};
+
+std::vector<KeysCase> keysCases()
+{
+    const std::string key = sampleKeyLine();
+    const std::string ones(320, 'F');
+    return {
+        {"empty", "", false, {}},
+        {"blank lines and comments only", "\n\r\n   \t\n# " + key + "\n", false, {}},
+        {"the key", key + "\n", true, {}},
+        {"the key without a line end, CR LF elsewhere", "# keys\r\n" + key, true, {}},
+        {"a 1281-bit modulus", "1" + std::string(320, '0') + " 10001\n", false, {"Zeile 1: " + std::string(MODULUS_TOO_LONG)}},
+        {"a 1281-bit exponent", modulusHex() + " 1" + std::string(320, '0') + "\n", false,
+         {"Zeile 1: " + std::string(EXPONENT_TOO_LONG)}},
+        {"1280 bits and leading zeros are allowed", ones + " 3\n" + std::string(400, '0') + key + "\n", true, {}},
+        {"a line of a million digits before the key", std::string(1000000, 'A') + " 3\n" + key + "\n", true,
+         {"Zeile 1: " + std::string(MODULUS_TOO_LONG)}},
+        {"a comment of a million characters before the key", "#" + std::string(1000000, 'x') + "\n" + key + "\n", true,
+         {}},
+        {"the key after binary garbage", garbage(7, 4000) + "\n" + key + "\n", true, {}},
+        {"binary garbage only", garbage(8, 4000), false, {}},
+        {"the key's modulus cut by a zero byte", key.substr(0, 40) + '\0' + key.substr(40) + "\n", false,
+         {"Zeile 1: " + std::string(NOT_HEXADECIMAL)}},
+    };
+}
+
+// Checks that every expected warning is on standard error, in order, before the fatal
+// message (binary garbage may add warnings of its own between them).
+void expectWarnings(const std::string& err, const KeysCase& c)
+{
+    std::size_t at = 0;
+    for (const std::string& warning : c.warnings) {
+        std::size_t found = err.find(warning, at);
+        ASSERT_NE(found, std::string::npos) << c.what << ": " << warning << " in\n" << err;
+        at = found + warning.size();
+    }
+    if (c.warnings.empty() && c.text.find('\0') == std::string::npos && c.what != std::string("the key after binary garbage")) {
+        EXPECT_EQ(err.find("Warnung"), std::string::npos) << c.what << ":\n" << err;
+    }
+}
+
+TEST(TrustedKeysFile, EachProgramTrustsOnlyWhatAKeyLineSays)
+{
+    for (const KeysCase& c : keysCases()) {
+        Installed programs(c.text);
+        writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+        writeFileText(programs / "17HD0012.igc", sampleIgcWithoutTask());
+        RunResult convert = programs.convert();
+        RunResult verify = programs.verify("17HD0012.igc");
+        const int expected = c.trusted ? code::OK : code::CANNOT_DECRYPT;
+        EXPECT_EQ(convert.exitCode, expected) << c.what << "\n" << convert.err;
+        EXPECT_EQ(verify.exitCode, expected) << c.what << "\n" << verify.err;
+        expectWarnings(convert.err, c);
+        expectWarnings(verify.err, c);
+        if (!c.trusted) {
+            EXPECT_TRUE(convert.err.ends_with(converterMessage(code::CANNOT_DECRYPT))) << c.what;
+            EXPECT_TRUE(verify.err.ends_with(verifierMessage(code::CANNOT_DECRYPT))) << c.what;
+            EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME)) << c.what;
+        }
+    }
+}
+
+// No file: no key is trusted, silently.
+TEST(TrustedKeysFile, AMissingFileTrustsNoKey)
+{
+    Installed programs(std::nullopt);
+    writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+    writeFileText(programs / "17HD0012.igc", sampleIgcWithoutTask());
+    RunResult convert = programs.convert();
+    EXPECT_EQ(convert.exitCode, code::CANNOT_DECRYPT);
+    EXPECT_EQ(convert.err, converterMessage(code::CANNOT_DECRYPT));
+    RunResult verify = programs.verify("17HD0012.igc");
+    EXPECT_EQ(verify.exitCode, code::CANNOT_DECRYPT);
+    EXPECT_EQ(verify.err, verifierMessage(code::CANNOT_DECRYPT));
+}
+
+// A file that is there but cannot be read is reported; a folder of that name is such a
+// file even for root.
+TEST(TrustedKeysFile, AFileThatCannotBeReadTrustsNoKeyAndSaysSo)
+{
+    const std::string unreadable = " kann nicht gelesen werden - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n";
+    {
+        Installed programs(std::nullopt);
+        fs::create_directory(programs / "trusted-keys.txt");
+        writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+        RunResult run = programs.convert();
+        EXPECT_EQ(run.exitCode, code::CANNOT_DECRYPT);
+        EXPECT_NE(run.err.find(unreadable), std::string::npos) << run.err;
+    }
+    if (geteuid() == 0) GTEST_SKIP() << "runs as root, for whom file permissions do not stop reading";
+    Installed programs;
+    fs::permissions(programs / "trusted-keys.txt", fs::perms::none);
+    writeFileText(programs / "17HD0012.igc", sampleIgcWithoutTask());
+    RunResult run = programs.verify("17HD0012.igc");
+    EXPECT_EQ(run.exitCode, code::CANNOT_DECRYPT);
+    EXPECT_NE(run.err.find(unreadable), std::string::npos) << run.err;
+}
+
+}  // namespace
