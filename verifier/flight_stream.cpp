@@ -14,6 +14,9 @@ constexpr long OLDER_EXTENSION_COLUMN = 31;
 constexpr long OLDER_EXTENSION_WIDTH = 2;
 constexpr long OLDER_SHARED_LAST_COLUMN = 30;  // position, letters, pressure altitude
 constexpr std::string_view ZERO_GPS_ALTITUDE = "00000";
+// The lengths of the B lines the converter writes.
+constexpr std::size_t EXTENDED_FIX_LINE_LENGTH = 38;
+constexpr std::size_t OLDER_FIX_LINE_LENGTH = 32;
 
 constexpr int DEFAULT_EXTENSION_VALUE = 3;
 constexpr char DEFAULT_EON_LETTER = 'Y';
@@ -22,9 +25,6 @@ uint8_t low8(long value) { return static_cast<uint8_t>(static_cast<unsigned long
 uint16_t low16(long value) { return static_cast<uint16_t>(static_cast<unsigned long>(value)); }
 
 bool isOlderLayout(std::string_view line) { return line.size() < EXTENDED_FIX_TEXT_LENGTH + 1; }
-
-constexpr std::size_t EXTENDED_FIX_LINE_LENGTH = 38;
-constexpr std::size_t OLDER_FIX_LINE_LENGTH = 32;
 
 bool isOneOf(char c, char first, char second) { return c == first || c == second; }
 
