@@ -81,6 +81,9 @@ void handleFlightHRecord(FlightReading& reading, std::string_view line);
 // Declares the extension columns and the record size; an I record after the first fix
 // line digests the marker as well.
 int parseIRecord(FlightReading& reading, std::string_view line);
+// Announces the next record: a photo mark (MRK, PEV) or a switch event (PON, POF) whose
+// time and stamps the line gives; time or stamp fields it does not supply are 0. Any
+// other code digests the marker.
 void handleERecord(FlightReading& reading, std::string_view line);
 void handleBRecord(FlightReading& reading, std::string_view line);
 void handleMarkerLine(FlightReading& reading);
