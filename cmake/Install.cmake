@@ -21,7 +21,7 @@ endforeach()
 # another prefix gets pages that name its own.
 foreach(page logtrans.1 logverif.1)
   file(READ ${PROJECT_SOURCE_DIR}/man/${page} text)
-  string(REPLACE "/etc/logtools/trusted-keys.txt" "${LOGTOOLS_SYSTEM_KEYS_FILE}" text "${text}")
+  string(REPLACE "/etc/logtools" "${CMAKE_INSTALL_FULL_SYSCONFDIR}/logtools" text "${text}")
   string(REPLACE "/usr/share/doc/logtools/" "${CMAKE_INSTALL_FULL_DOCDIR}/" text "${text}")
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/man/${page} CONTENT "${text}" @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
