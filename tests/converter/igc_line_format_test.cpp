@@ -1,0 +1,145 @@
+// The writer's record lines against the printf formats they follow, over generated
+// flights with every field value a record can hold: the B and E lines of both forms,
+// the synthesised B lines of switch events and the G records.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "igc_writer.h"
+
+namespace {
+
+std::string printed(const char* format, auto... values)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+std::string extendedColumns(const FixRecord& f)
+{
+    return printed("%02d%05u%c%03d%05u%c%c%05d%05d%02d%c", f.latDegrees, f.latMinutes, latitudeLetter(f.flags),
+                   f.lonDegrees, f.lonMinutes, longitudeLetter(f.flags), validityLetter(f.flags), f.pressureAltitude,
+                   f.gpsAltitude, extensionValue(f.flags), eonLetter(f.flags));
+}
+
+std::string fixLine(const FixRecord& f, bool extended)
+{
+    if (extended) return printed("B%02d%02d%02d", f.hours, f.minutes, f.seconds) + extendedColumns(f) + "\r\n";
+    return printed("B%02d%02d%02d%02d%05u%c%03d%05u%c%c%05d%02d\r\n", f.hours, f.minutes, f.seconds, f.latDegrees,
+                   f.latMinutes, latitudeLetter(f.flags), f.lonDegrees, f.lonMinutes, longitudeLetter(f.flags),
+                   validityLetter(f.flags), f.pressureAltitude, extensionValue(f.flags));
+}
+
+std::string switchLines(const SwitchRecord& e, const FlightRecord* neighbour)
+{
+    const bool on = e.switchState == SWITCH_ON;
+    std::string text = printed("E%02d%02d%02d%s%02d%02d%02dFR %s\r\n", e.eventHours, e.eventMinutes,
+                               e.eventSeconds, on ? "PON" : "POF", e.switchStamp1, e.switchStamp2, e.switchStamp3,
+                               on ? "eingeschaltet" : "ausgeschaltet");
+    text += printed("B%02d%02d%02d", e.eventHours, e.eventMinutes, e.eventSeconds);
+    if (neighbour != nullptr && recordKind(*neighbour) <= RECORD_PHOTO_MARK) {
+        text += extendedColumns(fixView(*neighbour));
+    } else {
+        text += "0000000N00000000EV000000000000N";
+    }
+    return text + "\r\n";
+}
+
+// What the writer must put after the I record for these records.
+std::string expectedRecordLines(const std::vector<FlightRecord>& records, bool extended)
+{
+    std::string text;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const FlightRecord& r = records[i];
+        if (recordKind(r) == RECORD_FIX) text += fixLine(fixView(r), extended);
+        if (recordKind(r) == RECORD_PHOTO_MARK) {
+            FixRecord f = fixView(r);
+            text += printed(extended ? "E%02d%02d%02dPEVFoto-Markierung\r\n" : "E%02d%02d%02dMRKFoto-Markierung\r\n",
+                            f.hours, f.minutes, f.seconds);
+            text += fixLine(f, extended);
+        }
+        if (recordKind(r) == RECORD_SWITCH) {
+            SwitchRecord e = switchView(r);
+            if (e.switchState == SWITCH_ON) text += switchLines(e, i + 1 < records.size() ? &records[i + 1] : nullptr);
+            if (e.switchState == SWITCH_OFF) text += switchLines(e, i > 0 ? &records[i - 1] : nullptr);
+        }
+    }
+    return text;
+}
+
+std::string expectedGRecords(const SignatureBlock& flight, const SignatureBlock& task, const PublicKey& key)
+{
+    std::string text;
+    auto record = [&text](const char* tag, const NumberArea& area, std::size_t from) {
+        text += tag;
+        for (std::size_t i = from; i < from + 32; ++i) text += printed("%02X", areaBytes(area)[i]);
+        text += "\r\n";
+    };
+    record("GMD1:", flight, 0);
+    record("GMD2:", flight, 32);
+    record("GMD3:", task, 0);
+    record("GMD4:", task, 32);
+    record("GPE1:", key.exponent, 0);
+    record("GPE2:", key.exponent, 32);
+    record("GPN1:", key.modulus, 0);
+    record("GPN2:", key.modulus, 32);
+    return text;
+}
+
+// Any bytes at all in the fields, the kinds 0 to 2 only (a kind 3 ends the records).
+FlightRecord randomRecord(std::mt19937& random)
+{
+    FlightRecord record;
+    for (uint8_t& byte : record.bytes) byte = static_cast<uint8_t>(random());
+    uint16_t kind = random() % 8 == 0 ? RECORD_SWITCH : random() % 16 == 0 ? RECORD_PHOTO_MARK : RECORD_FIX;
+    record.bytes[0] = static_cast<uint8_t>(kind);
+    record.bytes[1] = 0;
+    // Switch states 0 and 1 mostly, now and then one that writes no line.
+    if (kind == RECORD_SWITCH) record.bytes[2] = static_cast<uint8_t>(random() % 16 == 0 ? 2 + random() % 254 : random() % 2);
+    return record;
+}
+
+TEST(IgcLineFormat, GeneratedFlightsFollowThePrintfFormats)
+{
+    std::mt19937 random(1995);
+    std::vector<FlightRecord> records(FLIGHT_BUFFER_SLOTS);
+    for (int flight = 0; flight < 40; ++flight) {
+        for (FlightRecord& r : records) r = randomRecord(random);
+        SignatureBlock flightSignature{};
+        SignatureBlock taskSignature{};
+        PublicKey key{};
+        for (NumberArea* area : {&flightSignature, &taskSignature, &key.exponent, &key.modulus}) {
+            for (std::size_t i = 0; i < NUMBER_AREA_BYTES; ++i) areaBytes(*area)[i] = static_cast<uint8_t>(random());
+        }
+        const bool extended = flight % 2 == 0;
+        IgcInput input;
+        input.serialNumber = static_cast<int32_t>(random());
+        input.flightDate = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                            static_cast<uint16_t>(random())};
+        input.containerVersion = extended ? 257 : 256;
+        input.recordCount = static_cast<uint16_t>(records.size());
+        input.flightBuffer = records;
+        input.flightSignature = &flightSignature;
+        input.taskSignature = &taskSignature;
+        input.key = &key;
+
+        std::string text;
+        IgcSink sink = stringSink(text);
+        testing::internal::CaptureStdout();  // the spinner
+        ASSERT_EQ(writeIgcRecords(sink, input), IGC_WRITTEN);
+        testing::internal::GetCapturedStdout();
+
+        const std::string iRecord = extended ? "I023637REX3838EON\r\n" : "I013132GSU\r\n";
+        std::size_t body = text.find(iRecord);
+        ASSERT_NE(body, std::string::npos);
+        const std::string expected = iRecord + expectedRecordLines(records, extended) +
+                                     expectedGRecords(flightSignature, taskSignature, key);
+        ASSERT_EQ(text.substr(body), expected) << "flight " << flight;
+    }
+}
+
+}  // namespace
