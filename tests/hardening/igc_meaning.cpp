@@ -15,14 +15,14 @@ std::string_view columns(std::string_view line, std::size_t first, std::size_t l
     return line.substr(first - 1, last - first + 1);
 }
 
-// A number field by value, as a fixed-width conversion reads it: leading blanks and a
+// A number field by value, as a fixed-width conversion reads it: leading white space and a
 // sign allowed, then the digits up to the first other character, which ends the number
 // early (the next field is read at its own column). A field without a digit makes no
 // claim at all (sameMeaning lets it stand for any value).
 std::string number(std::string_view field)
 {
     std::size_t i = 0;
-    while (i < field.size() && field[i] == ' ') ++i;
+    while (i < field.size() && std::isspace(static_cast<unsigned char>(field[i]))) ++i;
     bool negative = false;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
     if (i == field.size() || !std::isdigit(static_cast<unsigned char>(field[i]))) return UNREADABLE;
