@@ -1,78 +1,22 @@
 #include "fixed_fields.h"
 
-#include <algorithm>
-#include <array>
-#include <climits>
-
 namespace {
-
-constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-void appendZeros(FieldLine& line, std::size_t count)
-{
-    std::size_t room = line.buffer.size() - line.length;
-    std::size_t written = std::min(room, count);
-    std::fill_n(line.buffer.begin() + static_cast<std::ptrdiff_t>(line.length), written, '0');
-    line.length += written;
-    if (written < count) line.cut = true;
-}
-
-// The sign (when negative), zeros up to `width` characters in all, then the digits of
-// `magnitude`.
-void appendNumber(FieldLine& line, bool negative, unsigned long magnitude, int width)
-{
-    std::array<char, 24> digits;
-    std::size_t first = digits.size();
-    do {
-        digits[--first] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    const std::size_t count = digits.size() - first;
-    const std::size_t used = count + (negative ? 1 : 0);
-    if (negative) appendChar(line, '-');
-    if (width > 0 && static_cast<std::size_t>(width) > used) appendZeros(line, static_cast<std::size_t>(width) - used);
-    appendText(line, std::string_view(digits.data() + first, count));
-}
-
 }  // namespace
 
-FieldLine fieldLineIn(std::span<char> buffer) { return FieldLine{buffer, 0, false}; }
-
-std::string_view lineText(const FieldLine& line) { return {line.buffer.data(), line.length}; }
-
-void appendChar(FieldLine& line, char c)
+void appendNumber(FieldLine& line, bool negative, unsigned long magnitude, int width)
 {
-    if (line.length < line.buffer.size()) {
-        line.buffer[line.length++] = c;
-    } else {
-        line.cut = true;
-    }
-}
-
-void appendText(FieldLine& line, std::string_view text)
-{
-    std::size_t room = line.buffer.size() - line.length;
-    std::size_t written = std::min(room, text.size());
-    std::copy_n(text.begin(), written, line.buffer.begin() + static_cast<std::ptrdiff_t>(line.length));
-    line.length += written;
-    if (written < text.size()) line.cut = true;
-}
-
-void appendDecimal(FieldLine& line, long value, int width)
-{
-    // The magnitude in unsigned arithmetic, so that LONG_MIN has one too.
-    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-    appendNumber(line, value < 0, magnitude, width);
-}
-
-void appendUnsigned(FieldLine& line, unsigned long value, int width) { appendNumber(line, false, value, width); }
-
-void appendHexByte(FieldLine& line, uint8_t byte)
-{
-    appendChar(line, HEX_DIGITS[byte >> 4]);
-    appendChar(line, HEX_DIGITS[byte & 0x0F]);
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) appendChar(line, '-');
+    for (int padding = width - count - (negative ? 1 : 0); padding > 0; --padding) appendChar(line, '0');
+    while (count > 0) appendChar(line, digits[--count]);
 }
 
 bool readFixedDecimal(std::string_view text, std::size_t at, std::size_t width, long& value)
