@@ -47,7 +47,14 @@ void readThreePairs(std::string_view line, long column, long (&values)[3])
     }
 }
 
-int readExtensionValue(const FlightReading& reading, std::string_view line)
+// A value read from a line must be one that its field in the record can hold: the low
+// bits alone would let a text that differs by a multiple of 256 or 65536 (or, for the
+// four-bit extension value, of 16) rebuild the signed bytes.
+bool fitsIn(long value, long lowest, long highest) { return value >= lowest && value <= highest; }
+constexpr long EXTENSION_VALUE_MAX = 15;
+
+// The extension value as the line spells it, before it is cut to its four bits.
+long readExtensionValue(const FlightReading& reading, std::string_view line)
 {
     if (reading.extensionStart == 0) return DEFAULT_EXTENSION_VALUE;
     long width = static_cast<long>(reading.extensionEnd) - reading.extensionStart + 1;
@@ -55,7 +62,7 @@ int readExtensionValue(const FlightReading& reading, std::string_view line)
     FieldCursor cursor = cursorAtColumn(line, reading.extensionStart);
     long value = 0;
     readDecimal(cursor, static_cast<std::size_t>(width), value);
-    return static_cast<int>(value & 0x0F);
+    return value;
 }
 
 char readEonLetter(const FlightReading& reading, std::string_view line)
@@ -144,7 +151,7 @@ void handleFlightHRecord(FlightReading& reading, std::string_view line)
         reading.datumRecordSeen = true;
         long datum = 0;
         FieldCursor cursor = cursorAtColumn(line, 6);
-        if (!inPlace || !readDecimal(cursor, 3, datum)) {
+        if (!inPlace || !readDecimal(cursor, 3, datum) || !fitsIn(datum, 0, UINT8_MAX)) {
             digestMarker(reading);
             return;
         }
@@ -229,7 +236,7 @@ void handleBRecord(FlightReading& reading, std::string_view line)
             guardSynthesisedLine(reading, reading.previousFixLine.view(), synthesisedFixTail(line).view());
         }
         storeLineText(reading.previousFixLine, line);
-        parseFixRecord(reading, line, reading.currentRecord);
+        if (!parseFixRecord(reading, line, reading.currentRecord)) digestMarker(reading);
     } else {
         // The converter synthesises a switch-on line from the next record; when that is
         // itself a switch record, from nothing.
@@ -263,7 +270,7 @@ void finishFlightStream(FlightReading& reading)
     }
 }
 
-void parseFixRecord(const FlightReading& reading, std::string_view line, FlightRecord& record)
+bool parseFixRecord(const FlightReading& reading, std::string_view line, FlightRecord& record)
 {
     long numbers[4] = {0, 0, 0, 0};  // hours, minutes, seconds, latitude degrees
     uint32_t latMinutes = 0;
@@ -286,6 +293,11 @@ void parseFixRecord(const FlightReading& reading, std::string_view line, FlightR
     ok = ok && readChars(cursor, std::span<char>(&validity, 1));
     ok = ok && readDecimal(cursor, 5, pressureAltitude);
     if (ok && !isOlderLayout(line)) readDecimal(cursor, 5, gpsAltitude);
+    const long extension = readExtensionValue(reading, line);
+    bool fits = fitsIn(lonDegrees, 0, UINT8_MAX) && latMinutes <= UINT16_MAX && lonMinutes <= UINT16_MAX &&
+                fitsIn(pressureAltitude, INT16_MIN, INT16_MAX) && fitsIn(gpsAltitude, INT16_MIN, INT16_MAX) &&
+                fitsIn(extension, 0, EXTENSION_VALUE_MAX);
+    for (long number : numbers) fits = fits && fitsIn(number, 0, UINT8_MAX);
 
     FixRecord fix = fixView(record);
     fix.hours = low8(numbers[0]);
@@ -298,8 +310,9 @@ void parseFixRecord(const FlightReading& reading, std::string_view line, FlightR
     fix.pressureAltitude = static_cast<int16_t>(low16(pressureAltitude));
     fix.gpsAltitude = static_cast<int16_t>(low16(gpsAltitude));
     fix.flags = flagsFromLetters(latLetter, lonLetter, validity, readEonLetter(reading, line),
-                                 readExtensionValue(reading, line));
+                                 static_cast<int>(extension & 0x0F));
     record = toRecord(fix);  // the kind stays as the view read it
+    return fits;
 }
 
 std::string_view timeColumns(std::string_view line) { return columns(line, 2, 6); }

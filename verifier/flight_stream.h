@@ -91,8 +91,10 @@ void handleMarkerLine(FlightReading& reading);
 void finishFlightStream(FlightReading& reading);
 
 // Fills every field of `record` but its kind from a fix line. Fields the line does not
-// supply are 0 and letters it does not supply leave their flag clear.
-void parseFixRecord(const FlightReading& reading, std::string_view line, FlightRecord& record);
+// supply are 0 and letters it does not supply leave their flag clear. False when a number
+// lies outside what its field can hold (the record then has the value's low bits): the
+// caller digests the marker for such a line.
+bool parseFixRecord(const FlightReading& reading, std::string_view line, FlightRecord& record);
 // True when a B line has the length and letters the converter writes: 38 characters
 // with "N"/"S", "E"/"W", "A"/"V" and "Y"/"N" in columns 15, 24, 25 and 38, or 32
 // characters (the older layout) with the first three. The reading of the fields lets any

@@ -61,8 +61,9 @@ void copyCoordinate(TaskReading& task, std::size_t offset, std::string_view line
         readUnsigned(cursor, 5, thousandths)) {
         readChars(cursor, std::span<char>(&hemisphere, 1));
     }
+    // A value beyond 16 bits would otherwise rebuild the seconds of its low bits.
     const auto t = static_cast<uint16_t>(thousandths);
-    if (!isWholeSeconds(t)) task.foreignRecord = true;
+    if (thousandths > UINT16_MAX || !isWholeSeconds(t)) task.foreignRecord = true;
     const unsigned minutes = t / 1000u;
     const unsigned seconds = ((t % 1000u) + 2) * 3 / 50;
     char text[16];

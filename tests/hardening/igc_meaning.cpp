@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <map>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -103,21 +104,16 @@ bool taskHRecord(std::string_view line, std::string& entry)
     return false;
 }
 
-// Two hexadecimal digits by value: leading blanks allowed, the digits up to the first
-// other character. A pair without a digit gives no value, and the byte keeps the zero
-// its area starts with (each G record stands once in a converted file).
-std::string hexByte(std::string_view pair)
+// A byte as two hexadecimal digits. Anything else in their place, or a last digit
+// without its partner, states no value: the byte keeps what it held (zero, or what an
+// earlier record of the tag gave).
+std::optional<unsigned> hexByte(std::string_view pair)
 {
-    std::size_t i = 0;
-    while (i < pair.size() && pair[i] == ' ') ++i;
-    if (i == pair.size() || !std::isxdigit(static_cast<unsigned char>(pair[i]))) return "|0";
-    unsigned value = 0;
-    for (; i < pair.size() && std::isxdigit(static_cast<unsigned char>(pair[i])); ++i) {
-        value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(pair[i]))
-                                                       ? pair[i] - '0'
-                                                       : std::toupper(static_cast<unsigned char>(pair[i])) - 'A' + 10);
+    if (pair.size() < 2 || !std::isxdigit(static_cast<unsigned char>(pair[0])) ||
+        !std::isxdigit(static_cast<unsigned char>(pair[1]))) {
+        return std::nullopt;
     }
-    return "|" + std::to_string(value);
+    return static_cast<unsigned>(std::stoul(std::string(pair), nullptr, 16));
 }
 
 // The lines as the format cuts them: at most 79 characters up to and including the line
@@ -146,11 +142,10 @@ std::vector<std::string> formatLines(const std::string& text)
 std::vector<std::string> igcMeaning(const std::string& text)
 {
     std::vector<std::string> meaning;
-    // The signature and key areas start zero; a later G record of a tag replaces its bytes.
-    std::string zeroHalf;
-    for (int i = 0; i < 32; ++i) zeroHalf += "|0";
-    std::map<std::string, std::string> areas;
-    for (const char* tag : {"MD1", "MD2", "MD3", "MD4", "PE1", "PE2", "PN1", "PN2"}) areas[tag] = zeroHalf;
+    // The signature and key areas start zero; a later G record of a tag replaces the
+    // bytes it states.
+    std::map<std::string, std::vector<unsigned>> areas;
+    for (const char* tag : {"MD1", "MD2", "MD3", "MD4", "PE1", "PE2", "PN1", "PN2"}) areas[tag].assign(32, 0);
     bool afterSwitchOff = false;
     bool hasTask = false;
     int landingIndex = -1;
@@ -158,8 +153,9 @@ std::vector<std::string> igcMeaning(const std::string& text)
     for (const std::string& raw : formatLines(text)) {
         std::string_view line = raw;
         const char letter = line.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+        // The switch-off's B line is the next B line, whatever comes between.
         const bool synthesisedAfterSwitchOff = afterSwitchOff;
-        afterSwitchOff = false;
+        if (letter == 'B') afterSwitchOff = false;
         switch (letter) {
         case 'L': break;
         // The I record says where the B lines hold the extension value and the EON
@@ -237,8 +233,9 @@ std::vector<std::string> igcMeaning(const std::string& text)
             std::size_t colon = line.find(':');
             if (half == areas.end() || colon == std::string_view::npos) break;
             std::string_view digits = line.substr(colon + 1);
-            half->second.clear();
-            for (std::size_t i = 0; i < 64; i += 2) half->second += hexByte(i < digits.size() ? digits.substr(i, 2) : "");
+            for (std::size_t i = 0; i < 32; ++i) {
+                if (auto value = hexByte(2 * i < digits.size() ? digits.substr(2 * i, 2) : "")) half->second[i] = *value;
+            }
             break;
         }
         default: meaning.push_back(std::string(1, letter) + std::string(line.empty() ? "" : line.substr(1))); break;
@@ -246,7 +243,10 @@ std::vector<std::string> igcMeaning(const std::string& text)
     }
     // Without a task the task signature signs nothing.
     for (const auto& [tag, bytes] : areas) {
-        if (hasTask || (tag != "MD3" && tag != "MD4")) meaning.push_back("G" + tag + bytes);
+        if (!hasTask && (tag == "MD3" || tag == "MD4")) continue;
+        std::string entry = "G" + tag;
+        for (unsigned b : bytes) entry += "|" + std::to_string(b);
+        meaning.push_back(entry);
     }
     return meaning;
 }

@@ -1,0 +1,66 @@
+// Numbers in an IGC file that differ from the written ones by a multiple of what their
+// field in the signed record can hold (256 for a byte, 65536 for 16 bits, 16 for the
+// four-bit extension value) once rebuilt the signed bytes from their low bits, and the
+// altered file passed. Each must now fail its check.
+#include <gtest/gtest.h>
+
+#include "samples.h"
+
+namespace {
+
+struct Alteration {
+    const char* what;
+    std::string from;
+    std::string to;
+    int exitCode;
+};
+
+// The sample's photo mark: no switch line beside it holds its fix data against another
+// line, so only the rebuilt record can tell.
+const std::string FIX = "\nB1000155045300S00605750WA004450045200N";
+
+std::vector<Alteration> alterations()
+{
+    auto fixWith = [](std::size_t column, const std::string& text) {
+        std::string line = FIX;
+        line.replace(column, text.size(), text);
+        return line;
+    };
+    return {
+        {"longitude minutes + 65536", FIX, fixWith(19, "71286"), code::CHANGED},
+        {"longitude degrees + 256", FIX, fixWith(16, "262"), code::CHANGED},
+        {"pressure altitude + 65536", FIX, fixWith(26, "65981"), code::CHANGED},
+        {"GPS altitude + 65536", FIX, fixWith(31, "65988"), code::CHANGED},
+        {"extension value + 16", FIX, fixWith(36, "16"), code::CHANGED},
+        {"datum + 256", "HFDTM100", "HFDTM356", code::CHANGED},
+        {"task point thousandths + 65536", "C5214366N", "C5279902N", code::TASK_CHANGED},
+    };
+}
+
+std::string altered(const Alteration& a)
+{
+    std::string text = sampleIgcWithTask();
+    std::size_t at = text.find(a.from);
+    EXPECT_NE(at, std::string::npos) << a.what;
+    return at == std::string::npos ? text : text.replace(at, a.from.size(), a.to);
+}
+
+TEST(AliasedValues, FailTheirCheckInProcess)
+{
+    trustKeysInProcess(trustedKeysText());
+    ASSERT_EQ(verifyInProcess(sampleIgcWithTask()), code::OK);
+    for (const Alteration& a : alterations()) EXPECT_EQ(verifyInProcess(altered(a)), a.exitCode) << a.what;
+}
+
+TEST(AliasedValues, FailTheirCheckInTheProgram)
+{
+    Installed programs;
+    for (const Alteration& a : alterations()) {
+        writeFileText(programs / OUTPUT_NAME, altered(a));
+        RunResult run = programs.verify();
+        EXPECT_EQ(run.exitCode, a.exitCode) << a.what << "\n" << run.out;
+        EXPECT_EQ(run.err, verifierMessage(a.exitCode)) << a.what;
+    }
+}
+
+}  // namespace
