@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "fixed_fields.h"
 
 namespace {
 
@@ -73,29 +74,75 @@ void writeHeaderRecords(IgcSink& sink, const IgcInput& input)
     }
 }
 
-// Columns 8 to 38 of an extended B line: position, letters, both altitudes, extension
-// value and EON letter.
-void writeExtendedFixColumns(char* out, std::size_t size, const FixRecord& f)
+// The per-record lines are built with the fixed-field helpers rather than printf: they
+// are most of the file, and each helper writes exactly what the conversion in its comment
+// would ("%02d", "%05u", ...), so the text is the same.
+using LineBuffer = char[LINE_BUFFER];
+
+void sendLine(IgcSink& sink, FieldLine& line)
 {
-    std::snprintf(out, size, "%02d%05u%c%03d%05u%c%c%05d%05d%02d%c", f.latDegrees, f.latMinutes,
-                  latitudeLetter(f.flags), f.lonDegrees, f.lonMinutes, longitudeLetter(f.flags),
-                  validityLetter(f.flags), f.pressureAltitude, f.gpsAltitude, extensionValue(f.flags),
-                  eonLetter(f.flags));
+    appendText(line, "\r\n");
+    sinkWrite(sink, lineText(line));
+}
+
+// "%02d%02d%02d"
+void appendTime(FieldLine& line, uint8_t hours, uint8_t minutes, uint8_t seconds)
+{
+    appendDecimal(line, hours, 2);
+    appendDecimal(line, minutes, 2);
+    appendDecimal(line, seconds, 2);
+}
+
+// Columns 8 to 30 of a B line: "%02d%05u%c%03d%05u%c%c%05d", position, letters and the
+// pressure altitude.
+void appendPositionColumns(FieldLine& line, const FixRecord& f)
+{
+    appendDecimal(line, f.latDegrees, 2);
+    appendUnsigned(line, f.latMinutes, 5);
+    appendChar(line, latitudeLetter(f.flags));
+    appendDecimal(line, f.lonDegrees, 3);
+    appendUnsigned(line, f.lonMinutes, 5);
+    appendChar(line, longitudeLetter(f.flags));
+    appendChar(line, validityLetter(f.flags));
+    appendDecimal(line, f.pressureAltitude, 5);
+}
+
+// Columns 8 to 38 of an extended B line: position, letters, both altitudes ("%05d"),
+// extension value ("%02d") and EON letter.
+void appendExtendedFixColumns(FieldLine& line, const FixRecord& f)
+{
+    appendPositionColumns(line, f);
+    appendDecimal(line, f.gpsAltitude, 5);
+    appendDecimal(line, extensionValue(f.flags), 2);
+    appendChar(line, eonLetter(f.flags));
 }
 
 constexpr char NO_POSITION_COLUMNS[] = "0000000N00000000EV000000000000N";
 
 void writeFixLine(IgcSink& sink, const FixRecord& f, bool extended)
 {
+    LineBuffer buffer;
+    FieldLine line = fieldLineIn(buffer);
+    appendChar(line, 'B');
+    appendTime(line, f.hours, f.minutes, f.seconds);
     if (extended) {
-        char columns[LINE_BUFFER];
-        writeExtendedFixColumns(columns, sizeof columns, f);
-        writeLine(sink, "B%02d%02d%02d%s\r\n", f.hours, f.minutes, f.seconds, columns);
+        appendExtendedFixColumns(line, f);
     } else {
-        writeLine(sink, "B%02d%02d%02d%02d%05u%c%03d%05u%c%c%05d%02d\r\n", f.hours, f.minutes, f.seconds,
-                  f.latDegrees, f.latMinutes, latitudeLetter(f.flags), f.lonDegrees, f.lonMinutes,
-                  longitudeLetter(f.flags), validityLetter(f.flags), f.pressureAltitude, extensionValue(f.flags));
+        appendPositionColumns(line, f);
+        appendDecimal(line, extensionValue(f.flags), 2);
     }
+    sendLine(sink, line);
+}
+
+// "E%02d%02d%02dPEVFoto-Markierung" (extended form) or "...MRK..." (older form).
+void writePhotoMarkLine(IgcSink& sink, const FixRecord& f, bool extended)
+{
+    LineBuffer buffer;
+    FieldLine line = fieldLineIn(buffer);
+    appendChar(line, 'E');
+    appendTime(line, f.hours, f.minutes, f.seconds);
+    appendText(line, extended ? "PEVFoto-Markierung" : "MRKFoto-Markierung");
+    sendLine(sink, line);
 }
 
 bool isFix(const FlightRecord& record)
@@ -108,30 +155,41 @@ bool isFix(const FlightRecord& record)
 // in the extended form; without a fix as neighbour every number is 0.
 void writeSwitchFixLine(IgcSink& sink, const SwitchRecord& event, const FlightRecord* neighbour)
 {
-    char columns[LINE_BUFFER];
+    LineBuffer buffer;
+    FieldLine line = fieldLineIn(buffer);
+    appendChar(line, 'B');
+    appendTime(line, event.eventHours, event.eventMinutes, event.eventSeconds);
     if (neighbour != nullptr && isFix(*neighbour)) {
-        writeExtendedFixColumns(columns, sizeof columns, fixView(*neighbour));
+        appendExtendedFixColumns(line, fixView(*neighbour));
     } else {
-        std::snprintf(columns, sizeof columns, "%s", NO_POSITION_COLUMNS);
+        appendText(line, NO_POSITION_COLUMNS);
     }
-    writeLine(sink, "B%02d%02d%02d%s\r\n", event.eventHours, event.eventMinutes, event.eventSeconds, columns);
+    sendLine(sink, line);
 }
 
+// "E%02d%02d%02d%s%02d%02d%02dFR %s": time, code, the three stamps and the text.
 void writeSwitchEvent(IgcSink& sink, const SwitchRecord& event, const char* code, const char* text)
 {
-    writeLine(sink, "E%02d%02d%02d%s%02d%02d%02dFR %s\r\n", event.eventHours, event.eventMinutes,
-              event.eventSeconds, code, event.switchStamp1, event.switchStamp2, event.switchStamp3, text);
+    LineBuffer buffer;
+    FieldLine line = fieldLineIn(buffer);
+    appendChar(line, 'E');
+    appendTime(line, event.eventHours, event.eventMinutes, event.eventSeconds);
+    appendText(line, code);
+    appendTime(line, event.switchStamp1, event.switchStamp2, event.switchStamp3);
+    appendText(line, "FR ");
+    appendText(line, text);
+    sendLine(sink, line);
 }
 
+// The tag, then 32 bytes as "%02X".
 void writeSignatureRecords(IgcSink& sink, const char* tag, const NumberArea& number, std::size_t from)
 {
-    char line[LINE_BUFFER];
-    int length = std::snprintf(line, sizeof line, "%s", tag);
+    LineBuffer buffer;
+    FieldLine line = fieldLineIn(buffer);
+    appendText(line, tag);
     const uint8_t* bytes = areaBytes(number);
-    for (std::size_t i = from; i < from + 32; ++i) {
-        length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), "%02X", bytes[i]);
-    }
-    writeLine(sink, "%s\r\n", line);
+    for (std::size_t i = from; i < from + 32; ++i) appendHexByte(line, bytes[i]);
+    sendLine(sink, line);
 }
 
 void writeGRecords(IgcSink& sink, const IgcInput& input)
@@ -194,8 +252,7 @@ int16_t writeIgcRecords(IgcSink& sink, const IgcInput& input)
         case RECORD_FIX: writeFixLine(sink, fixView(record), extended); break;
         case RECORD_PHOTO_MARK: {
             FixRecord f = fixView(record);
-            writeLine(sink, extended ? "E%02d%02d%02dPEVFoto-Markierung\r\n" : "E%02d%02d%02dMRKFoto-Markierung\r\n",
-                      f.hours, f.minutes, f.seconds);
+            writePhotoMarkLine(sink, f, extended);
             writeFixLine(sink, f, extended);
             break;
         }
