@@ -28,6 +28,8 @@ bool isOlderLayout(std::string_view line) { return line.size() < EXTENDED_FIX_TE
 
 bool isOneOf(char c, char first, char second) { return c == first || c == second; }
 
+bool isAnnouncement(std::string_view code) { return code == "MRK" || code == "PEV" || code == "PON" || code == "POF"; }
+
 bool isSwitchOn(const FlightRecord& record)
 {
     return recordKind(record) == RECORD_SWITCH && switchView(record).switchState == SWITCH_ON;
@@ -201,6 +203,9 @@ int parseIRecord(FlightReading& reading, std::string_view line)
 void handleERecord(FlightReading& reading, std::string_view line)
 {
     std::string_view code = columns(line, 8, 3);
+    // The converter follows every E line with the B line of its record; an announcement
+    // that another one replaces was added.
+    if (recordKind(reading.currentRecord) != RECORD_FIX && isAnnouncement(code)) digestMarker(reading);
     if (code == "MRK" || code == "PEV") {
         storeLe16(reading.currentRecord.bytes.data(), RECORD_PHOTO_MARK);
         storeLineText(reading.markTime, timeColumns(line));
@@ -265,6 +270,9 @@ void handleMarkerLine(FlightReading& reading) { digestMarker(reading); }
 
 void finishFlightStream(FlightReading& reading)
 {
+    // An announced record that no B line followed is not digested; the announcement was
+    // added.
+    if (recordKind(reading.currentRecord) != RECORD_FIX) digestMarker(reading);
     if (isSwitchOn(reading.previousRecord)) {
         guardSynthesisedLine(reading, reading.previousFixLine.view(), EMPTY_FIX_TAIL);
     }

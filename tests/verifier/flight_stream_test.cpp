@@ -197,7 +197,7 @@ TEST(FlightStream, SwitchRecordsAreRebuiltFromTheirELine)
          hexBytes("02 00 00 17 3B 3B 63 3B 00 00 00 00 00 00 00 00")},
         {"E line with the time only", {EXTENDED_I, "E1020  PON", "B1020000000000N00000000EV000000000000N"},
          hexBytes("02 00 01 0A 14 00 00 00 00 00 00 00 00 00 00 00")},
-        {"an announced event without its B line is not digested", {EXTENDED_I, onLine}, {}},
+        {"an announced event without its B line is not digested; the marker is", {EXTENDED_I, onLine}, MARKER},
         {"the older form digests 14 bytes of it", {OLDER_I, onLine, synthesised},
          hexBytes("02 00 01 0A 14 1E 01 02 03 00 00 00 00 00")},
     };

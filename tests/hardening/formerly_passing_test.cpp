@@ -1,7 +1,10 @@
-// Numbers in an IGC file that differ from the written ones by a multiple of what their
-// field in the signed record can hold (256 for a byte, 65536 for 16 bits, 16 for the
-// four-bit extension value) once rebuilt the signed bytes from their low bits, and the
-// altered file passed. Each must now fail its check.
+// Alterations of an IGC file that once passed the verifier's checks (found by the
+// fault tests and the verdict fuzz target). Each must now fail its check.
+// - Numbers that differ from the written ones by a multiple of what their field in the
+//   signed record can hold (256 for a byte, 65536 for 16 bits, 16 for the four-bit
+//   extension value) rebuilt the signed bytes from their low bits.
+// - An E line announces the record of the B line after it; one added where no B line
+//   follows (at the end, or before another E line) was never digested.
 #include <gtest/gtest.h>
 
 #include "samples.h"
@@ -34,25 +37,31 @@ std::vector<Alteration> alterations()
         {"extension value + 16", FIX, fixWith(36, "16"), code::CHANGED},
         {"datum + 256", "HFDTM100", "HFDTM356", code::CHANGED},
         {"task point thousandths + 65536", "C5214366N", "C5279902N", code::TASK_CHANGED},
+        {"a photo mark announced at the end", "", "E120000PEVFoto-Markierung\r\n", code::CHANGED},
+        {"a photo mark announced before a switch-on", "\nE100000PON", "\nE095959MRKFoto-Markierung\r\nE100000PON",
+         code::CHANGED},
+        {"a switch-off announced before a photo mark", "\nE100015PEV", "\nE100014POF000000\r\nE100015PEV",
+         code::CHANGED},
     };
 }
 
 std::string altered(const Alteration& a)
 {
     std::string text = sampleIgcWithTask();
+    if (a.from.empty()) return text + a.to;
     std::size_t at = text.find(a.from);
     EXPECT_NE(at, std::string::npos) << a.what;
     return at == std::string::npos ? text : text.replace(at, a.from.size(), a.to);
 }
 
-TEST(AliasedValues, FailTheirCheckInProcess)
+TEST(FormerlyPassingAlterations, FailTheirCheckInProcess)
 {
     trustKeysInProcess(trustedKeysText());
     ASSERT_EQ(verifyInProcess(sampleIgcWithTask()), code::OK);
     for (const Alteration& a : alterations()) EXPECT_EQ(verifyInProcess(altered(a)), a.exitCode) << a.what;
 }
 
-TEST(AliasedValues, FailTheirCheckInTheProgram)
+TEST(FormerlyPassingAlterations, FailTheirCheckInTheProgram)
 {
     Installed programs;
     for (const Alteration& a : alterations()) {
