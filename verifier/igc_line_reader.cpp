@@ -5,11 +5,16 @@
 
 namespace {
 
-int nextByte(IgcInput& input)
+// The bytes not read yet: the rest of the memory input, or of the file's current block,
+// which is read anew once used up. Empty at the end of the input.
+std::span<const uint8_t> unreadBytes(IgcInput& input)
 {
-    if (input.file != nullptr) return std::fgetc(input.file);
-    if (input.position >= input.bytes.size()) return EOF;
-    return input.bytes[input.position++];
+    if (input.file == nullptr) return input.bytes.subspan(std::min(input.position, input.bytes.size()));
+    if (input.position >= input.blockLength) {
+        input.blockLength = std::fread(input.block.data(), 1, input.block.size(), input.file);
+        input.position = 0;
+    }
+    return std::span<const uint8_t>(input.block.data() + input.position, input.blockLength - input.position);
 }
 
 }  // namespace
@@ -33,12 +38,20 @@ IgcInput inputFromBytes(std::span<const uint8_t> bytes) { return IgcInput{nullpt
 
 std::optional<std::string_view> readIgcLine(LineBuffer& buffer, IgcInput& input)
 {
+    // Up to and including the next line feed, at most LINE_READ_LIMIT characters; a line
+    // may continue in the next block of a file.
     std::size_t length = 0;
     while (length < LINE_READ_LIMIT) {
-        int c = nextByte(input);
-        if (c == EOF) break;
-        buffer[length++] = static_cast<char>(c);
-        if (c == '\n') break;
+        std::span<const uint8_t> unread = unreadBytes(input);
+        if (unread.empty()) break;
+        std::size_t room = std::min(unread.size(), LINE_READ_LIMIT - length);
+        const void* lineFeed = std::memchr(unread.data(), '\n', room);
+        std::size_t count = room;
+        if (lineFeed != nullptr) count = static_cast<std::size_t>(static_cast<const uint8_t*>(lineFeed) - unread.data()) + 1;
+        std::memcpy(buffer.data() + length, unread.data(), count);
+        input.position += count;
+        length += count;
+        if (lineFeed != nullptr) break;
     }
     if (length == 0) return std::nullopt;
     buffer[length] = '\0';

@@ -26,12 +26,17 @@ struct LineText {
 void storeLineText(LineText& target, std::string_view text);
 void appendLineText(LineText& target, std::string_view text);
 
+// A file is read in blocks of this size (as md5sum reads), not a character at a time.
+constexpr std::size_t FILE_BLOCK_SIZE = 32768;
+
 // Where the lines come from: an open file (binary mode, no translation of line ends)
 // or bytes in memory.
 struct IgcInput {
     std::FILE* file = nullptr;
     std::span<const uint8_t> bytes{};
-    std::size_t position = 0;
+    std::size_t position = 0;      // the next byte: of `bytes`, or of `block` for a file
+    std::size_t blockLength = 0;   // bytes of `block` that the last read of the file filled
+    std::array<uint8_t, FILE_BLOCK_SIZE> block{};
 };
 
 IgcInput inputFromFile(std::FILE* file);
