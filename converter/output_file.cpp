@@ -111,6 +111,7 @@ bool openOutputFile(OutputFile& output, const std::string& targetPath)
             removeQuietly(name);
             return false;
         }
+        std::setvbuf(output.file, output.buffer.data(), _IOFBF, output.buffer.size());
         output.temporaryPath = name;
         return true;
     }

@@ -3,6 +3,7 @@
 // temporary file beside the target (a fresh name that never replaces an existing file),
 // renamed over the target only once it is complete, flushed and closed without error. An
 // interrupted or failed run thus never leaves a half-written file in place of a good one.
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -22,10 +23,16 @@ void sinkWrite(IgcSink& sink, std::string_view bytes);
 // Collects the bytes in a string (tests).
 IgcSink stringSink(std::string& text);
 
+// The stream's buffer: the file goes out in writes of this size rather than of the C
+// library's default (the disk block, often 4 KiB), a tenth of the system calls for the
+// largest flight.
+constexpr std::size_t OUTPUT_BUFFER_SIZE = 65536;
+
 struct OutputFile {
     std::string targetPath;
     std::string temporaryPath;
     std::FILE* file = nullptr;
+    std::array<char, OUTPUT_BUFFER_SIZE> buffer;
 };
 
 // Creates the temporary file beside `targetPath`. False when it cannot be created.
