@@ -28,7 +28,7 @@ std::string_view textFromColumn(std::string_view line, long column)
     return line.substr(cursor.at);
 }
 
-bool readDecimal(FieldCursor& cursor, std::size_t width, long& value)
+bool scanDecimal(FieldCursor& cursor, std::size_t width, long& value)
 {
     std::string_view text = cursor.text;
     std::size_t at = cursor.at;

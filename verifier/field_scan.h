@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "fixed_fields.h"
+
 // A position in a line from which fields are read one after another.
 struct FieldCursor {
     std::string_view text;
@@ -24,7 +26,19 @@ std::string_view textFromColumn(std::string_view line, long column);
 // "%Nd": white space skipped (not counted in the width), then an optional sign and
 // decimal digits, at most `width` characters in all (0: no limit). False when no digit
 // was read. Values beyond the range of long are held at its limits.
-bool readDecimal(FieldCursor& cursor, std::size_t width, long& value);
+bool scanDecimal(FieldCursor& cursor, std::size_t width, long& value);
+
+// scanDecimal, with the field that fills its columns with digits (as the converter writes
+// every one) read in line: it gives the same, most B line fields are such, and the call
+// of the general scan costs more than reading them.
+inline bool readDecimal(FieldCursor& cursor, std::size_t width, long& value)
+{
+    if (width != 0 && readFixedDecimal(cursor.text, cursor.at, width, value)) {
+        cursor.at += width;
+        return true;
+    }
+    return scanDecimal(cursor, width, value);
+}
 
 // "%Nu": read like "%Nd"; a negative value wraps as the unsigned conversion does.
 bool readUnsigned(FieldCursor& cursor, std::size_t width, uint32_t& value);
