@@ -80,6 +80,14 @@ int readRecordBlock(DsfInput& input, FlightData& flight, FlightBuffer flightBuff
     flight.recordSize = size;
     for (std::size_t i = 0; i < std::min<std::size_t>(count, filledSlots); ++i) flightBuffer[i] = FlightRecord{};
     if (size == 0) return DSF_OK;
+    if (size == RECORD_SLOT_SIZE) {
+        // Records as large as their slots lie back to back in the buffer as in the file:
+        // one read for the whole block.
+        std::span<uint8_t> slots(reinterpret_cast<uint8_t*>(flightBuffer.data()), count * RECORD_SLOT_SIZE);
+        std::size_t read = readInput(input, slots);
+        filledSlots = std::max(filledSlots, (read + RECORD_SLOT_SIZE - 1) / RECORD_SLOT_SIZE);
+        return DSF_OK;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         std::size_t read = readInput(input, {flightBuffer[i].bytes.data(), size});
         if (read > 0) filledSlots = std::max(filledSlots, i + 1);
