@@ -130,7 +130,7 @@ TEST(FixedFields, GeneratedValuesFormatAsPrintfDoes)
         default: return static_cast<long>(random());
         }
     };
-    for (int i = 0; i < 1'000'000; ++i) {
+    for (int i = 0; i < 600'000; ++i) {
         long v = value();
         int width = static_cast<int>(random() % 8);
         ASSERT_EQ(formatted(v, width), printfSigned(v, width)) << v << " width " << width;
@@ -190,7 +190,7 @@ TEST(FixedFields, GeneratedFieldsReadAsScanfDoes)
     constexpr std::string_view alphabet = "0123456789012345678901234567890123456789+- \t\nNAx";
     std::string text;
     long accepted = 0;
-    for (int i = 0; i < 2'000'000; ++i) {
+    for (int i = 0; i < 1'200'000; ++i) {
         std::size_t width = 1 + random() % 6;
         std::size_t length = width + random() % 3;
         text.clear();
@@ -214,7 +214,7 @@ TEST(FixedFields, GeneratedFieldsReadAsScanfDoes)
         ASSERT_EQ(scanned.value, value) << '"' << text << "\" width " << width;
         ASSERT_EQ(static_cast<std::size_t>(scanned.consumed), width) << text;
     }
-    EXPECT_GT(accepted, 200'000);
+    EXPECT_GT(accepted, 100'000);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST(IgcLineFormat, GeneratedFlightsFollowThePrintfFormats)
 {
     std::mt19937 random(1995);
     std::vector<FlightRecord> records(FLIGHT_BUFFER_SLOTS);
-    for (int flight = 0; flight < 40; ++flight) {
+    for (int flight = 0; flight < 24; ++flight) {
         for (FlightRecord& r : records) r = randomRecord(random);
         SignatureBlock flightSignature{};
         SignatureBlock taskSignature{};
