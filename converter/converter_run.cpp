@@ -1,5 +1,7 @@
 #include "converter_run.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -76,6 +78,18 @@ void digestFlightStream()
         uint8_t dateAndDatum[5] = {flight.flightDate.day, flight.flightDate.month, 0, 0, flight.gpsDatum};
         storeLe16(dateAndDatum + 2, flight.flightDate.year);
         md5Update(state.digest, dateAndDatum, sizeof dateAndDatum);
+    }
+    if (flight.recordSize == RECORD_SLOT_SIZE) {
+        // Records that fill their slots lie back to back: the buffer itself is the rest of
+        // the stream, digested in pieces that fit the 16-bit length of an update.
+        constexpr std::size_t RECORDS_PER_UPDATE = 4000;
+        static_assert(RECORDS_PER_UPDATE * RECORD_SLOT_SIZE <= UINT16_MAX);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(state.flightBuffer);
+        for (std::size_t i = 0; i < flight.recordCount; i += RECORDS_PER_UPDATE) {
+            std::size_t records = std::min<std::size_t>(RECORDS_PER_UPDATE, flight.recordCount - i);
+            md5Update(state.digest, bytes + i * RECORD_SLOT_SIZE, static_cast<uint16_t>(records * RECORD_SLOT_SIZE));
+        }
+        return;
     }
     for (std::size_t i = 0; i < flight.recordCount; ++i) {
         md5Update(state.digest, state.flightBuffer[i].bytes.data(), flight.recordSize);
