@@ -32,11 +32,66 @@ std::string number(std::string_view field)
     return std::to_string(negative ? -value : value);
 }
 
-std::string numbers(std::string_view line, std::initializer_list<std::pair<int, int>> fields)
+std::string letterField(std::string_view line, std::size_t column, std::string_view valid);
+
+// Fields read one after another from a column, as the format's conversions read them
+// ("%2d%2d%2d", "%5ld", the fix data): white space before a number is skipped and not
+// counted in its width, a number ends at its width or at the first other character, and
+// the next field starts there. Once a number cannot be read the conversions stop, and
+// that field and every one after it make no claim.
+struct FieldGroup {
+    std::string_view line;
+    std::size_t at;  // index into line
+    bool broken = false;
+
+    FieldGroup(std::string_view text, std::size_t column) : line(text), at(column - 1) {}
+
+    std::string next(std::size_t width)
+    {
+        if (broken || at >= line.size()) {
+            broken = true;
+            return std::string("|") + UNREADABLE;
+        }
+        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+        std::size_t used = 0;
+        bool negative = false;
+        if (at < line.size() && (line[at] == '+' || line[at] == '-')) {
+            negative = line[at++] == '-';
+            ++used;
+        }
+        long value = 0;
+        bool digit = false;
+        for (; used < width && at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])); ++used, ++at) {
+            value = value * 10 + (line[at] - '0');
+            digit = true;
+        }
+        if (!digit) {
+            broken = true;
+            return std::string("|") + UNREADABLE;
+        }
+        return "|" + std::to_string(negative ? -value : value);
+    }
+
+    std::string numbers(std::initializer_list<std::size_t> widths)
+    {
+        std::string out;
+        for (std::size_t width : widths) out += next(width);
+        return out;
+    }
+
+    std::string letter(std::string_view valid)
+    {
+        if (broken || at >= line.size()) {
+            broken = true;
+            return std::string("|") + UNREADABLE;
+        }
+        return letterField(line, ++at, valid);
+    }
+};
+
+std::string numbers(std::string_view line, std::size_t column, std::initializer_list<std::size_t> widths)
 {
-    std::string out;
-    for (auto [first, last] : fields) out += "|" + number(columns(line, first, last));
-    return out;
+    return FieldGroup(line, column).numbers(widths);
 }
 
 // A letter field of a B line: one of its two letters, or no claim (any other character
@@ -66,15 +121,17 @@ std::string leadingNumber(std::string_view line, std::size_t column)
 // minutes and whole seconds (the thousandths of a minute are rounded to seconds).
 std::string coordinate(std::string_view line, std::size_t first, int degreeDigits)
 {
-    const std::size_t minutesAt = first + degreeDigits;
-    std::string t = number(columns(line, minutesAt, minutesAt + 4));
+    FieldGroup group(line, first);
+    std::string degrees = group.next(static_cast<std::size_t>(degreeDigits));
+    std::string t = group.next(5);
     std::string seconds = t;
-    if (t != UNREADABLE) {
-        long value = std::stol(t);
-        seconds = std::to_string(value / 1000) + "'" + std::to_string((value % 1000 + 2) * 3 / 50);
+    if (t != std::string("|") + UNREADABLE) {
+        long value = std::stol(t.substr(1));
+        seconds = "|" + std::to_string(value / 1000) + "'" + std::to_string((value % 1000 + 2) * 3 / 50);
     }
-    return "|" + number(columns(line, first, minutesAt - 1)) + "|" + seconds + "|" +
-           std::string(columns(line, minutesAt + 5, minutesAt + 5));
+    // The hemisphere is copied into the block as it stands.
+    std::string hemisphere = group.broken || group.at >= line.size() ? "" : std::string(1, line[group.at]);
+    return degrees + seconds + "|" + hemisphere;
 }
 
 // The task H records: the key and the value from its column; the label before it is
@@ -163,15 +220,15 @@ std::vector<std::string> igcMeaning(const std::string& text)
         // record that leads to the same values says nothing new.
         case 'I': break;
         case 'A':
-            meaning.push_back("A" + std::string(columns(line, 2, 4)) + numbers(line, {{5, 9}}));
+            meaning.push_back("A" + std::string(columns(line, 2, 4)) + numbers(line, 5, {5}));
             break;
         case 'H': {
             std::string_view key = columns(line, 2, 5);
             if (key.empty() || key[0] != 'F') break;
             if (key == "FDTE") {
-                meaning.push_back("HFDTE" + numbers(line, {{6, 7}, {8, 9}, {10, 11}}));
+                meaning.push_back("HFDTE" + numbers(line, 6, {2, 2, 2}));
             } else if (key == "FDTM") {
-                meaning.push_back("HFDTM" + numbers(line, {{6, 8}}));
+                meaning.push_back("HFDTM" + numbers(line, 6, {3}));
             } else {
                 std::string entry;
                 const bool taskKey = taskHRecord(line, entry);
@@ -182,24 +239,27 @@ std::vector<std::string> igcMeaning(const std::string& text)
         }
         case 'E': {
             std::string_view kind = columns(line, 8, 10);
-            std::string entry = "E" + numbers(line, {{2, 3}, {4, 5}, {6, 7}}) + "|" + std::string(kind);
-            if (kind == "PON" || kind == "POF") entry += numbers(line, {{11, 12}, {13, 14}, {15, 16}});
+            std::string entry = "E" + numbers(line, 2, {2, 2, 2}) + "|" + std::string(kind);
+            if (kind == "PON" || kind == "POF") entry += numbers(line, 11, {2, 2, 2});
+
             meaning.push_back(entry);
             afterSwitchOff = kind == "POF";
             break;
         }
         case 'B': {
-            std::string entry = "B" + numbers(line, {{2, 3}, {4, 5}, {6, 7}});
+            FieldGroup fix(line, 2);
+            std::string entry = "B" + fix.numbers({2, 2, 2});
             // The converter synthesises the fix part after a switch-off from the record
             // before it; that part is no signed data and is not checked.
             if (!synthesisedAfterSwitchOff) {
-                entry += numbers(line, {{8, 9}, {10, 14}}) + letterField(line, 15, "NS") + numbers(line, {{16, 18}, {19, 23}}) +
-                         letterField(line, 24, "EW") + letterField(line, 25, "AV") + numbers(line, {{26, 30}});
+                // The extension value and the EON letter are read at their own columns.
+                entry += fix.numbers({2, 5}) + fix.letter("NS") + fix.numbers({3, 5}) + fix.letter("EW") +
+                         fix.letter("AV") + fix.numbers({5});
                 if (line.size() >= 38) {
-                    entry += numbers(line, {{31, 35}, {36, 37}}) + letterField(line, 38, "YN") + "|" +
+                    entry += fix.numbers({5}) + numbers(line, 36, {2}) + letterField(line, 38, "YN") + "|" +
                              std::string(columns(line, 39, 79));
                 } else {
-                    entry += numbers(line, {{31, 32}}) + "|" + std::string(columns(line, 33, 79));
+                    entry += numbers(line, 31, {2}) + "|" + std::string(columns(line, 33, 79));
                 }
             }
             meaning.push_back(entry);
@@ -213,7 +273,7 @@ std::vector<std::string> igcMeaning(const std::string& text)
             // The landing record after the finish repeats the finish: the converter
             // derives it, and it is no signed data of its own.
             if (columns(line, 26, 79) == "Flug-Aufgabe") {
-                meaning.push_back("C" + numbers(line, {{24, 25}}) + "|Flug-Aufgabe");
+                meaning.push_back("C" + numbers(line, 24, {2}) + "|Flug-Aufgabe");
                 const std::string count = number(columns(line, 24, 25));
                 landingIndex = count == UNREADABLE ? -1 : std::stoi(count) + 3;
                 taskPointIndex = 0;
