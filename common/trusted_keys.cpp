@@ -2,14 +2,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
 #elif defined(__linux__)
 #include <unistd.h>
+#endif
+#if !defined(_WIN32)
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -256,8 +257,10 @@ void loadTrustedKeys(const char* argv0)
 #if defined(LOGTOOLS_SYSTEM_KEYS) && !defined(_WIN32)
     // An installed program without a key file beside it reads the system-wide one. Only a
     // file that is not there falls back; one that exists but cannot be read still wins.
-    std::error_code error;
-    if (path.empty() || std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found) {
+    // (stat rather than std::filesystem: the latter brings the whole of the iostreams into
+    // the program, half a megabyte more memory at every start.)
+    struct stat info;
+    if (path.empty() || (stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))) {
         path = LOGTOOLS_SYSTEM_KEYS;
     }
 #endif
