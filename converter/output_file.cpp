@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <random>
 #include <system_error>
 
 #ifdef _WIN32
 #include <io.h>
+#include <filesystem>
 #include <sys/stat.h>
 #else
 #include <unistd.h>
@@ -77,10 +77,30 @@ std::string temporaryName(const std::string& targetPath, unsigned number)
     return targetPath + suffix;
 }
 
+// The C library's calls on POSIX systems, where they are the same system calls as
+// std::filesystem's: that one brings the whole of the iostreams into the program, a few
+// hundred kilobytes more memory at every start. Windows needs std::filesystem, whose
+// rename replaces an existing target as rename(2) does.
 void removeQuietly(const std::string& path)
 {
+#ifdef _WIN32
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
+#else
+    std::remove(path.c_str());
+#endif
+}
+
+// Puts the temporary file in place of the target in one step.
+bool replaceTarget(const std::string& temporaryPath, const std::string& targetPath)
+{
+#ifdef _WIN32
+    std::error_code error;
+    std::filesystem::rename(temporaryPath, targetPath, error);
+    return !error;
+#else
+    return std::rename(temporaryPath.c_str(), targetPath.c_str()) == 0;
+#endif
 }
 
 }  // namespace
@@ -125,9 +145,7 @@ bool commitOutputFile(OutputFile& output)
     bool written = std::fflush(output.file) == 0 && std::ferror(output.file) == 0 && syncToDisk(output.file);
     bool closed = std::fclose(output.file) == 0;
     output.file = nullptr;
-    std::error_code error;
-    if (written && closed) std::filesystem::rename(output.temporaryPath, output.targetPath, error);
-    if (!written || !closed || error) {
+    if (!written || !closed || !replaceTarget(output.temporaryPath, output.targetPath)) {
         removeQuietly(output.temporaryPath);
         return false;
     }
