@@ -4,6 +4,7 @@
 
 #include "byte_order.h"
 #include "field_scan.h"
+#include "fixed_fields.h"
 
 namespace {
 
@@ -278,46 +279,92 @@ void finishFlightStream(FlightReading& reading)
     }
 }
 
-bool parseFixRecord(const FlightReading& reading, std::string_view line, FlightRecord& record)
-{
+namespace {
+
+// The fields of a fix line from column 2, in the order the line holds them.
+struct FixFields {
     long numbers[4] = {0, 0, 0, 0};  // hours, minutes, seconds, latitude degrees
     uint32_t latMinutes = 0;
+    char latLetter = '\0';
     long lonDegrees = 0;
     uint32_t lonMinutes = 0;
-    long pressureAltitude = 0;
-    long gpsAltitude = 0;
-    char latLetter = '\0';
     char lonLetter = '\0';
     char validity = '\0';
+    long pressureAltitude = 0;
+    long gpsAltitude = 0;
+};
 
+// "%2d%2d%2d%2d%5u%1c%3d%5u%1c%1c%5d", and "%5d" more in the extended layout, from column
+// 2; fields after the first that cannot be read stay as they are.
+void scanFixFields(std::string_view line, FixFields& f)
+{
     FieldCursor cursor = cursorAtColumn(line, 2);
     bool ok = true;
-    for (long& number : numbers) ok = ok && readDecimal(cursor, 2, number);
-    ok = ok && readUnsigned(cursor, 5, latMinutes);
-    ok = ok && readChars(cursor, std::span<char>(&latLetter, 1));
-    ok = ok && readDecimal(cursor, 3, lonDegrees);
-    ok = ok && readUnsigned(cursor, 5, lonMinutes);
-    ok = ok && readChars(cursor, std::span<char>(&lonLetter, 1));
-    ok = ok && readChars(cursor, std::span<char>(&validity, 1));
-    ok = ok && readDecimal(cursor, 5, pressureAltitude);
-    if (ok && !isOlderLayout(line)) readDecimal(cursor, 5, gpsAltitude);
+    for (long& number : f.numbers) ok = ok && readDecimal(cursor, 2, number);
+    ok = ok && readUnsigned(cursor, 5, f.latMinutes);
+    ok = ok && readChars(cursor, std::span<char>(&f.latLetter, 1));
+    ok = ok && readDecimal(cursor, 3, f.lonDegrees);
+    ok = ok && readUnsigned(cursor, 5, f.lonMinutes);
+    ok = ok && readChars(cursor, std::span<char>(&f.lonLetter, 1));
+    ok = ok && readChars(cursor, std::span<char>(&f.validity, 1));
+    ok = ok && readDecimal(cursor, 5, f.pressureAltitude);
+    if (ok && !isOlderLayout(line)) readDecimal(cursor, 5, f.gpsAltitude);
+}
+
+// The same fields when each of them fills its columns, as in every line the converter
+// writes: read where they stand, which gives what the conversions of scanFixFields give
+// (fixed_fields.h) at a fraction of the cost. False for any other line, which is then
+// left to scanFixFields.
+bool readFixColumns(std::string_view line, FixFields& f)
+{
+    const bool older = isOlderLayout(line);
+    const std::size_t needed =
+        older ? static_cast<std::size_t>(OLDER_SHARED_LAST_COLUMN) : EXTENDED_FIX_TEXT_LENGTH + 1;
+    if (line.size() < needed) return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!readFixedDecimal(line, 1 + 2 * i, 2, f.numbers[i])) return false;
+    }
+    unsigned long latMinutes = 0;
+    unsigned long lonMinutes = 0;
+    if (!readFixedDigits(line, 9, 5, latMinutes) || !readFixedDecimal(line, 15, 3, f.lonDegrees) ||
+        !readFixedDigits(line, 18, 5, lonMinutes) || !readFixedDecimal(line, 25, 5, f.pressureAltitude)) {
+        return false;
+    }
+    if (!older && !readFixedDecimal(line, 30, 5, f.gpsAltitude)) return false;
+    f.latMinutes = static_cast<uint32_t>(latMinutes);
+    f.lonMinutes = static_cast<uint32_t>(lonMinutes);
+    f.latLetter = line[14];
+    f.lonLetter = line[23];
+    f.validity = line[24];
+    return true;
+}
+
+}  // namespace
+
+bool parseFixRecord(const FlightReading& reading, std::string_view line, FlightRecord& record)
+{
+    FixFields f;
+    if (!readFixColumns(line, f)) {
+        f = FixFields{};
+        scanFixFields(line, f);
+    }
     const long extension = readExtensionValue(reading, line);
-    bool fits = fitsIn(lonDegrees, 0, UINT8_MAX) && latMinutes <= UINT16_MAX && lonMinutes <= UINT16_MAX &&
-                fitsIn(pressureAltitude, INT16_MIN, INT16_MAX) && fitsIn(gpsAltitude, INT16_MIN, INT16_MAX) &&
+    bool fits = fitsIn(f.lonDegrees, 0, UINT8_MAX) && f.latMinutes <= UINT16_MAX && f.lonMinutes <= UINT16_MAX &&
+                fitsIn(f.pressureAltitude, INT16_MIN, INT16_MAX) && fitsIn(f.gpsAltitude, INT16_MIN, INT16_MAX) &&
                 fitsIn(extension, 0, EXTENSION_VALUE_MAX);
-    for (long number : numbers) fits = fits && fitsIn(number, 0, UINT8_MAX);
+    for (long number : f.numbers) fits = fits && fitsIn(number, 0, UINT8_MAX);
 
     FixRecord fix = fixView(record);
-    fix.hours = low8(numbers[0]);
-    fix.minutes = low8(numbers[1]);
-    fix.seconds = low8(numbers[2]);
-    fix.latDegrees = low8(numbers[3]);
-    fix.latMinutes = static_cast<uint16_t>(latMinutes);
-    fix.lonDegrees = low8(lonDegrees);
-    fix.lonMinutes = static_cast<uint16_t>(lonMinutes);
-    fix.pressureAltitude = static_cast<int16_t>(low16(pressureAltitude));
-    fix.gpsAltitude = static_cast<int16_t>(low16(gpsAltitude));
-    fix.flags = flagsFromLetters(latLetter, lonLetter, validity, readEonLetter(reading, line),
+    fix.hours = low8(f.numbers[0]);
+    fix.minutes = low8(f.numbers[1]);
+    fix.seconds = low8(f.numbers[2]);
+    fix.latDegrees = low8(f.numbers[3]);
+    fix.latMinutes = static_cast<uint16_t>(f.latMinutes);
+    fix.lonDegrees = low8(f.lonDegrees);
+    fix.lonMinutes = static_cast<uint16_t>(f.lonMinutes);
+    fix.pressureAltitude = static_cast<int16_t>(low16(f.pressureAltitude));
+    fix.gpsAltitude = static_cast<int16_t>(low16(f.gpsAltitude));
+    fix.flags = flagsFromLetters(f.latLetter, f.lonLetter, f.validity, readEonLetter(reading, line),
                                  static_cast<int>(extension & 0x0F));
     record = toRecord(fix);  // the kind stays as the view read it
     return fits;
