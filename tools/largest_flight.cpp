@@ -60,8 +60,8 @@ FlightRecord switchOf(uint8_t state, const Track& track)
 
 dsf::PointText point(std::string name, long latitudeSeconds, long longitudeSeconds)
 {
-    char latitude[8];
-    char longitude[9];
+    char latitude[32];  // 7 characters for the track's values; room for any long
+    char longitude[32];  // 8 characters
     std::snprintf(latitude, sizeof latitude, "%02ld%02ld%02ldN", latitudeSeconds / 3600, latitudeSeconds / 60 % 60,
                   latitudeSeconds % 60);
     std::snprintf(longitude, sizeof longitude, "%03ld%02ld%02ldE", longitudeSeconds / 3600,

@@ -46,7 +46,7 @@ FlightRecord scanfRecord(const std::string& line, const Columns& columns)
         extension = 0;
         const int width = columns.extensionEnd - columns.extensionStart + 1;
         if (width >= 1 && static_cast<std::size_t>(columns.extensionStart) <= line.size()) {
-            char format[8];
+            char format[16];
             std::snprintf(format, sizeof format, "%%%dd", width);
             std::sscanf(line.c_str() + columns.extensionStart - 1, format, &extension);
         }
