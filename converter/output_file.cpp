@@ -60,16 +60,6 @@ void closeDescriptor(int fd)
 #endif
 }
 
-// The data must be on the disk before the rename makes them the target.
-bool syncToDisk(std::FILE* file)
-{
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0 || errno == EINVAL;  // EINVAL: a file that cannot be synced
-#endif
-}
-
 std::string temporaryName(const std::string& targetPath, unsigned number)
 {
     char suffix[16];
@@ -142,7 +132,10 @@ IgcSink outputFileSink(OutputFile& output) { return IgcSink{&output, writeToFile
 
 bool commitOutputFile(OutputFile& output)
 {
-    bool written = std::fflush(output.file) == 0 && std::ferror(output.file) == 0 && syncToDisk(output.file);
+    // No fsync: the rename already keeps an interrupted run from replacing a good file, and
+    // the IGC file can always be written again from the flight container, which stays as
+    // it was. A flush to disk would cost more than the whole conversion of a large flight.
+    bool written = std::fflush(output.file) == 0 && std::ferror(output.file) == 0;
     bool closed = std::fclose(output.file) == 0;
     output.file = nullptr;
     if (!written || !closed || !replaceTarget(output.temporaryPath, output.targetPath)) {
