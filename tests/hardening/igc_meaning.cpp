@@ -205,6 +205,7 @@ std::vector<std::string> igcMeaning(const std::string& text)
     for (const char* tag : {"MD1", "MD2", "MD3", "MD4", "PE1", "PE2", "PN1", "PN2"}) areas[tag].assign(32, 0);
     bool afterSwitchOff = false;
     bool hasTask = false;
+    bool olderForm = false;
     int landingIndex = -1;
     int taskPointIndex = 0;
     for (const std::string& raw : formatLines(text)) {
@@ -216,9 +217,9 @@ std::vector<std::string> igcMeaning(const std::string& text)
         switch (letter) {
         case 'L': break;
         // The I record says where the B lines hold the extension value and the EON
-        // letter; the B entries below read them at the converter's columns, so an I
-        // record that leads to the same values says nothing new.
-        case 'I': break;
+        // letter; the B entries below read them at the converter's columns for the form
+        // it declares, so an I record that leads to the same values says nothing new.
+        case 'I': olderForm = line.find("GSU") != std::string_view::npos; break;
         case 'A':
             meaning.push_back("A" + std::string(columns(line, 2, 4)) + numbers(line, 5, {5}));
             break;
@@ -255,11 +256,13 @@ std::vector<std::string> igcMeaning(const std::string& text)
                 // The extension value and the EON letter are read at their own columns.
                 entry += fix.numbers({2, 5}) + fix.letter("NS") + fix.numbers({3, 5}) + fix.letter("EW") +
                          fix.letter("AV") + fix.numbers({5});
-                if (line.size() >= 38) {
+                // The older form's records end with the extension value in columns 31
+                // and 32: what follows is no part of them.
+                if (!olderForm) {
                     entry += fix.numbers({5}) + numbers(line, 36, {2}) + letterField(line, 38, "YN") + "|" +
                              std::string(columns(line, 39, 79));
                 } else {
-                    entry += numbers(line, 31, {2}) + "|" + std::string(columns(line, 33, 79));
+                    entry += numbers(line, 31, {2});
                 }
             }
             meaning.push_back(entry);
