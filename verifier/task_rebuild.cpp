@@ -31,10 +31,11 @@ constexpr long LATITUDE_COLUMN = 2;
 constexpr long LONGITUDE_COLUMN = 10;
 constexpr long POINT_NAME_COLUMN = 24;
 
-constexpr std::size_t BLOCK_OFFSET_FLIGHT_NUMBER = 948;
-constexpr std::size_t BLOCK_OFFSET_FIRMWARE = 954;
-constexpr std::size_t BLOCK_OFFSET_DATE = 944;
-constexpr std::size_t BLOCK_OFFSET_SERIAL = 950;
+// The tail fields as the shared block layout places them.
+constexpr std::size_t BLOCK_OFFSET_FLIGHT_NUMBER = offsetof(TaskBlock, flightNumber);
+constexpr std::size_t BLOCK_OFFSET_FIRMWARE = offsetof(TaskBlock, firmwareVersion);
+constexpr std::size_t BLOCK_OFFSET_DATE = offsetof(TaskBlock, flightDate);
+constexpr std::size_t BLOCK_OFFSET_SERIAL = offsetof(TaskBlock, serialNumber);
 
 // Copies `text` over the block from `offset` on, without a terminator. A text longer
 // than the rest of its slot runs on into the following bytes, but never beyond the block.
