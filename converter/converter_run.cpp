@@ -11,9 +11,11 @@
 #include "dsf_reader.h"
 #include "fatal_exit.h"
 #include "igc_writer.h"
+#include "output_file.h"
 #include "input_file.h"
 #include "md5.h"
 #include "signature.h"
+#include "signed_streams.h"
 #include "task_decoding.h"
 #include "trusted_keys.h"
 
@@ -66,34 +68,17 @@ void checkTask(const std::string& taskFile)
     state.task.taskPresent = true;
 }
 
-// What the flight signature covers: the serial number, above version 256 the date and
-// the datum byte, then the first recordSize bytes of each record as read.
-void digestFlightStream()
+void digestFlight()
 {
     const FlightData& flight = state.flight;
-    uint8_t serial[4];
-    storeLe32(serial, static_cast<uint32_t>(flight.serialNumber));
-    md5Update(state.digest, serial, sizeof serial);
-    if (isExtendedForm(flight.containerVersion)) {
-        uint8_t dateAndDatum[5] = {flight.flightDate.day, flight.flightDate.month, 0, 0, flight.gpsDatum};
-        storeLe16(dateAndDatum + 2, flight.flightDate.year);
-        md5Update(state.digest, dateAndDatum, sizeof dateAndDatum);
-    }
-    if (flight.recordSize == RECORD_SLOT_SIZE) {
-        // Records that fill their slots lie back to back: the buffer itself is the rest of
-        // the stream, digested in pieces that fit the 16-bit length of an update.
-        constexpr std::size_t RECORDS_PER_UPDATE = 4000;
-        static_assert(RECORDS_PER_UPDATE * RECORD_SLOT_SIZE <= UINT16_MAX);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(state.flightBuffer);
-        for (std::size_t i = 0; i < flight.recordCount; i += RECORDS_PER_UPDATE) {
-            std::size_t records = std::min<std::size_t>(RECORDS_PER_UPDATE, flight.recordCount - i);
-            md5Update(state.digest, bytes + i * RECORD_SLOT_SIZE, static_cast<uint16_t>(records * RECORD_SLOT_SIZE));
-        }
-        return;
-    }
-    for (std::size_t i = 0; i < flight.recordCount; ++i) {
-        md5Update(state.digest, state.flightBuffer[i].bytes.data(), flight.recordSize);
-    }
+    FlightStream stream;
+    stream.serialNumber = flight.serialNumber;
+    stream.flightDate = flight.flightDate;
+    stream.gpsDatum = flight.gpsDatum;
+    stream.containerVersion = flight.containerVersion;
+    stream.recordSize = flight.recordSize;
+    stream.records = std::span<const FlightRecord>(state.flightBuffer, flight.recordCount);
+    digestFlightStream(state.digest, stream);
 }
 
 void readFlight(const std::string& argument)
@@ -130,7 +115,7 @@ void checkFlight()
 
     std::printf("Erzeuge %d Flugdaten-Signatur-Daten: ", state.flight.recordCount);
     startDigest();
-    digestFlightStream();
+    digestFlight();
     digestIntoComparand(state.comparand, state.digest);
     std::printf("OK\n");
     if (compareNumberAreas(state.comparand, state.decrypted) != 0) fatalExit(EXIT_CHANGED);
@@ -141,7 +126,7 @@ void convert(const std::string& argument, const std::string& outputFile)
 {
     std::printf("Konvertierung der Flugdaten: ");
     std::fflush(stdout);
-    IgcInput input;
+    IgcContent input;
     input.serialNumber = state.flight.serialNumber;
     input.flightDate = state.flight.flightDate;
     input.containerVersion = state.flight.containerVersion;

@@ -19,12 +19,6 @@ namespace {
 
 constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
 
-bool writeToString(void* context, const char* bytes, std::size_t length)
-{
-    static_cast<std::string*>(context)->append(bytes, length);
-    return true;
-}
-
 bool writeToFile(void* context, const char* bytes, std::size_t length)
 {
     auto* output = static_cast<OutputFile*>(context);
@@ -95,14 +89,6 @@ bool replaceTarget(const std::string& temporaryPath, const std::string& targetPa
 
 }  // namespace
 
-void sinkWrite(IgcSink& sink, std::string_view bytes)
-{
-    if (sink.failed || bytes.empty()) return;
-    if (!sink.write(sink.context, bytes.data(), bytes.size())) sink.failed = true;
-}
-
-IgcSink stringSink(std::string& text) { return IgcSink{&text, writeToString, false}; }
-
 bool openOutputFile(OutputFile& output, const std::string& targetPath)
 {
     output.targetPath = targetPath;
@@ -128,7 +114,7 @@ bool openOutputFile(OutputFile& output, const std::string& targetPath)
     return false;
 }
 
-IgcSink outputFileSink(OutputFile& output) { return IgcSink{&output, writeToFile, false}; }
+IgcSink outputFileSink(OutputFile& output) { return IgcSink{&output, writeToFile, false, nullptr}; }
 
 bool commitOutputFile(OutputFile& output)
 {
@@ -150,4 +136,21 @@ void discardOutputFile(OutputFile& output)
     if (output.file != nullptr) std::fclose(output.file);
     output.file = nullptr;
     removeQuietly(output.temporaryPath);
+}
+
+int16_t writeIgcFile(const std::string& outputPath, const IgcContent& content)
+{
+    OutputFile output;
+    if (!openOutputFile(output, outputPath)) return IGC_CANNOT_WRITE;
+    IgcSink sink = outputFileSink(output);
+    int16_t status = writeIgcRecords(sink, content);
+    if (status != IGC_WRITTEN) {
+        discardOutputFile(output);
+        return status;
+    }
+    if (sink.failed) {
+        discardOutputFile(output);
+        return IGC_CANNOT_WRITE;
+    }
+    return commitOutputFile(output) ? IGC_WRITTEN : IGC_CANNOT_WRITE;
 }

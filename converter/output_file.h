@@ -9,19 +9,8 @@
 #include <string>
 #include <string_view>
 
-// The seam between the writer and the output: `write` takes the bytes of one line and
-// returns false when they could not all be written. After the first failure the sink
-// stays failed and writes nothing more.
-struct IgcSink {
-    void* context = nullptr;
-    bool (*write)(void* context, const char* bytes, std::size_t length) = nullptr;
-    bool failed = false;
-};
-
-void sinkWrite(IgcSink& sink, std::string_view bytes);
-
-// Collects the bytes in a string (tests).
-IgcSink stringSink(std::string& text);
+#include "igc_sink.h"
+#include "igc_writer.h"
 
 // The stream's buffer: the file goes out in writes of this size rather than of the C
 // library's default (the disk block, often 4 KiB), a tenth of the system calls for the
@@ -38,8 +27,14 @@ struct OutputFile {
 // Creates the temporary file beside `targetPath`. False when it cannot be created.
 bool openOutputFile(OutputFile& output, const std::string& targetPath);
 IgcSink outputFileSink(OutputFile& output);
-// Flushes, syncs and closes the temporary file and renames it over the target. False when
+// Flushes and closes the temporary file and renames it over the target. False when
 // any of that fails; the temporary file is then removed and the target left as it was.
 bool commitOutputFile(OutputFile& output);
 // Closes and removes the temporary file; the target is left as it was.
 void discardOutputFile(OutputFile& output);
+
+// The complete IGC file at `outputPath`: written into a temporary file beside it, which
+// replaces `outputPath` only when every line was written and the file closed without
+// error. Returns IGC_WRITTEN, IGC_CANNOT_WRITE (the target is left as it was) or
+// IGC_UNKNOWN_RECORD (no file is left either).
+int16_t writeIgcFile(const std::string& outputPath, const IgcContent& content);

@@ -10,72 +10,6 @@ namespace {
 std::span<uint8_t> bytesOf(TaskBlock& block) { return {reinterpret_cast<uint8_t*>(&block), sizeof block}; }
 std::span<uint8_t> bytesOf(OldTaskBlock& block) { return {reinterpret_cast<uint8_t*>(&block), sizeof block}; }
 
-// The characters of slot `slot` up to its terminator; a slot that lacks one ends with the
-// slot, never in the next one.
-std::string_view slotText(const TaskBlock& block, int slot)
-{
-    const char* text = block.slots[slot];
-    return {text, static_cast<std::size_t>(std::find(text, text + SLOT_SIZE, '\0') - text)};
-}
-
-// Reads a slot the way sscanf reads a string with "%2d", "%3d" and "%1c": the end of the
-// slot text is the end of the input.
-struct SlotScanner {
-    std::string_view text;
-    std::size_t at;
-};
-
-bool isScanSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// "%<width>d": leading white space skipped, then at most `width` characters of which the
-// first may be a sign; at least one digit.
-bool scanDecimal(SlotScanner& scan, int width, int& value)
-{
-    while (scan.at < scan.text.size() && isScanSpace(scan.text[scan.at])) ++scan.at;
-    bool negative = false;
-    int left = width;
-    if (scan.at < scan.text.size() && (scan.text[scan.at] == '-' || scan.text[scan.at] == '+')) {
-        negative = scan.text[scan.at] == '-';
-        ++scan.at;
-        --left;
-    }
-    int digits = 0;
-    int number = 0;
-    while (left > 0 && scan.at < scan.text.size() && isDigit(scan.text[scan.at])) {
-        number = number * 10 + (scan.text[scan.at] - '0');
-        ++scan.at;
-        --left;
-        ++digits;
-    }
-    if (digits == 0) return false;
-    value = negative ? -number : number;
-    return true;
-}
-
-// "%1c": exactly one character, white space included.
-bool scanCharacter(SlotScanner& scan, char& c)
-{
-    if (scan.at >= scan.text.size()) return false;
-    c = scan.text[scan.at++];
-    return true;
-}
-
-struct Coordinate {
-    int degrees;
-    int minutes;
-    int seconds;
-    char hemisphere;
-};
-
-bool scanCoordinate(std::string_view text, std::size_t at, int degreeWidth, Coordinate& c)
-{
-    if (at > text.size()) return false;
-    SlotScanner scan{text, at};
-    return scanDecimal(scan, degreeWidth, c.degrees) && scanDecimal(scan, 2, c.minutes) &&
-           scanDecimal(scan, 2, c.seconds) && scanCharacter(scan, c.hemisphere);
-}
-
 // The slot text up to its terminator, at most 40 characters, blank-padded to 40 and
 // terminated: the "%-40.40s" of the older layout's strings. An unterminated string runs
 // on into the next one, but never beyond the 408-byte block.
@@ -91,13 +25,6 @@ void writePaddedSlot(TaskBlock& block, int slot, const OldTaskBlock& old, int st
 }
 
 }  // namespace
-
-TaskState emptyTaskState()
-{
-    TaskState task;
-    std::memset(&task, 0, sizeof task);
-    return task;
-}
 
 void readTaskBlockPayload(DsfInput& input, TaskState& task, Md5Context& digest)
 {
@@ -119,51 +46,4 @@ void convertOldTaskBlock(TaskState& task)
                 OLD_TASK_BLOCK_SIZE - OLD_TASK_TAIL_OFFSET);
     for (int k = 0; k <= 9; ++k) writePaddedSlot(task.block, k, task.oldBlock, k);
     writePaddedSlot(task.block, SLOT_FINISH, task.oldBlock, OLD_TASK_FINISH_STRING);
-}
-
-void parseTaskPoint(TaskState& task, int slot, int entry)
-{
-    const char* raw = task.block.slots[slot];
-    if (raw[0] == ' ' && raw[1] == ' ') return;  // no point
-    if (raw[0] == '\0') return;                  // empty slot
-    ++task.turnPointCount;
-
-    std::string_view text = slotText(task.block, slot);
-    TaskPoint& point = task.points[entry];
-    Coordinate c;
-    if (!scanCoordinate(text, POINT_LATITUDE_AT, 2, c)) return;
-    point.latDeg = static_cast<uint8_t>(c.degrees);
-    point.latMin = static_cast<uint8_t>(c.minutes);
-    point.latSec = static_cast<uint8_t>(c.seconds);
-    point.latHem = c.hemisphere;
-    if (!scanCoordinate(text, POINT_LONGITUDE_AT, 3, c)) return;
-    point.lonDeg = static_cast<uint8_t>(c.degrees);
-    point.lonMin = static_cast<uint8_t>(c.minutes);
-    point.lonSec = static_cast<uint8_t>(c.seconds);
-    point.lonHem = c.hemisphere;
-
-    std::size_t nameLength = std::min(text.size(), POINT_NAME_LENGTH);
-    std::memset(point.pointName, 0, sizeof point.pointName);
-    std::memcpy(point.pointName, text.data(), nameLength);
-    for (int i = static_cast<int>(POINT_NAME_LENGTH) - 1; i >= 0 && point.pointName[i] == ' '; --i) {
-        point.pointName[i] = '\0';
-    }
-}
-
-void parseTaskPoints(TaskState& task)
-{
-    parseTaskPoint(task, SLOT_TAKEOFF, TASK_POINT_TAKEOFF);
-    parseTaskPoint(task, SLOT_START, TASK_POINT_START);
-    parseTaskPoint(task, SLOT_FINISH, TASK_POINT_FINISH);
-    task.turnPointCount = 0;
-    for (int slot = SLOT_TURNPOINT; slot <= SLOT_TURNPOINT_LAST; ++slot) {
-        parseTaskPoint(task, slot, slot - SLOT_TAKEOFF);
-    }
-}
-
-void trimTaskSlots(TaskState& task)
-{
-    for (auto& slot : task.block.slots) {
-        for (int i = static_cast<int>(SLOT_TEXT_LENGTH) - 1; i >= 0 && slot[i] == ' '; --i) slot[i] = '\0';
-    }
 }

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // here every record form and kind reaches it).
     TaskState task = emptyTaskState();
     SignatureBlock taskSignature{};
-    IgcInput igc;
+    IgcContent igc;
     igc.serialNumber = flight.serialNumber;
     igc.flightDate = flight.flightDate;
     igc.containerVersion = flight.containerVersion;

@@ -77,7 +77,7 @@ std::string igcText(const dsf::Bytes& flightBytes, const dsf::Bytes* taskBytes)
     FlightData flight = emptyFlightData();
     readFlightTags(input, flight, key, FlightBuffer(records.data(), FLIGHT_BUFFER_SLOTS));
 
-    IgcInput igc;
+    IgcContent igc;
     igc.serialNumber = flight.serialNumber;
     igc.flightDate = flight.flightDate;
     igc.containerVersion = flight.containerVersion;

@@ -116,7 +116,7 @@ TEST(IgcLineFormat, GeneratedFlightsFollowThePrintfFormats)
             for (std::size_t i = 0; i < NUMBER_AREA_BYTES; ++i) areaBytes(*area)[i] = static_cast<uint8_t>(random());
         }
         const bool extended = flight % 2 == 0;
-        IgcInput input;
+        IgcContent input;
         input.serialNumber = static_cast<int32_t>(random());
         input.flightDate = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
                             static_cast<uint16_t>(random())};

@@ -11,6 +11,7 @@
 
 #include "dsf_builder.h"
 #include "igc_writer.h"
+#include "output_file.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -35,7 +36,7 @@ struct WriterFixture {
     SignatureBlock taskSignature{};
     PublicKey key{};
     std::unique_ptr<TaskState> task = std::make_unique<TaskState>(emptyTaskState());
-    IgcInput input;
+    IgcContent input;
 
     WriterFixture(uint16_t version, const std::vector<FlightRecord>& records)
     {

@@ -95,7 +95,7 @@ ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Byte
     outcome.exitCode = checkFlight(run);
     if (outcome.exitCode != code::OK) return outcome;
 
-    IgcInput input;
+    IgcContent input;
     input.serialNumber = run.flight.serialNumber;
     input.flightDate = run.flight.flightDate;
     input.containerVersion = run.flight.containerVersion;

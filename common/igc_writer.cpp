@@ -31,20 +31,13 @@ void writeLine(IgcSink& sink, const char* format, ...)
     sinkWrite(sink, std::string_view(line, std::min(static_cast<std::size_t>(length), sizeof line - 1)));
 }
 
-// A slot text as the H record carries it: up to its terminator, at most 40 characters.
-std::string_view slotText(const TaskBlock& block, int slot)
-{
-    const char* text = block.slots[slot];
-    return {text, static_cast<std::size_t>(std::find(text, text + SLOT_TEXT_LENGTH, '\0') - text)};
-}
-
 void writeSlotRecord(IgcSink& sink, const char* prefix, const TaskBlock& block, int slot)
 {
     std::string_view text = slotText(block, slot);
     writeLine(sink, "%s%.*s\r\n", prefix, static_cast<int>(text.size()), text.data());
 }
 
-void writeHeaderRecords(IgcSink& sink, const IgcInput& input)
+void writeHeaderRecords(IgcSink& sink, const IgcContent& input)
 {
     writeLine(sink, "ADRV%05ldDravinko Variometer GmbH\r\n", static_cast<long>(input.serialNumber));
     if (isExtendedForm(input.containerVersion)) {
@@ -192,7 +185,7 @@ void writeSignatureRecords(IgcSink& sink, const char* tag, const NumberArea& num
     sendLine(sink, line);
 }
 
-void writeGRecords(IgcSink& sink, const IgcInput& input)
+void writeGRecords(IgcSink& sink, const IgcContent& input)
 {
     writeSignatureRecords(sink, "GMD1:", *input.flightSignature, 0);
     writeSignatureRecords(sink, "GMD2:", *input.flightSignature, 32);
@@ -214,13 +207,30 @@ uint16_t thousandthsOfMinute(uint8_t minutes, uint8_t seconds)
 void writeTaskPointLine(IgcSink& sink, const TaskState& task, int index)
 {
     const TaskPoint& p = task.points[index];
-    char latHem = p.latHem == '\0' ? 'N' : p.latHem;
-    char lonHem = p.lonHem == '\0' ? 'E' : p.lonHem;
     char name[POINT_NAME_LENGTH + 1];
     std::memcpy(name, p.pointName, POINT_NAME_LENGTH);
     name[POINT_NAME_LENGTH] = '\0';
-    writeLine(sink, "C%02d%05u%c%03d%05u%c%05d%s\r\n", p.latDeg, thousandthsOfMinute(p.latMin, p.latSec), latHem,
-              p.lonDeg, thousandthsOfMinute(p.lonMin, p.lonSec), lonHem, p.pointNumber, name);
+    char lines[2][LINE_BUFFER];
+    int lengths[2];
+    for (int form = 0; form < 2; ++form) {
+        const bool asDecoded = form == 1;
+        const char latHem = p.latHem == '\0' && !asDecoded ? 'N' : p.latHem;
+        const char lonHem = p.lonHem == '\0' && !asDecoded ? 'E' : p.lonHem;
+        lengths[form] = std::snprintf(lines[form], LINE_BUFFER, "C%02d%05u%c%03d%05u%c%05d%s\r\n", p.latDeg,
+                                      thousandthsOfMinute(p.latMin, p.latSec), latHem, p.lonDeg,
+                                      thousandthsOfMinute(p.lonMin, p.lonSec), lonHem, p.pointNumber, name);
+        if (lengths[form] < 0) {
+            sink.failed = true;
+            return;
+        }
+        lengths[form] = std::min(lengths[form], static_cast<int>(LINE_BUFFER) - 1);
+    }
+    const std::string_view written(lines[0], static_cast<std::size_t>(lengths[0]));
+    if (p.latHem != '\0' && p.lonHem != '\0') {
+        sinkWrite(sink, written);
+        return;
+    }
+    sinkWriteChoice(sink, written, std::string_view(lines[1], static_cast<std::size_t>(lengths[1])));
 }
 
 void writeTaskRecords(IgcSink& sink, const TaskState& task)
@@ -236,7 +246,7 @@ void writeTaskRecords(IgcSink& sink, const TaskState& task)
     writeTaskPointLine(sink, task, TASK_POINT_FINISH);
 }
 
-int16_t writeIgcRecords(IgcSink& sink, const IgcInput& input)
+int16_t writeIgcRecords(IgcSink& sink, const IgcContent& input)
 {
     const bool extended = isExtendedForm(input.containerVersion);
     writeHeaderRecords(sink, input);
@@ -272,21 +282,4 @@ int16_t writeIgcRecords(IgcSink& sink, const IgcInput& input)
     }
     writeGRecords(sink, input);
     return IGC_WRITTEN;
-}
-
-int16_t writeIgcFile(const std::string& outputPath, const IgcInput& input)
-{
-    OutputFile output;
-    if (!openOutputFile(output, outputPath)) return IGC_CANNOT_WRITE;
-    IgcSink sink = outputFileSink(output);
-    int16_t status = writeIgcRecords(sink, input);
-    if (status != IGC_WRITTEN) {
-        discardOutputFile(output);
-        return status;
-    }
-    if (sink.failed) {
-        discardOutputFile(output);
-        return IGC_CANNOT_WRITE;
-    }
-    return commitOutputFile(output) ? IGC_WRITTEN : IGC_CANNOT_WRITE;
 }

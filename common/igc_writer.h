@@ -1,23 +1,25 @@
 #pragma once
 // The IGC writer: the flight and its task as IGC text, A, H, I, C, B, E and G records in
-// that order, every line ending in carriage return and line feed on every platform. The
-// verifier reads exactly these lines back, so every column and letter here is fixed.
+// that order, every line ending in carriage return and line feed on every platform. This
+// is the one definition of the file: the converter writes it, and the verifier renders
+// the data it rebuilt from a file with it and holds the file's lines against the result.
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "flight_record.h"
-#include "output_file.h"
+#include "igc_sink.h"
 #include "signature.h"
 #include "task_block.h"
-#include "task_decoding.h"
+#include "task_points.h"
 
 // Statuses of writeIgcFile and writeIgcRecords.
 constexpr int16_t IGC_WRITTEN = 0;
 constexpr int16_t IGC_UNKNOWN_RECORD = 2;  // a record whose kind is not 0, 1 or 2; nothing is left
 constexpr int16_t IGC_CANNOT_WRITE = 8;    // the output cannot be created or written
 
-struct IgcInput {
+// What an IGC file shows: the flight, its signatures and key, and the task.
+struct IgcContent {
     int32_t serialNumber = 0;
     FlightDate flightDate{};
     uint16_t containerVersion = 0;  // above 256: the extended form
@@ -33,20 +35,16 @@ struct IgcInput {
 // 128 records) to standard output. Returns IGC_WRITTEN, or IGC_UNKNOWN_RECORD at a record
 // of another kind (the lines of the records before it are in the sink, no G records).
 // A failed write shows in sink.failed.
-int16_t writeIgcRecords(IgcSink& sink, const IgcInput& input);
+int16_t writeIgcRecords(IgcSink& sink, const IgcContent& content);
 
 // The C records: the header line with turnPointCount, then takeoff, start, the turn points,
 // finish and the finish again as landing.
 void writeTaskRecords(IgcSink& sink, const TaskState& task);
-// The C line of TaskPoint `index`. An entry the task decoding never filled has the
-// hemisphere letters "N" and "E" instead of zero bytes, so the line stays text.
+// The C line of TaskPoint `index`. An entry the task decoding never filled (a blank or
+// unreadable point) holds zero bytes for its hemispheres; this writer puts the letters
+// "N" and "E" there so that the line stays text, and offers the sink the form with the
+// zero bytes as the other writer's choice.
 void writeTaskPointLine(IgcSink& sink, const TaskState& task, int index);
 
 // Thousandths of a minute from minutes and seconds, the fraction dropped, as 16 bits.
 uint16_t thousandthsOfMinute(uint8_t minutes, uint8_t seconds);
-
-// The complete IGC file at `outputPath`: written into a temporary file beside it, which
-// replaces `outputPath` only when every line was written and the file closed without
-// error. Returns IGC_WRITTEN, IGC_CANNOT_WRITE (the target is left as it was) or
-// IGC_UNKNOWN_RECORD (no file is left either).
-int16_t writeIgcFile(const std::string& outputPath, const IgcInput& input);
