@@ -50,7 +50,7 @@ void advanceSpinner(ProgressSpinner& spinner, uint32_t index)
     std::fflush(stdout);  // a progress display must be seen while the file is read
 }
 
-void fatalExitWith(const MessageTable& messages, int code, std::string_view text)
+void fatalExitWith(const MessageTable& messages, int code, std::string_view text, std::string_view detail)
 {
     std::fflush(stdout);
     std::fputc('\a', stderr);
@@ -65,6 +65,10 @@ void fatalExitWith(const MessageTable& messages, int code, std::string_view text
             std::fwrite(text.data(), 1, text.size(), stderr);
             std::fputs(message + at + 2, stderr);
         }
+    }
+    if (!detail.empty()) {
+        std::fwrite(detail.data(), 1, detail.size(), stderr);
+        std::fputc('\n', stderr);
     }
     std::fflush(stderr);
     std::exit(code);

@@ -21,5 +21,7 @@ constexpr int MESSAGE_CODES = 16;
 using MessageTable = const char* const[MESSAGE_CODES];
 
 // Flushes standard output, writes BEL and the code's message (its "%s" replaced by
-// `text`) to standard error and ends the process with the code.
-[[noreturn]] void fatalExitWith(const MessageTable& messages, int code, std::string_view text);
+// `text`) to standard error, then `detail` as a line of its own when there is one, and
+// ends the process with the code.
+[[noreturn]] void fatalExitWith(const MessageTable& messages, int code, std::string_view text,
+                                std::string_view detail = {});

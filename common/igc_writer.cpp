@@ -60,7 +60,7 @@ void writeHeaderRecords(IgcSink& sink, const IgcContent& input)
             writeLine(sink, "HPGTYGLIDERTYPE:\r\n");
             writeLine(sink, "HPGIDGLIDERID:\r\n");
         }
-        writeLine(sink, "HFDTM100GPSDATUM: WGS-84\r\n");
+        writeLine(sink, "HFDTM%03uGPSDATUM: WGS-84\r\n", static_cast<unsigned>(WRITTEN_GPS_DATUM));
         writeLine(sink, "I023637REX3838EON\r\n");
     } else {
         writeLine(sink, "I013132GSU\r\n");
@@ -256,7 +256,7 @@ int16_t writeIgcRecords(IgcSink& sink, const IgcContent& input)
     const std::span<const FlightRecord> records = input.flightBuffer.first(count);
     ProgressSpinner spinner;
     for (std::size_t i = 0; i < count; ++i) {
-        advanceSpinner(spinner, static_cast<uint32_t>(i));
+        if (input.showProgress) advanceSpinner(spinner, static_cast<uint32_t>(i));
         const FlightRecord& record = records[i];
         switch (recordKind(record)) {
         case RECORD_FIX: writeFixLine(sink, fixView(record), extended); break;

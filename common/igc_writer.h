@@ -18,6 +18,11 @@ constexpr int16_t IGC_WRITTEN = 0;
 constexpr int16_t IGC_UNKNOWN_RECORD = 2;  // a record whose kind is not 0, 1 or 2; nothing is left
 constexpr int16_t IGC_CANNOT_WRITE = 8;    // the output cannot be created or written
 
+// The datum number of the HFDTM record. The record is the same whatever the container's
+// datum byte holds, so only a flight whose datum byte is this one can be checked from
+// the file.
+constexpr uint8_t WRITTEN_GPS_DATUM = 100;
+
 // What an IGC file shows: the flight, its signatures and key, and the task.
 struct IgcContent {
     int32_t serialNumber = 0;
@@ -29,10 +34,11 @@ struct IgcContent {
     const SignatureBlock* taskSignature = nullptr;
     const PublicKey* key = nullptr;
     const TaskState* task = nullptr;  // null or not taskPresent: no task records
+    bool showProgress = true;         // the spinner on standard output while records are written
 };
 
-// Writes every line into `sink`, the progress spinner (one character and a backspace every
-// 128 records) to standard output. Returns IGC_WRITTEN, or IGC_UNKNOWN_RECORD at a record
+// Writes every line into `sink` and, with showProgress, the progress spinner (one
+// character and a backspace every 128 records) to standard output. Returns IGC_WRITTEN, or IGC_UNKNOWN_RECORD at a record
 // of another kind (the lines of the records before it are in the sink, no G records).
 // A failed write shows in sink.failed.
 int16_t writeIgcRecords(IgcSink& sink, const IgcContent& content);

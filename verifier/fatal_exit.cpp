@@ -21,4 +21,7 @@ constexpr MessageTable VERIFIER_MESSAGES = {
 
 }  // namespace
 
-void fatalExit(int code, std::string_view text) { fatalExitWith(VERIFIER_MESSAGES, code, text); }
+void fatalExit(int code, std::string_view text, std::string_view detail)
+{
+    fatalExitWith(VERIFIER_MESSAGES, code, text, detail);
+}

@@ -15,4 +15,6 @@ constexpr int EXIT_NO_MESSAGE = 8;
 constexpr int EXIT_FLIGHT_CHANGED = 9;
 constexpr int EXIT_TASK_CHANGED = 10;
 
-[[noreturn]] void fatalExit(int code, std::string_view text = {});
+// `detail`, when given, follows the message as a line of its own: the line of the file
+// that differs from the written one.
+[[noreturn]] void fatalExit(int code, std::string_view text = {}, std::string_view detail = {});

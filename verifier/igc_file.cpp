@@ -7,6 +7,12 @@ namespace {
 
 char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+std::string_view withoutLeadingBlanks(std::string_view line)
+{
+    std::size_t start = line.find_first_not_of(" \t");
+    return start == std::string_view::npos ? std::string_view{} : line.substr(start);
+}
+
 void handleHRecord(VerifierState& state, std::string_view line)
 {
     if (isTaskKey(textFromColumn(line, 2).substr(0, 4))) {
@@ -20,6 +26,7 @@ void handleHRecord(VerifierState& state, std::string_view line)
 
 int dispatchIgcLine(VerifierState& state, std::string_view line)
 {
+    line = withoutLeadingBlanks(line);
     if (line.empty()) return READ_UNKNOWN_RECORD;
     switch (upperCase(line[0])) {
     case 'A': handleARecord(state.flight, line); break;
@@ -28,27 +35,25 @@ int dispatchIgcLine(VerifierState& state, std::string_view line)
     case 'E': handleERecord(state.flight, line); break;
     case 'G': parseGRecord(line, state.flightSignature, state.taskSignature, state.key); break;
     case 'H': handleHRecord(state, line); break;
-    case 'I': parseIRecord(state.flight, line); break;
-    case 'L': break;  // comment lines may be added freely
+    case 'I': handleIRecord(state.flight, line); break;
+    // Comment lines, and the letters the converter never writes: such a line rebuilds
+    // nothing; the comparison with the written lines finds it where it does not belong.
     case 'D':
     case 'F':
     case 'J':
     case 'K':
-    case 'M': handleMarkerLine(state.flight); break;
+    case 'L':
+    case 'M': break;
     default: return READ_UNKNOWN_RECORD;
     }
     return READ_OK;
 }
 
-int readIgcFile(VerifierState& state, IgcInput& input)
+int readIgcFile(VerifierState& state, ByteSource& source)
 {
     LineBuffer buffer;
-    while (auto line = readIgcLine(buffer, input)) {
-        if (dispatchIgcLine(state, *line) != READ_OK) return READ_UNKNOWN_RECORD;
+    while (auto line = readIgcLine(buffer, source)) {
+        if (dispatchIgcLine(state, line->text) != READ_OK) return READ_UNKNOWN_RECORD;
     }
-    finishFlightStream(state.flight);
-    // Task point records in a file without a header or task H record are not checked by
-    // any task check; they belong to no file the converter writes.
-    if (!state.task.taskSeen && state.task.orphanPointRecord) digestMarker(state.flight);
     return READ_OK;
 }

@@ -1,10 +1,10 @@
 #pragma once
-// Reading a whole IGC file: every line dispatched by its first letter, the flight
-// stream fed to the sink, the task block rebuilt, the signatures and the key collected.
-// Nothing here ends the process; the driver turns the status into an exit code.
+// Reading a whole IGC file: every line dispatched by its first letter, the flight and the
+// task rebuilt, the signatures and the key collected. Nothing here ends the process; the
+// driver turns the status into an exit code.
 #include <string_view>
 
-#include "flight_stream.h"
+#include "flight_rebuild.h"
 #include "igc_line_reader.h"
 #include "signature.h"
 #include "task_rebuild.h"
@@ -20,12 +20,11 @@ struct VerifierState {
     PublicKey key{};  // its bit count is neither set nor read
 };
 
-// One line as readIgcLine returned it. READ_UNKNOWN_RECORD for an empty line and for a
-// first character other than a letter from A to M in either case.
+// One line as read: blanks and tabs at its start are passed over, then its first
+// character, in either case, chooses the handler. READ_UNKNOWN_RECORD for an empty line
+// and for a first character other than a letter from A to M.
 int dispatchIgcLine(VerifierState& state, std::string_view line);
 
-// Every line of `input`, then the end-of-file step of the flight stream (and the marker
-// when the file holds task point records but no task). Stops at the
-// first line that dispatchIgcLine refuses and returns READ_UNKNOWN_RECORD; later lines
-// are not read and the end-of-file step is not made.
-int readIgcFile(VerifierState& state, IgcInput& input);
+// Every line of `source`. Stops at the first line that dispatchIgcLine refuses and
+// returns READ_UNKNOWN_RECORD; later lines are not read.
+int readIgcFile(VerifierState& state, ByteSource& source);

@@ -7,59 +7,75 @@ namespace {
 
 // The bytes not read yet: the rest of the memory input, or of the file's current block,
 // which is read anew once used up. Empty at the end of the input.
-std::span<const uint8_t> unreadBytes(IgcInput& input)
+std::span<const uint8_t> unreadBytes(ByteSource& source)
 {
-    if (input.file == nullptr) return input.bytes.subspan(std::min(input.position, input.bytes.size()));
-    if (input.position >= input.blockLength) {
-        input.blockLength = std::fread(input.block.data(), 1, input.block.size(), input.file);
-        input.position = 0;
+    if (source.file == nullptr) return source.bytes.subspan(std::min(source.position, source.bytes.size()));
+    if (source.position >= source.blockLength) {
+        source.blockLength = std::fread(source.block.data(), 1, source.block.size(), source.file);
+        source.position = 0;
     }
-    return std::span<const uint8_t>(input.block.data() + input.position, input.blockLength - input.position);
+    return std::span<const uint8_t>(source.block.data() + source.position, source.blockLength - source.position);
+}
+
+// True when `bytes` holds a carriage return before its last byte.
+bool carriageReturnBeforeLast(std::span<const uint8_t> bytes)
+{
+    return bytes.size() > 1 && std::memchr(bytes.data(), '\r', bytes.size() - 1) != nullptr;
 }
 
 }  // namespace
 
-void storeLineText(LineText& target, std::string_view text)
+ByteSource sourceFromFile(std::FILE* file) { return ByteSource{file, {}, 0, 0, {}}; }
+
+ByteSource sourceFromBytes(std::span<const uint8_t> bytes) { return ByteSource{nullptr, bytes, 0, 0, {}}; }
+
+bool rewindSource(ByteSource& source)
 {
-    target.length = 0;
-    appendLineText(target, text);
+    source.position = 0;
+    source.blockLength = 0;
+    return source.file == nullptr || std::fseek(source.file, 0, SEEK_SET) == 0;
 }
 
-void appendLineText(LineText& target, std::string_view text)
+std::optional<IgcLine> readIgcLine(LineBuffer& buffer, ByteSource& source)
 {
-    std::size_t count = std::min(target.chars.size() - target.length, text.size());
-    std::copy_n(text.begin(), count, target.chars.begin() + static_cast<std::ptrdiff_t>(target.length));
-    target.length += count;
-}
-
-IgcInput inputFromFile(std::FILE* file) { return IgcInput{file, {}, 0}; }
-
-IgcInput inputFromBytes(std::span<const uint8_t> bytes) { return IgcInput{nullptr, bytes, 0}; }
-
-std::optional<std::string_view> readIgcLine(LineBuffer& buffer, IgcInput& input)
-{
-    // Up to and including the next line feed, at most LINE_READ_LIMIT characters; a line
-    // may continue in the next block of a file.
-    std::size_t length = 0;
-    while (length < LINE_READ_LIMIT) {
-        std::span<const uint8_t> unread = unreadBytes(input);
+    IgcLine line;
+    std::size_t length = 0;  // of the whole line without its line feed
+    std::size_t kept = 0;
+    bool endsWithCarriageReturn = false;  // the last byte so far
+    bool anyByte = false;
+    for (;;) {
+        std::span<const uint8_t> unread = unreadBytes(source);
         if (unread.empty()) break;
-        std::size_t room = std::min(unread.size(), LINE_READ_LIMIT - length);
-        const void* lineFeed = std::memchr(unread.data(), '\n', room);
-        std::size_t count = room;
-        if (lineFeed != nullptr) count = static_cast<std::size_t>(static_cast<const uint8_t*>(lineFeed) - unread.data()) + 1;
-        std::memcpy(buffer.data() + length, unread.data(), count);
-        input.position += count;
-        length += count;
-        if (lineFeed != nullptr) break;
+        anyByte = true;
+        const void* lineFeed = std::memchr(unread.data(), '\n', unread.size());
+        const std::size_t count =
+            lineFeed == nullptr ? unread.size() : static_cast<std::size_t>(static_cast<const uint8_t*>(lineFeed) - unread.data());
+        const std::span<const uint8_t> piece = unread.first(count);
+        source.position += count + (lineFeed != nullptr ? 1 : 0);
+        if (!piece.empty()) {
+            // A carriage return that more bytes of the line follow is not a line end.
+            if (endsWithCarriageReturn || carriageReturnBeforeLast(piece)) line.loneCarriageReturn = true;
+            endsWithCarriageReturn = piece.back() == '\r';
+            const std::size_t take = std::min(piece.size(), buffer.size() - kept);
+            std::memcpy(buffer.data() + kept, piece.data(), take);
+            kept += take;
+            length += piece.size();
+        }
+        if (lineFeed != nullptr) {
+            line.lineEnd = true;
+            break;
+        }
     }
-    if (length == 0) return std::nullopt;
-    buffer[length] = '\0';
-
-    std::size_t start = 0;
-    while (start < length && (buffer[start] == ' ' || buffer[start] == '\t')) ++start;
-    buffer[length >= 2 ? length - 2 : 0] = '\0';
-    // The start may lie beyond the cut (a short last line after blanks); its text then
-    // runs to the terminator at the end of what was read.
-    return std::string_view(buffer.data() + start, std::strlen(buffer.data() + start));
+    if (!anyByte) return std::nullopt;
+    if (endsWithCarriageReturn) {
+        if (line.lineEnd) {
+            --length;
+            kept = std::min(kept, length);
+        } else {
+            line.loneCarriageReturn = true;
+        }
+    }
+    line.cut = length > LINE_KEEP_LENGTH;
+    line.text = std::string_view(buffer.data(), std::min(kept, LINE_KEEP_LENGTH));
+    return line;
 }

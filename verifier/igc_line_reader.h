@@ -1,7 +1,9 @@
 #pragma once
-// Line reading of an IGC file: at most 79 characters up to and including the line
-// feed, blanks and tabs at the start skipped, the last two characters (the carriage
-// return and line feed the converter writes) cut.
+// Line reading of an IGC file. A line is every byte up to the next line feed; a carriage
+// return right before the line feed belongs to the line end, so a file with CR LF line
+// ends and one with LF alone read as the same lines. A carriage return anywhere else is
+// reported: some IGC readers take it for a line end, so the line would read differently
+// there.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,40 +12,38 @@
 #include <span>
 #include <string_view>
 
-constexpr std::size_t LINE_BUFFER_SIZE = 80;  // 79 characters and a terminator
-constexpr std::size_t LINE_READ_LIMIT = LINE_BUFFER_SIZE - 1;
+// Every line the converter writes is far shorter; a longer line is kept only this far.
+constexpr std::size_t LINE_KEEP_LENGTH = 128;
 
-using LineBuffer = std::array<char, LINE_BUFFER_SIZE>;
+// One more than kept, for the carriage return of the line end.
+using LineBuffer = std::array<char, LINE_KEEP_LENGTH + 1>;
 
-// A line's text kept beyond the next read, without its line end.
-struct LineText {
-    std::array<char, LINE_BUFFER_SIZE> chars{};
-    std::size_t length = 0;
-    std::string_view view() const { return {chars.data(), length}; }
+struct IgcLine {
+    std::string_view text;            // without the line end; at most LINE_KEEP_LENGTH bytes
+    bool cut = false;                 // the line is longer than LINE_KEEP_LENGTH: `text` is its start
+    bool lineEnd = false;             // it ended with a line feed; false for a last line without one
+    bool loneCarriageReturn = false;  // a carriage return that is not part of the line end
 };
-
-// Replaces the text, or appends to it; what does not fit the buffer is cut off.
-void storeLineText(LineText& target, std::string_view text);
-void appendLineText(LineText& target, std::string_view text);
 
 // A file is read in blocks of this size (as md5sum reads), not a character at a time.
 constexpr std::size_t FILE_BLOCK_SIZE = 32768;
 
-// Where the lines come from: an open file (binary mode, no translation of line ends)
-// or bytes in memory.
-struct IgcInput {
+// Where the bytes come from: an open file (binary mode, no translation of line ends) or
+// bytes in memory.
+struct ByteSource {
     std::FILE* file = nullptr;
     std::span<const uint8_t> bytes{};
-    std::size_t position = 0;      // the next byte: of `bytes`, or of `block` for a file
-    std::size_t blockLength = 0;   // bytes of `block` that the last read of the file filled
+    std::size_t position = 0;     // the next byte: of `bytes`, or of `block` for a file
+    std::size_t blockLength = 0;  // bytes of `block` that the last read of the file filled
     std::array<uint8_t, FILE_BLOCK_SIZE> block{};
 };
 
-IgcInput inputFromFile(std::FILE* file);
-IgcInput inputFromBytes(std::span<const uint8_t> bytes);
+ByteSource sourceFromFile(std::FILE* file);
+ByteSource sourceFromBytes(std::span<const uint8_t> bytes);
 
-// Reads the next line into `buffer` and returns its text, or nothing at the end of the
-// input. The text ends at the first zero byte, so a zero byte in a line cuts it there.
-// A read of a single character (a lone line feed, or a last line of one character
-// without a line end) loses that character and gives the empty text.
-std::optional<std::string_view> readIgcLine(LineBuffer& buffer, IgcInput& input);
+// Back to the first byte, for a second reading. False when the file cannot seek.
+bool rewindSource(ByteSource& source);
+
+// The next line, or nothing at the end of the input. Zero bytes and every other byte
+// stand in the text as they are.
+std::optional<IgcLine> readIgcLine(LineBuffer& buffer, ByteSource& source);

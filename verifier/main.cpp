@@ -1,39 +1,23 @@
-// logverif: rebuilds from an IGC file written by logtrans what the recorder signed and
-// checks the flight and task signatures with the key the file carries.
+// logverif: rebuilds from an IGC file written by logtrans what the recorder signed,
+// checks the flight and task signatures with the key the file carries, and holds the
+// file against the lines logtrans writes for the signed data.
 #include <cstdio>
 
 #include "console.h"
 #include "fatal_exit.h"
-#include "igc_file.h"
 #include "input_file.h"
-#include "md5.h"
 #include "short_name.h"
-#include "signature.h"
-#include "signature_checks.h"
 #include "trusted_keys.h"
+#include "verification.h"
 
 namespace {
 
-// Code page 437: 0x81 = u umlaut, 0x84 = a umlaut, 0x99 = O umlaut.
+// Code page 437: 0x99 = O umlaut.
 constexpr char OPENING[] = "\x99" "ffne %s: ";
-constexpr char DECRYPTING[] = "Entschl\x81ssele Signatur: ";
-constexpr char FLIGHT_UNCHANGED[] = "\nOK! Die Flugdaten wurden nicht ge\x84ndert!\n\n";
-constexpr char TASK_UNCHANGED[] = "\nOK! Die Flugaufgabe wurde nicht ge\x84ndert!\n\n";
 
-void printStatus(int16_t status) { std::printf("Status %d -> %s\n", status, status == 0 ? "OK" : "Fehler!"); }
-
-// Prints the status line and ends the run unless the signature matches the digest.
-void requireSignature(const NumberArea& comparand, const SignatureBlock& signature, const PublicKey& key,
-                      int changedCode)
-{
-    NumberArea decrypted{};
-    SignatureOutcome outcome = checkSignature(comparand, signature, key, decrypted);
-    printStatus(outcome.status);
-    if (outcome.status != 0) fatalExit(EXIT_CANNOT_DECRYPT);
-    if (!outcome.matches) fatalExit(changedCode);
-}
-
+// Program-wide for the run; the rebuilt records take only the memory their lines fill.
 VerifierState state;
+ByteSource source;
 
 }  // namespace
 
@@ -52,29 +36,12 @@ int main(int argc, char** argv)
     std::printf("OK\n");
     std::printf("\n\"%s\"\n\n", explanation);
 
-    Md5Context md5;
-    md5Init(md5);
-    state.flight.sink = md5Sink(md5);
-    state.flight.showProgress = true;
     std::printf("Lese %s: ", fileName);
     std::fflush(stdout);
-    IgcInput input = inputFromFile(file);
-    if (readIgcFile(state, input) != READ_OK) fatalExit(EXIT_UNKNOWN_RECORD, fileName);
-    NumberArea comparand{};
-    finishDigest(comparand, md5);
-    std::printf("OK\n");
+    source = sourceFromFile(file);
+    const Verdict verdict = runVerification(state, source, true);
     std::fclose(file);
-
-    std::fputs(DECRYPTING, stdout);
-    if (!isTrustedKey(state.key)) fatalExit(EXIT_CANNOT_DECRYPT);
-    requireSignature(comparand, state.flightSignature, state.key, EXIT_FLIGHT_CHANGED);
-    std::fputs(FLIGHT_UNCHANGED, stdout);
-    if (!state.task.taskSeen) return EXIT_OK;
-
-    digestTaskBlock(state, md5, comparand);
-    std::printf("Lese Aufgabe: OK\n");
-    std::fputs(DECRYPTING, stdout);
-    requireSignature(comparand, state.taskSignature, state.key, EXIT_TASK_CHANGED);
-    std::fputs(TASK_UNCHANGED, stdout);
+    if (verdict.exitCode == EXIT_UNKNOWN_RECORD) fatalExit(EXIT_UNKNOWN_RECORD, fileName);
+    if (verdict.exitCode != EXIT_OK) fatalExit(verdict.exitCode, {}, describeDifference(verdict.difference));
     return EXIT_OK;
 }

@@ -1,17 +1,9 @@
 #include "signature_checks.h"
 
-#include <cstring>
+#include "md5.h"
+#include "signed_streams.h"
 
 namespace {
-
-void feedMd5(void* target, std::span<const uint8_t> bytes)
-{
-    md5UpdateBytes(*static_cast<Md5Context*>(target), bytes);
-}
-
-}  // namespace
-
-StreamSink md5Sink(Md5Context& context) { return StreamSink{feedMd5, &context}; }
 
 void finishDigest(NumberArea& comparand, Md5Context& context)
 {
@@ -19,15 +11,23 @@ void finishDigest(NumberArea& comparand, Md5Context& context)
     digestIntoComparand(comparand, context);
 }
 
-void digestTaskBlock(VerifierState& state, Md5Context& context, NumberArea& comparand)
+}  // namespace
+
+void digestRebuiltFlight(const VerifierState& state, NumberArea& comparand)
 {
-    completeTaskTail(state.task.block, state.flight.flightDate, state.flight.serialNumber);
+    Md5Context context;
     md5Init(context);
-    md5UpdateBytes(context, taskBlockBytes(state.task.block));
-    if (!taskRecordsAsWritten(state.task)) {
-        const uint8_t marker = MARKER_BYTE;
-        md5UpdateBytes(context, std::span<const uint8_t>(&marker, 1));
-    }
+    digestFlightStream(context, rebuiltFlightStream(state.flight));
+    finishDigest(comparand, context);
+}
+
+void digestRebuiltTask(const VerifierState& state, NumberArea& comparand)
+{
+    TaskBlock block = state.task.block;
+    completeTaskTail(block, state.flight.flightDate, state.flight.serialNumber);
+    Md5Context context;
+    md5Init(context);
+    md5UpdateBytes(context, taskBlockBytes(block));
     finishDigest(comparand, context);
 }
 

@@ -1,23 +1,18 @@
 #pragma once
-// The two checks of an IGC file: the flight stream against the flight signature and the
-// rebuilt task block against the task signature, both with the key from the G records.
+// The digests of an IGC file's two checks: the flight stream rebuilt from the flight
+// lines, and the task block rebuilt from the task lines with its tail completed from
+// the flight. Both are held against their signatures with the key from the G records.
 #include <cstdint>
 
-#include "flight_stream.h"
 #include "igc_file.h"
-#include "md5.h"
 #include "signature.h"
 
-// Connects the flight stream to a running MD5 state.
-StreamSink md5Sink(Md5Context& context);
+// The digest of the rebuilt flight stream, placed in the comparand.
+void digestRebuiltFlight(const VerifierState& state, NumberArea& comparand);
 
-// Zeroes the comparand and finishes `context` into it.
-void finishDigest(NumberArea& comparand, Md5Context& context);
-
-// Completes the tail of the rebuilt block from the flight's date and serial number,
-// digests its 956 bytes with a fresh MD5 state (and the marker after them when the task
-// records are not the set the converter writes) and leaves the digest in the comparand.
-void digestTaskBlock(VerifierState& state, Md5Context& context, NumberArea& comparand);
+// The rebuilt block with the flight's date and serial number in its tail; its digest,
+// placed in the comparand.
+void digestRebuiltTask(const VerifierState& state, NumberArea& comparand);
 
 // The outcome of one signature check after the key was found trusted.
 struct SignatureOutcome {

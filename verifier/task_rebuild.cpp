@@ -62,16 +62,17 @@ void copyCoordinate(TaskReading& task, std::size_t offset, std::string_view line
         readUnsigned(cursor, 5, thousandths)) {
         readChars(cursor, std::span<char>(&hemisphere, 1));
     }
-    // A value beyond 16 bits would otherwise rebuild the seconds of its low bits.
     const auto t = static_cast<uint16_t>(thousandths);
-    if (thousandths > UINT16_MAX || !isWholeSeconds(t)) task.foreignRecord = true;
     const unsigned minutes = t / 1000u;
     const unsigned seconds = ((t % 1000u) + 2) * 3 / 50;
     char text[16];
     int length = std::snprintf(text, sizeof text, "%0*d%02u%02u", degreeDigits, static_cast<int>(degrees), minutes,
                                seconds);
     if (length < 0 || static_cast<std::size_t>(length) + 1 >= sizeof text) return;
-    text[length++] = hemisphere;
+    // A blank point's line may carry zero bytes for its hemispheres: it stands for the
+    // vacant slot, whose letters they take.
+    const std::size_t hemisphereAt = offset % SLOT_SIZE + static_cast<std::size_t>(length);
+    text[length++] = hemisphere != '\0' ? hemisphere : VACANT_POINT_SLOT[hemisphereAt];
     copyOverBlock(task.block, offset, std::string_view(text, static_cast<std::size_t>(length)));
 }
 
@@ -90,18 +91,12 @@ int taskKeyIndex(std::string_view key)
 
 void readTaskPoint(TaskReading& task, std::string_view line)
 {
-    if (!task.headerSeen) {
-        task.orphanPointRecord = true;
-        return;
-    }
+    task.taskSeen = true;
+    if (!task.headerSeen) return;
     const int index = task.taskPointIndex;
     const int slot = slotForTaskPoint(index, task.turnPointCount);
     if (task.taskPointIndex < INT16_MAX) ++task.taskPointIndex;
     if (slot > SLOT_FINISH) return;
-    if (slot == SLOT_FINISH && index == task.turnPointCount + 2) storeLineText(task.finishRecord, textFromColumn(line, 2));
-    if (slot == SLOT_FINISH && index == task.turnPointCount + 3 && textFromColumn(line, 2) != task.finishRecord.view()) {
-        task.foreignRecord = true;
-    }
     copyCoordinate(task, slotOffset(slot, POINT_LATITUDE_AT), line, LATITUDE_COLUMN, 2);
     copyCoordinate(task, slotOffset(slot, POINT_LONGITUDE_AT), line, LONGITUDE_COLUMN, 3);
     copyOverBlock(task.block, slotOffset(slot, 0), textFromColumn(line, POINT_NAME_COLUMN));
@@ -111,20 +106,10 @@ void readTaskPoint(TaskReading& task, std::string_view line)
 
 bool isTaskKey(std::string_view key) { return taskKeyIndex(key) < TASK_KEY_COUNT; }
 
-bool taskRecordsAsWritten(const TaskReading& task)
-{
-    if (task.foreignRecord || task.orphanPointRecord) return false;
-    if (!task.taskSeen) return true;
-    return task.headerSeen && task.taskPointIndex == task.turnPointCount + 4;
-}
-
 void handleTaskHRecord(TaskReading& task, std::string_view line)
 {
     std::string_view key = textFromColumn(line, 2).substr(0, 4);
     task.taskSeen = true;
-    const uint16_t keyBit = static_cast<uint16_t>(1u << taskKeyIndex(key));
-    if ((task.keysSeen & keyBit) != 0) task.foreignRecord = true;
-    task.keysSeen |= keyBit;
     auto bytes = taskBlockBytes(task.block);
     for (const TextKey& text : TEXT_KEYS) {
         if (text.key == key) {
@@ -151,7 +136,6 @@ void handleCRecord(TaskReading& task, std::string_view line)
         readTaskPoint(task, line);
         return;
     }
-    if (task.headerSeen) task.foreignRecord = true;
     long count = 0;
     FieldCursor cursor = cursorAtColumn(line, TURN_POINT_COUNT_COLUMN);
     readDecimal(cursor, 2, count);
@@ -159,13 +143,6 @@ void handleCRecord(TaskReading& task, std::string_view line)
     task.taskPointIndex = 0;
     task.headerSeen = true;
     task.taskSeen = true;
-}
-
-bool isWholeSeconds(uint16_t thousandths)
-{
-    const unsigned fraction = thousandths % 1000u;
-    const unsigned seconds = (fraction + 2) * 3 / 50;
-    return seconds * 50 / 3 == fraction;
 }
 
 int slotForTaskPoint(int taskPointIndex, int turnPointCount)

@@ -5,35 +5,17 @@
 #include <span>
 #include <string_view>
 
-#include "igc_line_reader.h"
 #include "task_block.h"
 
 struct TaskReading {
     TaskBlock block = blankTaskBlock();
-    bool taskSeen = false;     // set by any task H record and by the C header record
-    bool headerSeen = false;   // task point records before the first header write nothing
+    // Set by any task record: a task H record, the C header record, and a task point
+    // record, which without a header writes nothing into the block.
+    bool taskSeen = false;
+    bool headerSeen = false;
     int16_t turnPointCount = 0;
     int16_t taskPointIndex = 0;  // task point records since the last header
-    // Set by task records the converter never writes and the block alone could not tell
-    // from the written ones: thousandths of a minute that are not whole seconds (many
-    // such values give the same seconds back), a landing record that differs from the
-    // finish record it repeats (both fill the finish slot, the later wins), a second
-    // header record, a task H key that comes again (the later text wins).
-    bool foreignRecord = false;
-    bool orphanPointRecord = false;  // a task point record before any header record
-    uint16_t keysSeen = 0;           // one bit per task H key
-    LineText finishRecord;           // the finish record since the header, for the landing record
 };
-
-// True when the task records are the set the converter writes: each task H key at most
-// once, one header record, after it exactly the turn point count plus four task point
-// records (takeoff, start, the turn points, finish, landing) and none before it, nothing
-// flagged as foreign. Otherwise the task stream digests a marker after the block.
-bool taskRecordsAsWritten(const TaskReading& task);
-
-// True when the last three digits of `thousandths` are whole seconds as the converter
-// turns them into thousandths (seconds x 50 / 3, the fraction dropped).
-bool isWholeSeconds(uint16_t thousandths);
 
 // The H keys (columns 2 to 5) that belong to the task.
 bool isTaskKey(std::string_view key);

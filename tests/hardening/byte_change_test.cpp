@@ -153,10 +153,12 @@ TEST(ByteChangeRuns, TheVerifierAgreesWithItsReadingCode)
         writeFileText(programs / OUTPUT_NAME, changed);
         RunResult run = programs.verify();
         ASSERT_EQ(run.signal, 0) << "case " << i << ": " << what;
-        const int predicted = verifyInProcess(changed);
-        ASSERT_EQ(run.exitCode, predicted) << "case " << i << ": " << what << "\n" << run.out << run.err;
-        const std::string text = predicted == code::UNKNOWN_TAG ? OUTPUT_NAME : "";
-        EXPECT_EQ(run.err, predicted == code::OK ? "" : verifierMessage(predicted, text)) << "case " << i;
+        const VerificationOutcome predicted = verifyInProcessNamingTheLine(changed);
+        ASSERT_EQ(run.exitCode, predicted.exitCode) << "case " << i << ": " << what << "\n" << run.out << run.err;
+        const std::string text = predicted.exitCode == code::UNKNOWN_TAG ? OUTPUT_NAME : "";
+        const std::string named = predicted.namedLine.empty() ? "" : predicted.namedLine + "\n";
+        EXPECT_EQ(run.err, predicted.exitCode == code::OK ? "" : verifierMessage(predicted.exitCode, text) + named)
+            << "case " << i;
     }
 }
 

@@ -53,7 +53,13 @@ struct ConversionOutcome {
 // logtrans on a flight container and, when given, the task container beside it.
 ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Bytes>& task);
 
-// logverif's exit code for an IGC file's bytes.
+// logverif's exit code for an IGC file's bytes, and the line that names what differs
+// (empty where none is named).
+struct VerificationOutcome {
+    int exitCode = -1;
+    std::string namedLine;
+};
+VerificationOutcome verifyInProcessNamingTheLine(const std::string& igcText);
 int verifyInProcess(const std::string& igcText);
 
 // Sets the program-wide trusted keys for both models (the key lines' text).

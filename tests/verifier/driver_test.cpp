@@ -117,8 +117,8 @@ TEST(VerifierDriver, SpinnerRunsWhileTheFixLinesAreRead)
     SampleFlight sample = handWrittenSample();
     sample.task.reset();
     sample.flight.records.clear();
-    sample.lines = {"ADRV04711Dravinko Variometer GmbH", "HFDTE170701", "HFDTM100GPSDATUM: WGS-84",
-                    "I023637REX3838EON"};
+    sample.lines = {"ADRV04711Dravinko Variometer GmbH", "HFDTE170701", "HPPLTPILOT:", "HPGTYGLIDERTYPE:",
+                    "HPGIDGLIDERID:", "HFDTM100GPSDATUM: WGS-84", "I023637REX3838EON"};
     for (int i = 0; i < 257; ++i) {
         auto seconds = static_cast<uint8_t>(i % 60);
         sample.flight.records.push_back(dsf::fix(11, 0, seconds, 50, 1000, 6, 2000, FLAG_VALID, 300, 310));

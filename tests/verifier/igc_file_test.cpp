@@ -9,7 +9,7 @@
 #include "dsf_builder.h"
 #include "g_record.h"
 #include "igc_file.h"
-#include "stream_capture.h"
+#include "rebuilt_stream.h"
 #include "verifier_run.h"
 
 namespace {
@@ -22,11 +22,10 @@ struct ReadResult {
 ReadResult readText(const std::string& text, VerifierState& state)
 {
     ReadResult result;
-    state.flight.sink = captureSink(result.stream);
     std::vector<uint8_t> bytes(text.begin(), text.end());
-    IgcInput input = inputFromBytes(bytes);
-    result.status = readIgcFile(state, input);
-    state.flight.sink = {};
+    ByteSource source = sourceFromBytes(bytes);
+    result.status = readIgcFile(state, source);
+    result.stream = rebuiltStreamBytes(state.flight);
     return result;
 }
 
@@ -58,7 +57,7 @@ TEST(IgcFile, AnUnknownLineStopsTheReadingThere)
         const std::string text = crlf({"ADRV00001", bad, "GPN1:" + std::string(64, 'F')});
         ReadResult result = readText(text, state);
         EXPECT_EQ(result.status, READ_UNKNOWN_RECORD) << '"' << bad << '"';
-        EXPECT_EQ(result.stream, hexBytes("01 00 00 00"));
+        EXPECT_EQ(result.stream, hexBytes("01 00 00 00 00 00 00 00 64"));
         EXPECT_EQ(areaBytes(state.key.modulus)[0], 0) << "a line after the refused one was read";
     }
 }
@@ -76,13 +75,15 @@ TEST(IgcFile, LowerCaseLettersCommentsAndLeadingBlanksAreRead)
     EXPECT_EQ(result.stream, expected.stream);
 }
 
-TEST(IgcFile, TaskPointRecordsWithoutATaskDigestTheMarker)
+// A task point record before any header has no slot; it still makes the file one with a
+// task, so the task check runs and finds it.
+TEST(IgcFile, TaskPointRecordsWithoutAHeaderMarkATask)
 {
     VerifierState state;
     ReadResult result = readText(crlf({"ADRV00001", "C5045500N00607016E00000Punkt"}), state);
     EXPECT_EQ(result.status, READ_OK);
-    EXPECT_FALSE(state.task.taskSeen);
-    EXPECT_EQ(result.stream, hexBytes("01 00 00 00 F5"));
+    EXPECT_TRUE(state.task.taskSeen);
+    EXPECT_EQ(dsf::bytesOf(state.task.block), dsf::bytesOf(blankTaskBlock()));
 }
 
 TEST(IgcFile, GRecordsFillTheirThirtyTwoBytes)

@@ -1,5 +1,6 @@
-// A file is read in blocks: lines that cross a block boundary, long lines split across
-// one and a zero byte at one must come out as they do from the same bytes in memory.
+// A file is read in blocks: lines that cross a block boundary, a line end split across
+// one (the carriage return in one block, the line feed in the next) and long lines must
+// come out as they do from the same bytes in memory.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,11 +12,21 @@
 
 namespace {
 
-std::vector<std::string> linesOf(IgcInput& input)
+struct ReadLine {
+    std::string text;
+    bool cut;
+    bool lineEnd;
+    bool loneCarriageReturn;
+    bool operator==(const ReadLine&) const = default;
+};
+
+std::vector<ReadLine> linesOf(ByteSource& source)
 {
     LineBuffer buffer;
-    std::vector<std::string> lines;
-    while (auto line = readIgcLine(buffer, input)) lines.emplace_back(*line);
+    std::vector<ReadLine> lines;
+    while (auto line = readIgcLine(buffer, source)) {
+        lines.push_back({std::string(line->text), line->cut, line->lineEnd, line->loneCarriageReturn});
+    }
     return lines;
 }
 
@@ -24,27 +35,30 @@ TEST(IgcLineBlocks, AFileReadsAsTheSameBytesInMemory)
     std::mt19937 random(38);
     std::string text;
     while (text.size() < 3 * FILE_BLOCK_SIZE + 100) {
-        // Lines of 0 to 120 characters, some with blanks before the letter, a zero byte
-        // now and then, most ending in CR LF, some in LF alone.
-        std::size_t length = random() % 121;
-        std::string line = random() % 5 == 0 ? "  " : "";
-        for (std::size_t i = 0; i < length; ++i) line += static_cast<char>(random() % 97 == 0 ? '\0' : 'A' + random() % 26);
+        // Lines of 0 to 200 characters, a zero byte or a carriage return now and then,
+        // most ending in CR LF, some in LF alone.
+        std::size_t length = random() % 201;
+        std::string line;
+        for (std::size_t i = 0; i < length; ++i) {
+            const unsigned pick = random() % 97;
+            line += pick == 0 ? '\0' : pick == 1 ? '\r' : static_cast<char>('A' + random() % 26);
+        }
         line += random() % 4 == 0 ? "\n" : "\r\n";
         text += line;
     }
-    text += "Blast line without a line end";
+    text += "Blast line without a line end\r";
     std::vector<uint8_t> bytes(text.begin(), text.end());
-    IgcInput memory = inputFromBytes(bytes);
-    const std::vector<std::string> expected = linesOf(memory);
+    ByteSource memory = sourceFromBytes(bytes);
+    const std::vector<ReadLine> expected = linesOf(memory);
 
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
     std::rewind(file);
-    IgcInput fromFile = inputFromFile(file);
+    ByteSource fromFile = sourceFromFile(file);
     EXPECT_EQ(linesOf(fromFile), expected);
     std::fclose(file);
-    EXPECT_GT(expected.size(), 3 * FILE_BLOCK_SIZE / 121);
+    EXPECT_GT(expected.size(), 3 * FILE_BLOCK_SIZE / 201);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Line reading: 79-character reads, leading blanks and tabs skipped, the last two
-// characters cut, long lines split.
+// Line reading: a line runs to its line feed, a carriage return right before it belongs
+// to the line end, any other carriage return is reported, long lines are kept in part.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,58 +10,70 @@
 
 namespace {
 
+// A line as text with its flags: "<text>" then "|cut", "|no end", "|lone CR" as they hold.
+std::string describe(const IgcLine& line)
+{
+    std::string text(line.text);
+    if (line.cut) text += "|cut";
+    if (!line.lineEnd) text += "|no end";
+    if (line.loneCarriageReturn) text += "|lone CR";
+    return text;
+}
+
 std::vector<std::string> readAllLines(const std::string& text)
 {
     std::vector<uint8_t> bytes(text.begin(), text.end());
-    IgcInput input = inputFromBytes(bytes);
+    ByteSource source = sourceFromBytes(bytes);
     LineBuffer buffer;
     std::vector<std::string> lines;
-    while (auto line = readIgcLine(buffer, input)) lines.emplace_back(*line);
+    while (auto line = readIgcLine(buffer, source)) lines.push_back(describe(*line));
     return lines;
 }
 
-TEST(IgcLineReader, CutsLineEndsSkipsLeadingBlanksAndSplitsLongLines)
+TEST(IgcLineReader, SplitsAtLineFeedsAndReportsWhatReadersMightSplitDifferently)
 {
-    const std::string seventySeven(77, 'x');
+    const std::string kept(LINE_KEEP_LENGTH, 'x');
     struct Case {
         std::string name;
         std::string text;
         std::vector<std::string> lines;
     } cases[] = {
         {"carriage return and line feed", "ADRV12345\r\nLcomment\r\n", {"ADRV12345", "Lcomment"}},
-        {"line feed only loses a character", "B123\nI013132GSU\n", {"B12", "I013132GS"}},
-        {"blanks and tabs before the letter", " \t  L x\r\n\tb1\r\n", {"L x", "b1"}},
-        {"last line without a line end", "Lab\r\nLxyz", {"Lab", "Lx"}},
-        {"a line of blanks only is empty", "    \r\n", {""}},
-        {"a lone line feed is empty", "\n", {""}},
-        {"a last line of one character is empty", "Lab\r\nL", {"Lab", ""}},
-        {"blanks before a short last line", "   L", {"L"}},
-        {"77 characters fit", seventySeven + "\r\n", {seventySeven}},
-        {"78 characters split before the line feed", "L" + seventySeven + "\r\n", {"L" + std::string(76, 'x'), ""}},
-        {"a long line goes on as the next line",
-         "L" + std::string(78, 'y') + "Babc\r\n",
-         {"L" + std::string(76, 'y'), "Babc"}},
-        {"a zero byte ends the text", std::string("Lab\0cd\r\n", 8), {"Lab"}},
+        {"line feed alone", "B123\nI013132GSU\n", {"B123", "I013132GSU"}},
+        {"both in one file", "B1\r\nB2\nB3\r\n", {"B1", "B2", "B3"}},
+        {"blanks stay", " \t  L x\r\n", {" \t  L x"}},
+        {"last line without a line end", "Lab\r\nLxyz", {"Lab", "Lxyz|no end"}},
+        {"an empty line", "\r\n\n", {"", ""}},
+        {"a carriage return inside", "Lab\rB12\r\n", {"Lab\rB12|lone CR"}},
+        {"a carriage return at the end of the file", "Lab\r", {"Lab\r|no end|lone CR"}},
+        {"two before the line feed", "Lab\r\r\n", {"Lab\r|lone CR"}},
+        {"a zero byte stays", std::string("Lab\0cd\r\n", 8), {std::string("Lab\0cd", 6)}},
+        {"the longest kept line", kept + "\r\n", {kept}},
+        {"a longer line is cut", kept + "yz\r\nB1\r\n", {kept + "|cut", "B1"}},
+        {"a carriage return beyond the kept part", kept + "y\rz\r\n", {kept + "|cut|lone CR"}},
         {"nothing at all", "", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(readAllLines(c.text), c.lines) << c.name;
 }
 
-TEST(IgcLineReader, ReadsFromAnOpenFileInBinaryMode)
+TEST(IgcLineReader, ReadsFromAnOpenFileAndAgainAfterRewinding)
 {
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    std::fputs("ADRV00001\r\n  HFDTE010203\r\n", file);
+    std::fputs("ADRV00001\r\n  HFDTE010203\n", file);
     std::rewind(file);
-    IgcInput input = inputFromFile(file);
+    ByteSource source = sourceFromFile(file);
     LineBuffer buffer;
-    auto first = readIgcLine(buffer, input);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(*first, "ADRV00001");
-    auto second = readIgcLine(buffer, input);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(*second, "HFDTE010203");
-    EXPECT_FALSE(readIgcLine(buffer, input));
+    for (int pass = 0; pass < 2; ++pass) {
+        auto first = readIgcLine(buffer, source);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->text, "ADRV00001");
+        auto second = readIgcLine(buffer, source);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->text, "  HFDTE010203");
+        EXPECT_FALSE(readIgcLine(buffer, source));
+        ASSERT_TRUE(rewindSource(source));
+    }
     std::fclose(file);
 }
 

@@ -1,12 +1,13 @@
-// Tampering with a converted IGC file: every change to what the signatures cover gives its
-// exit code; comment lines and leading blanks do not.
+// Tampering with a converted IGC file: every change gives its exit code, a change the
+// signatures do not cover names the line that differs; comment lines and line ends that
+// lost their carriage returns do not count.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "flight_stream.h"
+#include "flight_rebuild.h"
 #include "verifier_run.h"
 
 namespace {
@@ -128,7 +129,7 @@ std::vector<Tamper> structuralChanges(const Lines& lines)
     const std::size_t plainFix = firstIndex("B100002");
     cases.push_back({"fix line replaced by datum records", edited([&](Lines& l) {
                          FlightReading reading;
-                         parseIRecord(reading, l[firstIndex("I")]);
+                         handleIRecord(reading, l[firstIndex("I")]);
                          FlightRecord record{};
                          parseFixRecord(reading, l[plainFix], record);
                          l.erase(l.begin() + static_cast<long>(plainFix));
@@ -234,30 +235,139 @@ TEST(Tampering, EveryChangedCharacterOfASignedFieldIsCaught)
 
 TEST(Tampering, AddedDeletedAndRepeatedLinesAreCaught) { expectOutcomes(SAMPLE_NAME, structuralChanges(signedSample())); }
 
-TEST(Tampering, CommentsAndLeadingBlanksStillPass)
+TEST(Tampering, CommentsAnywhereAndLineFeedsAloneStillPass)
 {
-    Lines lines = signedSample();
-    Lines varied;
-    varied.push_back("LXXX comment before everything");
+    const Lines lines = signedSample();
+    std::string text = "LXXX comment before everything\r\n";
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        varied.push_back((i % 3 == 0 ? "  " : i % 3 == 1 ? "\t" : " \t ") + lines[i]);
-        if (i % 4 == 0) varied.push_back("L comment " + std::to_string(i));
+        text += lines[i] + (i % 2 == 0 ? "\n" : "\r\n");
+        if (i % 4 == 0) text += "L comment " + std::to_string(i) + std::string(100, '-') + "\r\n";
+        if (i % 7 == 0) text += std::string("L\tany\x01 bytes\0 \x7F\xE1 B1234", 23) + "\n";
     }
-    InstalledPrograms programs;
-    RunResult run = programs.verifyText(SAMPLE_NAME, crlfText(varied));
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, transcript(SAMPLE_NAME, Stage::TaskVerdict));
-}
-
-TEST(Tampering, LineFeedsWithoutCarriageReturnsFail)
-{
-    std::string text;
-    for (const std::string& line : signedSample()) text += line + "\n";
+    text += "Llast comment without a line end";
     InstalledPrograms programs;
     RunResult run = programs.verifyText(SAMPLE_NAME, text);
-    // The last hexadecimal digit of each key record is lost: the key is no longer trusted.
-    EXPECT_EQ(run.exitCode, 7);
-    EXPECT_EQ(run.out, transcript(SAMPLE_NAME, Stage::FlightDecrypting));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, transcript(SAMPLE_NAME, Stage::TaskVerdict));
+
+    std::string lineFeedsOnly;
+    for (const std::string& line : lines) lineFeedsOnly += line + "\n";
+    run = programs.verifyText(SAMPLE_NAME, lineFeedsOnly);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+// What an altered file may look like: each alteration a reader of the file would see,
+// whatever the signatures say. Both signatures hold for most of them, so the verdict
+// names the line.
+TEST(Tampering, EveryVisibleAlterationIsFoundAndItsLineNamed)
+{
+    const Lines lines = signedSample();
+    auto indexOf = [&lines](std::string_view prefix) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (startsWith(lines[i], prefix)) return i;
+        }
+        ADD_FAILURE() << "no line " << prefix;
+        return std::size_t{0};
+    };
+    const std::size_t turnPoint = indexOf("C5200550N00915983E00000Wende 1");
+    const std::size_t lastTurnPoint = indexOf("C5109983N00845500E00000Wende 3");
+    const std::string firmware = lines[indexOf("HFRFW")];
+    const std::size_t dot = firmware.find('.');
+    // The minor number 256 higher: the same low eight bits.
+    const std::string firmwarePlus256 =
+        firmware.substr(0, dot + 1) + std::to_string(std::stoi(firmware.substr(dot + 1)) + 256);
+    const std::size_t header = indexOf("C0000");
+    const std::size_t firstFix = indexOf("B0959595045123");
+    struct Alteration {
+        std::string name;
+        std::function<void(std::string&)> edit;  // on the CR LF text
+        int exitCode;
+        std::string namedLine;  // what the message on standard error holds; empty: no line named
+    };
+    auto replaceLine = [&lines](std::size_t index, std::string with) {
+        return [&lines, index, with](std::string& text) {
+            const std::string line = lines[index] + "\r\n";
+            text.replace(text.find(line), line.size(), with);
+        };
+    };
+    auto lineNumber = [](std::size_t index) { return "Zeile " + std::to_string(index + 1) + " "; };
+    const std::string fix = lines[firstFix];
+    const std::vector<Alteration> alterations = {
+        {"point moved, its signed text behind a long name",
+         replaceLine(turnPoint, "C4851400N00221000E00000Wende 1              520033N 0091559E\r\n"), 10,
+         lineNumber(turnPoint)},
+        {"turn point added as a vacant one",
+         [&](std::string& text) {
+             replaceLine(lastTurnPoint, lines[lastTurnPoint] + "\r\nC0000000N00000000E00000\r\n")(text);
+             const std::string count = lines[header];
+             text.replace(text.find(count), count.size(),
+                          count.substr(0, 23) + "04" + count.substr(25));
+         },
+         10, lineNumber(header)},
+        {"datum text", replaceLine(indexOf("HFDTM"), "HFDTM100GPSDATUM: ED-50\r\n"), 9, lineNumber(indexOf("HFDTM"))},
+        {"H long name", replaceLine(indexOf("HFGTY"), "HFGTYFLUGZEUGTY:" + lines[indexOf("HFGTY")].substr(16) + "\r\n"),
+         10, lineNumber(indexOf("HFGTY"))},
+        {"I record count", replaceLine(indexOf("I0"), "I033637REX3838EON\r\n"), 9, lineNumber(indexOf("I0"))},
+        {"point number prefix", replaceLine(turnPoint, "C5200550N00915983E00001Wende 1\r\n"), 10, lineNumber(turnPoint)},
+        {"flight number beyond 16 bits", replaceLine(indexOf("HFFNO"), "HFFNOFLIGHTNO:65537\r\n"), 10,
+         lineNumber(indexOf("HFFNO"))},
+        {"firmware minor beyond 8 bits", replaceLine(indexOf("HFRFW"), firmwarePlus256 + "\r\n"), 10,
+         lineNumber(indexOf("HFRFW"))},
+        {"photo mark code of the older form",
+         [&](std::string& text) { text.replace(text.find("PEV"), 3, "MRK"); }, 9, "Zeile "},
+        {"manufacturer letters cut", [&](std::string& text) { text.replace(0, 4, "AD"); }, 9, "Zeile 1 "},
+        {"lower-case record letter", [&](std::string& text) { text[text.find("\r\nB") + 2] = 'b'; }, 9, "Zeile "},
+        {"blanks before a record", [&](std::string& text) { text.insert(text.find("\r\nHFDTE") + 2, "  "); }, 9,
+         "Zeile 2 "},
+        {"a lone carriage return in a comment",
+         [&](std::string& text) { text.insert(text.find("\r\nB") + 2, "Lnote\r" + fix + "\r\n"); }, 9, "Zeile "},
+        {"a lone carriage return in a record",
+         [&](std::string& text) { text.insert(text.find(fix) + fix.size(), "\r"); }, 9, "Zeile "},
+        {"text after a zero byte", [&](std::string& text) { text.insert(text.find(fix) + fix.size(), std::string(1, '\0') + "x"); },
+         9, "Zeile "},
+        {"an unsigned pilot line added", [&](std::string& text) { text.insert(text.find("\r\nHFDTM") + 2, "HPPLTPILOT:Max\r\n"); },
+         9, "Zeile "},
+        {"a repeated date record", [&](std::string& text) { text.insert(text.find("\r\nHFDTM") + 2, lines[1] + "\r\n"); },
+         9, "Zeile "},
+        // The fields rebuild other values: the flight signature fails, no line is named.
+        {"fields read one after another", replaceLine(firstFix, fix.substr(0, 16) + " " + fix.substr(16, 21) + "\r\n"), 9,
+         ""},
+        {"the last line end lost", [&](std::string& text) { text.resize(text.size() - 2); }, 9, "Zeile "},
+        {"a line added at the end", [&](std::string& text) { text += lines[1] + "\r\n"; }, 9, "Dateiende"},
+        {"a G record spelled in lower case",
+         [&](std::string& text) {
+             const std::size_t at = text.find("GPN2:") + 5;
+             for (std::size_t i = at; text[i] != '\r'; ++i) text[i] = static_cast<char>(std::tolower(text[i]));
+         },
+         9, "Zeile "},
+        {"the task taken out",
+         [&](std::string& text) {
+             std::string kept;
+             for (const std::string& line : lines) {
+                 if (startsWith(line, "C") || isTaskH(line)) continue;
+                 kept += line + "\r\n";
+             }
+             text = kept;
+         },
+         9, "Zeile "},
+    };
+    InstalledPrograms programs;
+    for (const Alteration& a : alterations) {
+        std::string text = crlfText(lines);
+        a.edit(text);
+        RunResult run = programs.verifyText(SAMPLE_NAME, text);
+        EXPECT_EQ(run.exitCode, a.exitCode) << a.name << "\n" << run.err;
+        if (a.namedLine.empty()) {
+            EXPECT_EQ(run.err.find("Zeile"), std::string::npos) << a.name << ": " << run.err;
+        } else {
+            // The message, then one line naming what differs.
+            const std::string message = messageOf(a.exitCode);
+            ASSERT_EQ(run.err.substr(0, message.size()), message) << a.name;
+            const std::string named = run.err.substr(message.size());
+            EXPECT_NE(named.find(a.namedLine), std::string::npos) << a.name << ": " << named;
+            EXPECT_EQ(named.find('\n'), named.size() - 1) << a.name << ": " << named;
+        }
+    }
 }
 
 }  // namespace

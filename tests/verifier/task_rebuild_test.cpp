@@ -172,69 +172,19 @@ TEST(TaskRebuild, TaskPointRecordsWithoutASlotWriteNothing)
         EXPECT_EQ(text.find("Punkt"), std::string::npos) << c.name;
         EXPECT_EQ(text.find("504530"), std::string::npos) << c.name;
     }
-    EXPECT_FALSE(readTask({point}).taskSeen);
+    EXPECT_TRUE(readTask({point}).taskSeen);
 }
 
-TEST(TaskRebuild, MalformedTaskPointFieldsReadAsZero)
+// A point's line with zero bytes for its hemispheres stands for a vacant slot: another
+// writer's form of a blank point. A line without a hemisphere reads the same way.
+TEST(TaskRebuild, MissingHemispheresReadAsThoseOfTheVacantSlot)
 {
+    const std::string vacant(VACANT_POINT_SLOT, SLOT_TEXT_LENGTH);
+    EXPECT_EQ(slotText(readTask({header(0), std::string("C0000000\0" "00000000\0" "00000", 23)}), SLOT_TAKEOFF), vacant);
+    EXPECT_EQ(slotText(readTask({header(0), "C0000000N00000000E00000"}), SLOT_TAKEOFF), vacant);
     TaskReading task = readTask({header(0), "C50"});
-    // Degrees 50, nothing else: zero minutes and seconds, a zero byte for the hemisphere.
-    EXPECT_EQ(std::string(task.block.slots[SLOT_TAKEOFF] + 21, 7), std::string("500000\0", 7));
-    EXPECT_EQ(std::string(task.block.slots[SLOT_TAKEOFF] + 29, 8), std::string("0000000\0", 8));
-    EXPECT_EQ(std::string(task.block.slots[SLOT_TAKEOFF], 21), std::string(21, ' '));
-}
-
-TEST(TaskRebuild, OnlyWholeSecondsCountAsWrittenThousandths)
-{
-    int whole = 0;
-    for (unsigned t = 0; t < 1000; ++t) whole += isWholeSeconds(static_cast<uint16_t>(t)) ? 1 : 0;
-    EXPECT_EQ(whole, 60);
-    for (unsigned seconds = 0; seconds < 60; ++seconds) {
-        EXPECT_TRUE(isWholeSeconds(static_cast<uint16_t>(45000 + seconds * 50 / 3))) << seconds;
-    }
-    EXPECT_FALSE(isWholeSeconds(45510));  // gives 30 seconds back, as 45500 does
-    EXPECT_FALSE(isWholeSeconds(998));    // would give 60 seconds
-}
-
-TEST(TaskRebuild, RecordsTheConverterNeverWritesAreFlagged)
-{
-    const std::string finish = "C5059983N17959983E00000Ziel";
-    struct Case {
-        std::string name;
-        std::vector<std::string> lines;
-        bool foreign;
-    } cases[] = {
-        {"as written", {header(0), "C", "C", finish, finish}, false},
-        {"thousandths between seconds", {header(0), "C5045510N00607016E00000", "C", finish, finish}, true},
-        {"longitude between seconds", {header(0), "C5045500N00607017E00000", "C", finish, finish}, true},
-        {"finish differs from the landing record", {header(0), "C", "C", "C5059983N17959983E00000Zeil", finish}, true},
-        {"finish without a landing record", {header(0), "C", "C", "C5059983N17959983E00000Zeil"}, false},
-        {"finish of an earlier header", {header(0), "C", "C", finish, finish, header(0), "C", "C", "C", finish}, true},
-    };
-    for (const Case& c : cases) EXPECT_EQ(readTask(c.lines).foreignRecord, c.foreign) << c.name;
-}
-
-TEST(TaskRebuild, OnlyTheConvertersSetOfTaskRecordsCountsAsWritten)
-{
-    const std::string point = "C5045500N00607016E00000Punkt";
-    const std::vector<std::string> written = {"HFPLTPILOT:Hans", "HFFNOFLIGHTNO:1", header(1), point, point, point, point, point};
-    struct Case {
-        std::string name;
-        std::vector<std::string> lines;
-        bool asWritten;
-    } cases[] = {
-        {"as written", written, true},
-        {"no task records at all", {}, true},
-        {"a task H record again", {"HFPLTPILOT:Fake", "HFPLTPILOT:Hans", header(1), point, point, point, point, point},
-         false},
-        {"the flight number again", {"HFFNOFLIGHTNO:1", "HFFNOFLIGHTNO:1", header(0), point, point, point, point}, false},
-        {"a point record fewer", {"HFPLTPILOT:Hans", header(1), point, point, point, point}, false},
-        {"a point record more", {"HFPLTPILOT:Hans", header(1), point, point, point, point, point, point}, false},
-        {"a second header", {header(0), point, point, point, point, header(0), point, point, point, point}, false},
-        {"a point record before the header", {point, header(0), point, point, point, point}, false},
-        {"task H records without C records", {"HFPLTPILOT:Hans"}, false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(taskRecordsAsWritten(readTask(c.lines)), c.asWritten) << c.name;
+    EXPECT_EQ(std::string(task.block.slots[SLOT_TAKEOFF] + 21, 7), "500000N");
+    EXPECT_EQ(std::string(task.block.slots[SLOT_TAKEOFF] + 29, 8), "0000000E");
 }
 
 TEST(TaskRebuild, TailTakesTheFlightsDateAndSerialNumber)

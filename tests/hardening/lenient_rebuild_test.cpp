@@ -1,5 +1,6 @@
-// Alterations of an IGC file that once passed the verifier's checks (found by the
-// fault tests and the verdict fuzz target). Each must now fail its check.
+// Alterations of an IGC file whose lines a lenient reading rebuilds into the signed
+// bytes: numbers beyond their field, announcements without their record. The signatures
+// hold for some of them; the comparison with the written lines must find every one.
 // - Numbers that differ from the written ones by a multiple of what their field in the
 //   signed record can hold (256 for a byte, 65536 for 16 bits, 16 for the four-bit
 //   extension value) rebuilt the signed bytes from their low bits.
@@ -54,21 +55,21 @@ std::string altered(const Alteration& a)
     return at == std::string::npos ? text : text.replace(at, a.from.size(), a.to);
 }
 
-TEST(FormerlyPassingAlterations, FailTheirCheckInProcess)
+TEST(AlterationsTheRebuildCannotTell, FailTheirCheckInProcess)
 {
     trustKeysInProcess(trustedKeysText());
     ASSERT_EQ(verifyInProcess(sampleIgcWithTask()), code::OK);
     for (const Alteration& a : alterations()) EXPECT_EQ(verifyInProcess(altered(a)), a.exitCode) << a.what;
 }
 
-TEST(FormerlyPassingAlterations, FailTheirCheckInTheProgram)
+TEST(AlterationsTheRebuildCannotTell, FailTheirCheckInTheProgram)
 {
     Installed programs;
     for (const Alteration& a : alterations()) {
         writeFileText(programs / OUTPUT_NAME, altered(a));
         RunResult run = programs.verify();
         EXPECT_EQ(run.exitCode, a.exitCode) << a.what << "\n" << run.out;
-        EXPECT_EQ(run.err, verifierMessage(a.exitCode)) << a.what;
+        EXPECT_EQ(run.err.substr(0, verifierMessage(a.exitCode).size()), verifierMessage(a.exitCode)) << a.what;
     }
 }
 

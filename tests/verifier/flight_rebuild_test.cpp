@@ -1,0 +1,138 @@
+// Rebuilding the flight from its lines: the serial number, the date, the record form and
+// each record, as the signed stream holds them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flight_rebuild.h"
+#include "rebuilt_stream.h"
+
+namespace {
+
+// Hands lines to the flight handlers by their first letter, as the dispatch does.
+FlightReading rebuild(const std::vector<std::string>& lines)
+{
+    FlightReading reading;
+    for (const std::string& line : lines) {
+        switch (line.empty() ? '\0' : line[0]) {
+        case 'A': handleARecord(reading, line); break;
+        case 'B': handleBRecord(reading, line); break;
+        case 'E': handleERecord(reading, line); break;
+        case 'H': handleFlightHRecord(reading, line); break;
+        case 'I': handleIRecord(reading, line); break;
+        default: break;
+        }
+    }
+    return reading;
+}
+
+std::vector<uint8_t> recordBytes(const FlightReading& reading)
+{
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i < reading.recordCount; ++i) {
+        const auto& record = reading.records[i].bytes;
+        bytes.insert(bytes.end(), record.begin(), record.begin() + reading.recordSize);
+    }
+    return bytes;
+}
+
+const std::string EXTENDED_I = "I023637REX3838EON";
+const std::string OLDER_I = "I013132GSU";
+const std::string EXTENDED_FIX = "B1234565045123N00605678EA012340125003N";
+
+TEST(FlightRebuild, HeaderRecordsGiveTheSerialNumberDateAndForm)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        std::string stream;
+    } cases[] = {
+        {{"ADRV12345Dravinko Variometer GmbH", OLDER_I}, "39 30 00 00"},
+        {{"ADRV-0012Dravinko Variometer GmbH", OLDER_I}, "F4 FF FF FF"},
+        {{"AD00042", OLDER_I}, "2A 00 00 00"},
+        {{"ADRV00007", "AXYZ12345", OLDER_I}, "07 00 00 00"},  // another maker: the serial number held so far
+        // The extended form adds the date and the datum the converter writes.
+        {{"HFDTE010203", EXTENDED_I}, "00 00 00 00 01 02 D3 07 64"},
+        {{"HFDTE311299"}, "00 00 00 00 1F 0C CF 07 64"},
+        {{"HFDTE010194"}, "00 00 00 00 01 01 2E 08 64"},
+        {{"HFDTE010195"}, "00 00 00 00 01 01 CB 07 64"},
+        {{"HFDTE010203", "HFDTE0102"}, "00 00 00 00 01 02 D3 07 64"},  // an unreadable date changes nothing
+    };
+    for (const Case& c : cases) EXPECT_EQ(rebuiltStreamBytes(rebuild(c.lines)), hexBytes(c.stream)) << c.lines[0];
+}
+
+TEST(FlightRebuild, FixLinesFollowTheDeclaredColumns)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines;
+        std::string bytes;
+    } cases[] = {
+        {"extended form", {EXTENDED_I, EXTENDED_FIX}, "00 00 0C 22 38 34 32 06 43 B0 2E 16 D2 04 E2 04"},
+        {"older form", {OLDER_I, "B1234565045123N00605678EA-001203"}, "00 00 0C 22 38 34 32 06 43 B0 2E 16 F4 FF"},
+        {"no I record: extension 3 and EON", {EXTENDED_FIX}, "00 00 0C 22 38 3C 32 06 43 B0 2E 16 D2 04 E2 04"},
+        {"south, west, EON, extension 15",
+         {EXTENDED_I, "B0000000000000S00000000WA000000000015Y"},
+         "00 00 00 00 00 FF 00 00 00 00 00 00 00 00 00 00"},
+        {"lower-case letters leave their flags clear",
+         {EXTENDED_I, "B0000000000000s00000000wa000000000000y"},
+         "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"photo mark", {EXTENDED_I, "E123456PEVFoto-Markierung", EXTENDED_FIX},
+         "01 00 0C 22 38 34 32 06 43 B0 2E 16 D2 04 E2 04"},
+        {"photo mark of the older form",
+         {OLDER_I, "E123456MRKFoto-Markierung", "B1234565045123N00605678EA-001203"},
+         "01 00 0C 22 38 34 32 06 43 B0 2E 16 F4 FF"},
+        {"an unknown E code announces nothing", {EXTENDED_I, "E123456XYZ", EXTENDED_FIX},
+         "00 00 0C 22 38 34 32 06 43 B0 2E 16 D2 04 E2 04"},
+        {"fields not in their columns read as zero", {EXTENDED_I, "B12x4565045123N00605678EA012340125003N"},
+         "00 00 0C 00 38 34 32 06 43 B0 2E 16 D2 04 E2 04"},
+        {"a short line", {EXTENDED_I, "B1234"}, "00 00 0C 22 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"I record columns beyond the line read nothing", {"I02-599GDP9090EON", EXTENDED_FIX},
+         "00 00 0C 22 38 04 32 06 43 B0 2E 16 D2 04"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(recordBytes(rebuild(c.lines)), hexBytes(c.bytes)) << c.name;
+}
+
+TEST(FlightRebuild, SwitchRecordsComeFromTheirELineAlone)
+{
+    const std::string onLine = "E102030PON010203FR eingeschaltet";
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines;
+        std::string bytes;
+    } cases[] = {
+        {"switch-on", {EXTENDED_I, onLine, "B1020300000000N00000000EV000000000000N"},
+         "02 00 01 0A 14 1E 01 02 03 00 00 00 00 00 00 00"},
+        {"the B line after it is not read", {EXTENDED_I, onLine, "B99"},
+         "02 00 01 0A 14 1E 01 02 03 00 00 00 00 00 00 00"},
+        {"switch-off", {EXTENDED_I, "E235959POF995900FR ausgeschaltet", "B2359590000000N00000000EV000000000000N"},
+         "02 00 00 17 3B 3B 63 3B 00 00 00 00 00 00 00 00"},
+        {"E line with the time only", {EXTENDED_I, "E1020  PON", "B"},
+         "02 00 01 0A 14 00 00 00 00 00 00 00 00 00 00 00"},
+        {"an announced event without its B line is no record", {EXTENDED_I, onLine}, ""},
+        {"a later announcement replaces an earlier one", {EXTENDED_I, "E123456PEV", onLine, "B"},
+         "02 00 01 0A 14 1E 01 02 03 00 00 00 00 00 00 00"},
+        {"the older form signs 14 bytes of it", {OLDER_I, onLine, "B"}, "02 00 01 0A 14 1E 01 02 03 00 00 00 00 00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(recordBytes(rebuild(c.lines)), hexBytes(c.bytes)) << c.name;
+}
+
+TEST(FlightRebuild, RecordsBeyondTheFlightBufferAreCountedNotStored)
+{
+    FlightReading reading;
+    for (std::size_t i = 0; i < FLIGHT_BUFFER_SLOTS + 5; ++i) handleBRecord(reading, EXTENDED_FIX);
+    EXPECT_EQ(reading.recordCount, FLIGHT_BUFFER_SLOTS + 1);
+    EXPECT_EQ(rebuiltFlightStream(reading).records.size(), FLIGHT_BUFFER_SLOTS);
+}
+
+TEST(FlightRebuild, SpinnerAdvancesEvery128FixLines)
+{
+    FlightReading reading;
+    reading.showProgress = true;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 129; ++i) handleBRecord(reading, EXTENDED_FIX);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "-\b\\\b");
+    EXPECT_EQ(reading.bLineCount, 129);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "expected_lines.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "field_scan.h"
+#include "igc_writer.h"
+#include "task_points.h"
+
+namespace {
+
+constexpr std::string_view WRITTEN_LINE_END = "\r\n";
+
+// The comparison as the writer's sink: each written line is held against the next
+// selected line of the file; the first difference ends it.
+struct Comparison {
+    ByteSource* source = nullptr;
+    LineSelection selection = LineSelection::ALL;
+    LineBuffer buffer{};
+    uint32_t lineNumber = 0;
+    LineDifference difference;
+};
+
+bool found(const Comparison& c) { return c.difference.kind != LineDifferenceKind::NONE; }
+
+void record(Comparison& c, LineDifferenceKind kind, uint32_t lineNumber, std::string_view expected)
+{
+    c.difference.kind = kind;
+    c.difference.lineNumber = lineNumber;
+    c.difference.expected.assign(expected);
+}
+
+bool isSelected(const Comparison& c, std::string_view line)
+{
+    return c.selection == LineSelection::ALL || !isTaskLine(line);
+}
+
+// The next line of the file to compare: comment lines and unselected lines are passed
+// over, but a comment line may not hold a lone carriage return either.
+std::optional<IgcLine> nextComparedLine(Comparison& c)
+{
+    while (auto line = readIgcLine(c.buffer, *c.source)) {
+        ++c.lineNumber;
+        const bool comment = !line->text.empty() && line->text[0] == 'L';
+        if (comment && line->loneCarriageReturn) {
+            record(c, LineDifferenceKind::LONE_CARRIAGE_RETURN, c.lineNumber, {});
+            return std::nullopt;
+        }
+        if (comment || !isSelected(c, line->text)) continue;
+        return line;
+    }
+    return std::nullopt;
+}
+
+// Holds the next line of the file against the written line, or against either form
+// where the writer had a choice (`alternative` not empty).
+void compareNext(Comparison& c, std::string_view written, std::string_view alternative)
+{
+    if (found(c)) return;
+    if (written.ends_with(WRITTEN_LINE_END)) written.remove_suffix(WRITTEN_LINE_END.size());
+    if (alternative.ends_with(WRITTEN_LINE_END)) alternative.remove_suffix(WRITTEN_LINE_END.size());
+    if (!isSelected(c, written)) return;
+    std::optional<IgcLine> line = nextComparedLine(c);
+    if (found(c)) return;
+    if (!line) {
+        record(c, LineDifferenceKind::MISSING, c.lineNumber + 1, written);
+        return;
+    }
+    const bool same = !line->cut && (line->text == written || (!alternative.empty() && line->text == alternative));
+    if (line->loneCarriageReturn) {
+        record(c, LineDifferenceKind::LONE_CARRIAGE_RETURN, c.lineNumber, written);
+    } else if (!same) {
+        record(c, LineDifferenceKind::CHANGED, c.lineNumber, written);
+    } else if (!line->lineEnd) {
+        record(c, LineDifferenceKind::NO_LINE_END, c.lineNumber, written);
+    }
+}
+
+bool compareLine(void* context, const char* bytes, std::size_t length)
+{
+    compareNext(*static_cast<Comparison*>(context), std::string_view(bytes, length), {});
+    return true;
+}
+
+bool compareChoice(void* context, std::string_view written, std::string_view alternative)
+{
+    compareNext(*static_cast<Comparison*>(context), written, alternative);
+    return true;
+}
+
+// The task as the converter would hold it after reading the rebuilt block.
+TaskState writtenTask(const VerifierState& state)
+{
+    TaskState task = emptyTaskState();
+    task.block = state.task.block;
+    parseTaskPoints(task);  // reads the slots at fixed positions, so before the trimming
+    trimTaskSlots(task);
+    task.taskPresent = state.task.taskSeen;
+    return task;
+}
+
+constexpr char DIFFERENT_LINE[] = "Zeile %u weicht ab, erwartet: %.*s";
+constexpr char MISSING_LINE[] = "Die Datei endet vor Zeile %u, erwartet: %.*s";
+constexpr char EXTRA_LINE[] = "Zeile %u: erwartet war das Dateiende.";
+// Code page 437: 0x84 = a umlaut, 0x81 = u umlaut.
+constexpr char LONE_CARRIAGE_RETURN[] = "Zeile %u enth\x84lt einen Wagenr\x81" "cklauf ohne Zeilenvorschub.";
+constexpr char NO_LINE_END[] = "Zeile %u endet ohne Zeilenvorschub.";
+
+}  // namespace
+
+bool isTaskLine(std::string_view line)
+{
+    if (line.empty()) return false;
+    return line[0] == 'C' || (line[0] == 'H' && isTaskKey(textFromColumn(line, 2).substr(0, 4)));
+}
+
+LineDifference compareWithWrittenLines(const VerifierState& state, ByteSource& source, LineSelection selection)
+{
+    Comparison comparison;
+    comparison.source = &source;
+    comparison.selection = selection;
+    if (!rewindSource(source)) {
+        record(comparison, LineDifferenceKind::MISSING, 1, {});
+        return comparison.difference;
+    }
+
+    const TaskState task = writtenTask(state);
+    // Without a task the converter holds no task signature: its G records carry zeros.
+    const SignatureBlock noTaskSignature{};
+    IgcContent content;
+    content.serialNumber = state.flight.serialNumber;
+    content.flightDate = state.flight.flightDate;
+    content.containerVersion = rebuiltContainerVersion(state.flight);
+    const std::span<const FlightRecord> records = rebuiltFlightStream(state.flight).records;
+    content.recordCount = static_cast<uint16_t>(records.size());
+    content.flightBuffer = records;
+    content.flightSignature = &state.flightSignature;
+    content.taskSignature = state.task.taskSeen ? &state.taskSignature : &noTaskSignature;
+    content.key = &state.key;
+    content.task = &task;
+    content.showProgress = false;
+
+    IgcSink sink{&comparison, compareLine, false, compareChoice};
+    (void)writeIgcRecords(sink, content);  // rebuilt records are of the three kinds it writes
+    if (!found(comparison) && nextComparedLine(comparison) && !found(comparison)) {
+        record(comparison, LineDifferenceKind::EXTRA, comparison.lineNumber, {});
+    }
+    return comparison.difference;
+}
+
+std::string describeDifference(const LineDifference& difference)
+{
+    const auto number = static_cast<unsigned>(difference.lineNumber);
+    const auto length = static_cast<int>(difference.expected.size());
+    const char* expected = difference.expected.data();
+    char text[LINE_KEEP_LENGTH * 2];
+    int written = 0;
+    switch (difference.kind) {
+    case LineDifferenceKind::NONE: return {};
+    case LineDifferenceKind::CHANGED: written = std::snprintf(text, sizeof text, DIFFERENT_LINE, number, length, expected); break;
+    case LineDifferenceKind::MISSING: written = std::snprintf(text, sizeof text, MISSING_LINE, number, length, expected); break;
+    case LineDifferenceKind::EXTRA: written = std::snprintf(text, sizeof text, EXTRA_LINE, number); break;
+    case LineDifferenceKind::LONE_CARRIAGE_RETURN: written = std::snprintf(text, sizeof text, LONE_CARRIAGE_RETURN, number); break;
+    case LineDifferenceKind::NO_LINE_END: written = std::snprintf(text, sizeof text, NO_LINE_END, number); break;
+    }
+    if (written < 0) return {};
+    return std::string(text, std::min(static_cast<std::size_t>(written), sizeof text - 1));
+}

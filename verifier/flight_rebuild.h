@@ -1,0 +1,61 @@
+#pragma once
+// Rebuilding what the flight signature covers from the A, H, I, E and B lines of an IGC
+// file: the serial number, the date, the record form, and every FlightRecord in order.
+// The reading is lenient: a line of another form rebuilds whatever its fields give, and
+// it is the comparison of the file with the lines written for the rebuilt data that
+// finds it (expected_lines.h).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "console.h"
+#include "flight_record.h"
+#include "signed_streams.h"
+#include "task_block.h"
+
+struct FlightReading {
+    bool showProgress = false;  // print the spinner on standard output
+
+    FlightRecord pendingRecord{};  // announced by an E line; its kind is the pending state
+    uint16_t bLineCount = 0;
+    ProgressSpinner spinner;
+
+    uint16_t recordSize = RECORD_SIZE_EXTENDED;
+    int16_t extensionStart = 0;  // columns of the extension value; 0: none declared
+    int16_t extensionEnd = 0;
+    int16_t eonColumn = 0;       // column of the EON letter; 0: none declared
+
+    int32_t serialNumber = 0;
+    FlightDate flightDate{};  // zero until an HFDTE record is read
+
+    // The records as rebuilt, as many as the converter's flight buffer holds; the B lines
+    // of any further record are counted only (no file the converter writes has them).
+    std::array<FlightRecord, FLIGHT_BUFFER_SLOTS> records{};
+    std::size_t recordCount = 0;
+};
+
+// The handlers take the line from its record letter on.
+void handleARecord(FlightReading& reading, std::string_view line);
+// The date record; the other flight H records rebuild nothing (the datum the file can
+// carry is the one the converter writes, WRITTEN_GPS_DATUM).
+void handleFlightHRecord(FlightReading& reading, std::string_view line);
+// Declares the extension columns and the record size.
+void handleIRecord(FlightReading& reading, std::string_view line);
+// Announces the next record: a photo mark (MRK, PEV) or a switch event (PON, POF) with
+// the time and stamps the line gives. Any other code announces nothing.
+void handleERecord(FlightReading& reading, std::string_view line);
+// A fix line, or the line that follows a switch event: one record.
+void handleBRecord(FlightReading& reading, std::string_view line);
+
+// Fills every field of `record` but its kind from a fix line whose fields stand in their
+// columns; a field that does not is read as 0 (and its letter leaves the flag clear).
+void parseFixRecord(const FlightReading& reading, std::string_view line, FlightRecord& record);
+
+// The record form the file declares: the extended form unless the I record declares
+// 14-byte records.
+uint16_t rebuiltContainerVersion(const FlightReading& reading);
+
+// What the flight signature covers, as rebuilt.
+FlightStream rebuiltFlightStream(const FlightReading& reading);

@@ -1,0 +1,18 @@
+#pragma once
+// The run of logverif from the reading of the open file to the verdict: the lines read
+// and rebuilt, the flight check, the comparison of the flight lines, then, when the file
+// carries a task, the task check and the comparison of the task lines. The program, the
+// tests and the fuzz targets all go through it.
+#include "expected_lines.h"
+#include "igc_file.h"
+#include "igc_line_reader.h"
+
+struct Verdict {
+    int exitCode = 0;           // EXIT_OK or the code the run ends with
+    LineDifference difference;  // for codes 9 and 10 when both signatures held: the line
+};
+
+// With `printing`, the console output of the run goes to standard output as it happens:
+// the spinner and "OK" of the reading, each "Entschl\x81ssele Signatur: " with its status
+// line, the OK messages and "Lese Aufgabe: OK". The fatal message is the caller's.
+Verdict runVerification(VerifierState& state, ByteSource& source, bool printing);
