@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "byte_order.h"
+#include "converted_flight.h"
 #include "dsf_input.h"
 #include "dsf_reader.h"
 #include "fatal_exit.h"
@@ -15,7 +15,6 @@
 #include "input_file.h"
 #include "md5.h"
 #include "signature.h"
-#include "signed_streams.h"
 #include "task_decoding.h"
 #include "trusted_keys.h"
 
@@ -35,6 +34,8 @@ struct ConverterState {
 };
 
 ConverterState state;
+
+std::span<const FlightRecord> flightBuffer() { return {state.flightBuffer, FLIGHT_BUFFER_SLOTS}; }
 
 void startDigest()
 {
@@ -66,19 +67,6 @@ void checkTask(const std::string& taskFile)
     parseTaskPoints(state.task);  // reads the slots at fixed positions, so before the trimming
     trimTaskSlots(state.task);
     state.task.taskPresent = true;
-}
-
-void digestFlight()
-{
-    const FlightData& flight = state.flight;
-    FlightStream stream;
-    stream.serialNumber = flight.serialNumber;
-    stream.flightDate = flight.flightDate;
-    stream.gpsDatum = flight.gpsDatum;
-    stream.containerVersion = flight.containerVersion;
-    stream.recordSize = flight.recordSize;
-    stream.records = std::span<const FlightRecord>(state.flightBuffer, flight.recordCount);
-    digestFlightStream(state.digest, stream);
 }
 
 void readFlight(const std::string& argument)
@@ -115,7 +103,7 @@ void checkFlight()
 
     std::printf("Erzeuge %d Flugdaten-Signatur-Daten: ", state.flight.recordCount);
     startDigest();
-    digestFlight();
+    digestFlightStream(state.digest, flightStreamOf(state.flight, flightBuffer()));
     digestIntoComparand(state.comparand, state.digest);
     std::printf("OK\n");
     if (compareNumberAreas(state.comparand, state.decrypted) != 0) fatalExit(EXIT_CHANGED);
@@ -126,16 +114,7 @@ void convert(const std::string& argument, const std::string& outputFile)
 {
     std::printf("Konvertierung der Flugdaten: ");
     std::fflush(stdout);
-    IgcContent input;
-    input.serialNumber = state.flight.serialNumber;
-    input.flightDate = state.flight.flightDate;
-    input.containerVersion = state.flight.containerVersion;
-    input.recordCount = state.flight.recordCount;
-    input.flightBuffer = std::span<const FlightRecord>(state.flightBuffer, FLIGHT_BUFFER_SLOTS);
-    input.flightSignature = &state.flight.flightSignature;
-    input.taskSignature = &state.taskSignature;
-    input.key = &state.key;
-    input.task = &state.task;
+    const IgcContent input = igcContentOf(state.flight, flightBuffer(), state.taskSignature, state.key, state.task);
     int16_t status = writeIgcFile(outputFile, input);
     if (status == IGC_UNKNOWN_RECORD) fatalExit(EXIT_UNKNOWN_RECORD, argument);
     if (status != IGC_WRITTEN) fatalExit(EXIT_CANNOT_WRITE, outputFile);

@@ -12,6 +12,7 @@
 #include "dsf_input.h"
 #include "dsf_reader.h"
 #include "fuzz_keys.h"
+#include "converted_flight.h"
 #include "igc_writer.h"
 #include "md5.h"
 #include "signature.h"
@@ -24,23 +25,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     silenceStandardOutput();
     return 0;
 }
-
-namespace {
-
-void digestFlightStream(Md5Context& digest, const FlightData& flight, const FlightRecord* records)
-{
-    uint8_t serial[4];
-    storeLe32(serial, static_cast<uint32_t>(flight.serialNumber));
-    md5Update(digest, serial, sizeof serial);
-    if (isExtendedForm(flight.containerVersion)) {
-        uint8_t dateAndDatum[5] = {flight.flightDate.day, flight.flightDate.month, 0, 0, flight.gpsDatum};
-        storeLe16(dateAndDatum + 2, flight.flightDate.year);
-        md5Update(digest, dateAndDatum, sizeof dateAndDatum);
-    }
-    for (std::size_t i = 0; i < flight.recordCount; ++i) md5Update(digest, records[i].bytes.data(), flight.recordSize);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
@@ -64,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         NumberArea comparand{};
         Md5Context digest;
         md5Init(digest);
-        digestFlightStream(digest, flight, records.get());
+        digestFlightStream(digest, flightStreamOf(flight, std::span<const FlightRecord>(records.get(), FLIGHT_BUFFER_SLOTS)));
         digestIntoComparand(comparand, digest);
         int16_t modExpStatus = 0;
         verifyComparand(comparand, decrypted, flight.flightSignature, key, modExpStatus);
@@ -74,16 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // here every record form and kind reaches it).
     TaskState task = emptyTaskState();
     SignatureBlock taskSignature{};
-    IgcContent igc;
-    igc.serialNumber = flight.serialNumber;
-    igc.flightDate = flight.flightDate;
-    igc.containerVersion = flight.containerVersion;
-    igc.recordCount = flight.recordCount;
-    igc.flightBuffer = std::span<const FlightRecord>(records.get(), FLIGHT_BUFFER_SLOTS);
-    igc.flightSignature = &flight.flightSignature;
-    igc.taskSignature = &taskSignature;
-    igc.key = &key;
-    igc.task = &task;
+    const IgcContent igc = igcContentOf(flight, std::span<const FlightRecord>(records.get(), FLIGHT_BUFFER_SLOTS),
+                                        taskSignature, key, task);
     std::string text;
     IgcSink sink = stringSink(text);
     writeIgcRecords(sink, igc);

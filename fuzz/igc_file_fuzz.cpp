@@ -1,17 +1,14 @@
-// A whole IGC file read in-process as logverif reads it: every line dispatched through
-// the verifier's handlers into the flight stream, the task block and the G record areas,
-// the end-of-file step, then both signature checks for a trusted key.
+// A whole IGC file checked in-process as logverif checks it: every line dispatched
+// through the verifier's handlers, the flight and the task rebuilt, both signature
+// checks for a trusted key, and the comparison with the lines written for the rebuilt
+// data.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 #include "fuzz_keys.h"
-#include "igc_file.h"
-#include "md5.h"
-#include "signature.h"
-#include "signature_checks.h"
-#include "trusted_keys.h"
+#include "verification.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -24,22 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     // On the heap, so that a write past any of its areas meets a redzone.
     auto state = std::make_unique<VerifierState>();
-    Md5Context md5;
-    md5Init(md5);
-    state->flight.sink = md5Sink(md5);
-    IgcInput input = inputFromBytes(std::span<const uint8_t>(data, size));
-    int status = readIgcFile(*state, input);
-    if (status != READ_OK && status != READ_UNKNOWN_RECORD) std::abort();
-    if (status != READ_OK) return 0;
-
-    NumberArea comparand{};
-    finishDigest(comparand, md5);
-    if (!isTrustedKey(state->key)) return 0;
-    NumberArea decrypted{};
-    checkSignature(comparand, state->flightSignature, state->key, decrypted);
-    if (state->task.taskSeen) {
-        digestTaskBlock(*state, md5, comparand);
-        checkSignature(comparand, state->taskSignature, state->key, decrypted);
+    auto source = std::make_unique<ByteSource>(sourceFromBytes(std::span<const uint8_t>(data, size)));
+    const Verdict verdict = runVerification(*state, *source, false);
+    switch (verdict.exitCode) {
+    case 0: case 2: case 7: case 9: case 10: break;
+    default: std::abort();
     }
+    if (verdict.exitCode == 0 && verdict.difference.kind != LineDifferenceKind::NONE) std::abort();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "dsf_builder.h"
 #include "dsf_input.h"
 #include "dsf_reader.h"
+#include "converted_flight.h"
 #include "igc_writer.h"
 #include "md5.h"
 #include "task_decoding.h"
@@ -77,16 +78,7 @@ std::string igcText(const dsf::Bytes& flightBytes, const dsf::Bytes* taskBytes)
     FlightData flight = emptyFlightData();
     readFlightTags(input, flight, key, FlightBuffer(records.data(), FLIGHT_BUFFER_SLOTS));
 
-    IgcContent igc;
-    igc.serialNumber = flight.serialNumber;
-    igc.flightDate = flight.flightDate;
-    igc.containerVersion = flight.containerVersion;
-    igc.recordCount = flight.recordCount;
-    igc.flightBuffer = records;
-    igc.flightSignature = &flight.flightSignature;
-    igc.taskSignature = &taskSignature;
-    igc.key = &key;
-    igc.task = &task;
+    const IgcContent igc = igcContentOf(flight, records, taskSignature, key, task);
     std::string text;
     IgcSink sink = stringSink(text);
     writeIgcRecords(sink, igc);

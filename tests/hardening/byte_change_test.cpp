@@ -1,15 +1,15 @@
 // Seeded random byte changes in the sample containers and in the converter's IGC text.
 // Whatever a change does, each program ends with a code from its table, and a code of 0
 // means the signed content is what it was: the converter writes exactly the IGC file of
-// the unaltered containers, the verifier passes only a file that says what the
-// unaltered one says. Thousands of cases run in-process; a sample of them runs the
+// the unaltered containers, the verifier passes only a file whose lines are the
+// unaltered file's (comment lines and line ends aside). Thousands of cases run in-process; a sample of them runs the
 // programs, which must agree with the in-process run.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <sstream>
 
-#include "igc_meaning.h"
+#include "igc_text.h"
 #include "samples.h"
 
 namespace {
@@ -45,17 +45,6 @@ Text withChanges(Text bytes, std::mt19937& random, std::string& description)
     return bytes;
 }
 
-std::string differences(const std::vector<std::string>& a, const std::vector<std::string>& b)
-{
-    std::string out;
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const std::string x = i < a.size() ? a[i] : "(none)";
-        const std::string y = i < b.size() ? b[i] : "(none)";
-        if (x != y) out += "  was: " + x + "\n  now: " + y + "\n";
-    }
-    return out;
-}
-
 class ByteChanges : public ::testing::Test {
 protected:
     void SetUp() override { trustKeysInProcess(trustedKeysText()); }
@@ -86,20 +75,19 @@ TEST_F(ByteChanges, ChangedContainersNeverConvertToAnythingButTheSignedFlight)
     EXPECT_LT(accepted, 4000 / 4);
 }
 
-TEST_F(ByteChanges, ChangedIgcFilesPassOnlyWhenTheySayWhatTheSignedFileSays)
+TEST_F(ByteChanges, ChangedIgcFilesPassOnlyWhenTheirLinesAreTheSignedFilesLines)
 {
     std::mt19937 random(SEED + 1);
     for (const std::string* original : {&sampleIgcWithTask(), &sampleIgcWithoutTask()}) {
         ASSERT_EQ(verifyInProcess(*original), code::OK);
-        const std::vector<std::string> meaning = igcMeaning(*original);
+        const std::vector<std::string> lines = significantLines(*original);
         for (int i = 0; i < 4000; ++i) {
             std::string what;
             const std::string changed = withChanges(*original, random, what);
             const int exitCode = verifyInProcess(changed);
             ASSERT_TRUE(isVerifierCode(exitCode)) << exitCode << " case " << i << ": " << what;
             if (exitCode == code::OK) {
-                ASSERT_TRUE(sameMeaning(meaning, igcMeaning(changed)))
-                    << "case " << i << ": " << what << "\n" << changed << "\n" << differences(meaning, igcMeaning(changed));
+                ASSERT_EQ(significantLines(changed), lines) << "case " << i << ": " << what;
             }
         }
     }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "byte_order.h"
+#include "converted_flight.h"
 #include "dsf_input.h"
 #include "dsf_reader.h"
 #include "igc_writer.h"
@@ -60,17 +60,7 @@ int checkFlight(Run& run)
     if (decryptSignature(run.decrypted, run.flight.flightSignature, run.key) != 0) return code::CANNOT_DECRYPT;
     run.comparand = NumberArea{};
     md5Init(run.digest);
-    uint8_t serial[4];
-    storeLe32(serial, static_cast<uint32_t>(run.flight.serialNumber));
-    md5Update(run.digest, serial, sizeof serial);
-    if (isExtendedForm(run.flight.containerVersion)) {
-        uint8_t dateAndDatum[5] = {run.flight.flightDate.day, run.flight.flightDate.month, 0, 0, run.flight.gpsDatum};
-        storeLe16(dateAndDatum + 2, run.flight.flightDate.year);
-        md5Update(run.digest, dateAndDatum, sizeof dateAndDatum);
-    }
-    for (std::size_t i = 0; i < run.flight.recordCount; ++i) {
-        md5Update(run.digest, run.records[i].bytes.data(), run.flight.recordSize);
-    }
+    digestFlightStream(run.digest, flightStreamOf(run.flight, std::span<const FlightRecord>(run.records.get(), FLIGHT_BUFFER_SLOTS)));
     digestIntoComparand(run.comparand, run.digest);
     return compareNumberAreas(run.comparand, run.decrypted) == 0 ? code::OK : code::CHANGED;
 }
@@ -95,16 +85,8 @@ ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Byte
     outcome.exitCode = checkFlight(run);
     if (outcome.exitCode != code::OK) return outcome;
 
-    IgcContent input;
-    input.serialNumber = run.flight.serialNumber;
-    input.flightDate = run.flight.flightDate;
-    input.containerVersion = run.flight.containerVersion;
-    input.recordCount = run.flight.recordCount;
-    input.flightBuffer = std::span<const FlightRecord>(run.records.get(), FLIGHT_BUFFER_SLOTS);
-    input.flightSignature = &run.flight.flightSignature;
-    input.taskSignature = &run.taskSignature;
-    input.key = &run.key;
-    input.task = &run.task;
+    const IgcContent input = igcContentOf(run.flight, std::span<const FlightRecord>(run.records.get(), FLIGHT_BUFFER_SLOTS),
+                                          run.taskSignature, run.key, run.task);
     IgcSink sink = stringSink(outcome.igcText);
     if (writeIgcRecords(sink, input) != IGC_WRITTEN) {
         outcome.exitCode = code::UNKNOWN_RECORD;
