@@ -1,0 +1,88 @@
+// Every change of one character in a signed file's records, and every record line
+// repeated or left out, is found: only a comment line's text and the carriage returns of
+// the line ends may change. Run in-process through the verifier's code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "samples.h"
+
+namespace {
+
+struct Span {
+    std::size_t start;   // of the line in the text
+    std::size_t length;  // without its line end
+};
+
+std::vector<Span> lineSpans(const std::string& text)
+{
+    std::vector<Span> spans;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find("\r\n", start);
+        spans.push_back({start, end - start});
+        start = end + 2;
+    }
+    return spans;
+}
+
+// A byte other than `c` that keeps the line a line: the neighbouring byte value.
+char otherCharacter(char c) { return c == '\n' - 1 ? '\n' + 1 : static_cast<char>(c ^ 1); }
+
+class EveryChange : public ::testing::Test {
+protected:
+    void SetUp() override { trustKeysInProcess(trustedKeysText()); }
+
+    static void expectFound(const std::string& changed, const std::string& what)
+    {
+        const int exitCode = verifyInProcess(changed);
+        ASSERT_NE(exitCode, code::OK) << what;
+        ASSERT_TRUE(isVerifierCode(exitCode)) << what;
+    }
+};
+
+TEST_F(EveryChange, OfOneCharacterInARecordIsFound)
+{
+    for (const std::string* original : {&sampleIgcWithTask(), &sampleIgcWithoutTask()}) {
+        ASSERT_EQ(verifyInProcess(*original), code::OK);
+        for (const Span& line : lineSpans(*original)) {
+            // Every byte of the line and its line feed; the carriage return may go.
+            for (std::size_t at = line.start; at <= line.start + line.length + 1; ++at) {
+                const std::string where = "line at " + std::to_string(line.start) + ", byte " + std::to_string(at);
+                std::string replaced = *original;
+                replaced[at] = otherCharacter(replaced[at]);
+                expectFound(replaced, where + " replaced");
+                if (at != line.start + line.length) {
+                    expectFound(std::string(*original).erase(at, 1), where + " deleted");
+                }
+                for (char inserted : {' ', '0', 'L', '\r'}) {
+                    expectFound(std::string(*original).insert(at, 1, inserted), where + " inserted before");
+                }
+            }
+        }
+    }
+}
+
+TEST_F(EveryChange, OfARecordLineRepeatedOrLeftOutIsFound)
+{
+    for (const std::string* original : {&sampleIgcWithTask(), &sampleIgcWithoutTask()}) {
+        for (const Span& line : lineSpans(*original)) {
+            const std::string withEnd = original->substr(line.start, line.length + 2);
+            expectFound(std::string(*original).insert(line.start, withEnd), withEnd + " repeated");
+            expectFound(std::string(*original).erase(line.start, withEnd.size()), withEnd + " left out");
+        }
+    }
+}
+
+TEST_F(EveryChange, OfACommentOrALineEndsCarriageReturnPasses)
+{
+    const std::string& original = sampleIgcWithTask();
+    std::string changed;
+    for (const Span& line : lineSpans(original)) {
+        changed += "L" + original.substr(line.start, line.length) + "\t\x01\x7F\xFF\r\n";
+        changed += original.substr(line.start, line.length) + "\n";
+    }
+    EXPECT_EQ(verifyInProcess(changed), code::OK);
+}
+
+}  // namespace
