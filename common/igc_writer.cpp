@@ -112,9 +112,65 @@ void appendExtendedFixColumns(FieldLine& line, const FixRecord& f)
 
 constexpr char NO_POSITION_COLUMNS[] = "0000000N00000000EV000000000000N";
 
+// The fix line in one go when every field fills exactly its columns, as in nearly every
+// line of a flight: the same characters as the appending path below, without its checks
+// per field. False, with nothing written, for a value wider than its column or negative.
+namespace fast {
+
+using fixed_fields_detail::DIGIT_PAIRS;
+
+inline char* two(char* out, unsigned value)
+{
+    std::memcpy(out, DIGIT_PAIRS + 2 * value, 2);
+    return out + 2;
+}
+
+inline char* five(char* out, unsigned value)
+{
+    *out++ = static_cast<char>('0' + value / 10000);
+    out = two(out, value / 100 % 100);
+    return two(out, value % 100);
+}
+
+bool fixLine(char* out, const FixRecord& f, bool extended, std::size_t& length)
+{
+    if (f.hours > 99 || f.minutes > 99 || f.seconds > 99 || f.latDegrees > 99 || f.pressureAltitude < 0 ||
+        (extended && f.gpsAltitude < 0)) {
+        return false;
+    }
+    char* p = out;
+    *p++ = 'B';
+    p = two(p, f.hours);
+    p = two(p, f.minutes);
+    p = two(p, f.seconds);
+    p = two(p, f.latDegrees);
+    p = five(p, f.latMinutes);
+    *p++ = latitudeLetter(f.flags);
+    *p++ = static_cast<char>('0' + f.lonDegrees / 100);
+    p = two(p, f.lonDegrees % 100u);
+    p = five(p, f.lonMinutes);
+    *p++ = longitudeLetter(f.flags);
+    *p++ = validityLetter(f.flags);
+    p = five(p, static_cast<unsigned>(f.pressureAltitude));
+    if (extended) p = five(p, static_cast<unsigned>(f.gpsAltitude));
+    p = two(p, static_cast<unsigned>(extensionValue(f.flags)));
+    if (extended) *p++ = eonLetter(f.flags);
+    *p++ = '\r';
+    *p++ = '\n';
+    length = static_cast<std::size_t>(p - out);
+    return true;
+}
+
+}  // namespace fast
+
 void writeFixLine(IgcSink& sink, const FixRecord& f, bool extended)
 {
     LineBuffer buffer;
+    std::size_t length = 0;
+    if (fast::fixLine(buffer, f, extended, length)) {
+        sinkWrite(sink, std::string_view(buffer, length));
+        return;
+    }
     FieldLine line = fieldLineIn(buffer);
     appendChar(line, 'B');
     appendTime(line, f.hours, f.minutes, f.seconds);

@@ -68,7 +68,7 @@ void compareNext(Comparison& c, std::string_view written, std::string_view alter
         return;
     }
     const bool same = !line->cut && (line->text == written || (!alternative.empty() && line->text == alternative));
-    if (line->loneCarriageReturn) {
+    if (!same && line->text.find('\r') != std::string_view::npos) {
         record(c, LineDifferenceKind::LONE_CARRIAGE_RETURN, c.lineNumber, written);
     } else if (!same) {
         record(c, LineDifferenceKind::CHANGED, c.lineNumber, written);

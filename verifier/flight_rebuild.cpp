@@ -1,6 +1,7 @@
 #include "flight_rebuild.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "byte_order.h"
 #include "field_scan.h"
@@ -75,6 +76,68 @@ unsigned long fixedDigits(std::string_view line, std::size_t at, std::size_t wid
 }
 
 char characterAt(std::string_view line, std::size_t at) { return at < line.size() ? line[at] : '\0'; }
+
+// True when the eight bytes from `p` are all decimal digits: each byte's high half is 3,
+// and adding 6 to it does not carry into that half.
+bool eightDigits(const char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr uint64_t HIGH_HALVES = 0xF0F0F0F0F0F0F0F0;
+    constexpr uint64_t DIGIT_HIGH = 0x3030303030303030;
+    constexpr uint64_t SIXES = 0x0606060606060606;
+    return (word & HIGH_HALVES) == DIGIT_HIGH && ((word + SIXES) & HIGH_HALVES) == DIGIT_HIGH;
+}
+
+// True when bytes `first` to `last` of the line (inclusive) are digits.
+bool digitsBetween(std::string_view line, std::size_t first, std::size_t last)
+{
+    if (last - first + 1 >= 8) return eightDigits(line.data() + first) && eightDigits(line.data() + last - 7);
+    for (std::size_t i = first; i <= last; ++i) {
+        if (line[i] < '0' || line[i] > '9') return false;
+    }
+    return true;
+}
+
+// The value of two and of five digits from `p`, known to be digits.
+unsigned twoDigits(const char* p) { return static_cast<unsigned>(p[0] - '0') * 10 + static_cast<unsigned>(p[1] - '0'); }
+unsigned fiveDigits(const char* p)
+{
+    return static_cast<unsigned>(p[0] - '0') * 10000 + twoDigits(p + 1) * 100 + twoDigits(p + 3);
+}
+
+constexpr std::size_t EXTENDED_FIX_LINE_LENGTH = 38;
+constexpr std::size_t OLDER_FIX_LINE_LENGTH = 32;
+
+// A fix line of the length the converter writes, under the I record it writes, with digits
+// in every number field: read in one go, as nearly every line of a flight is. False, with
+// `fix` unchanged, for any other line.
+bool readWrittenFixLine(const FlightReading& reading, std::string_view line, FixRecord& fix)
+{
+    const bool extended = line.size() == EXTENDED_FIX_LINE_LENGTH && reading.extensionStart == 36 &&
+                          reading.extensionEnd == 37 && reading.eonColumn == 38;
+    const bool older = line.size() == OLDER_FIX_LINE_LENGTH && reading.extensionStart == 31 &&
+                       reading.extensionEnd == 32 && reading.eonColumn == 31;
+    if (!extended && !older) return false;
+    // Digits in columns 2 to 14, 16 to 23 and from 26 to the extension value.
+    const std::size_t lastDigit = extended ? 36 : 31;
+    if (!digitsBetween(line, 1, 13) || !digitsBetween(line, 15, 22) || !digitsBetween(line, 25, lastDigit)) return false;
+    const char* p = line.data();
+    fix.hours = static_cast<uint8_t>(twoDigits(p + 1));
+    fix.minutes = static_cast<uint8_t>(twoDigits(p + 3));
+    fix.seconds = static_cast<uint8_t>(twoDigits(p + 5));
+    fix.latDegrees = static_cast<uint8_t>(twoDigits(p + 7));
+    fix.latMinutes = static_cast<uint16_t>(fiveDigits(p + 9));
+    fix.lonDegrees = static_cast<uint8_t>(static_cast<unsigned>(p[15] - '0') * 100 + twoDigits(p + 16));
+    fix.lonMinutes = static_cast<uint16_t>(fiveDigits(p + 18));
+    fix.pressureAltitude = static_cast<int16_t>(static_cast<uint16_t>(fiveDigits(p + 25)));
+    fix.gpsAltitude = extended ? static_cast<int16_t>(static_cast<uint16_t>(fiveDigits(p + 30))) : 0;
+    const unsigned extension = twoDigits(p + (extended ? 35 : 30));
+    // In the older layout the EON column is the extension's first digit: never "Y".
+    fix.flags = flagsFromLetters(line[14], line[23], line[24], extended ? line[37] : line[30],
+                                 static_cast<int>(extension & 0x0F));
+    return true;
+}
 
 }  // namespace
 
@@ -172,8 +235,12 @@ void handleBRecord(FlightReading& reading, std::string_view line)
 void parseFixRecord(const FlightReading& reading, std::string_view line, FlightRecord& record)
 {
     // Columns from 1 with the letter in column 1; the offsets below count from 0.
-    const bool older = line.size() < EXTENDED_FIX_TEXT_LENGTH + 1;
     FixRecord fix = fixView(record);
+    if (readWrittenFixLine(reading, line, fix)) {
+        record = toRecord(fix);
+        return;
+    }
+    const bool older = line.size() < EXTENDED_FIX_TEXT_LENGTH + 1;
     fix.hours = low8(fixedDecimal(line, 1, 2));
     fix.minutes = low8(fixedDecimal(line, 3, 2));
     fix.seconds = low8(fixedDecimal(line, 5, 2));

@@ -9,6 +9,7 @@ char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - '
 
 std::string_view withoutLeadingBlanks(std::string_view line)
 {
+    if (!line.empty() && line[0] != ' ' && line[0] != '\t') return line;
     std::size_t start = line.find_first_not_of(" \t");
     return start == std::string_view::npos ? std::string_view{} : line.substr(start);
 }

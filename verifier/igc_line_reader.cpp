@@ -36,25 +36,54 @@ bool rewindSource(ByteSource& source)
     return source.file == nullptr || std::fseek(source.file, 0, SEEK_SET) == 0;
 }
 
-std::optional<IgcLine> readIgcLine(LineBuffer& buffer, ByteSource& source)
+namespace {
+
+// The line's text without the carriage return of its line end, and what it says of it.
+IgcLine finishedLine(std::string_view text, std::size_t length, bool lineEnd, bool loneCarriageReturn)
 {
     IgcLine line;
+    line.lineEnd = lineEnd;
+    line.loneCarriageReturn = loneCarriageReturn;
+    line.cut = length > LINE_KEEP_LENGTH;
+    line.text = text.substr(0, LINE_KEEP_LENGTH);
+    return line;
+}
+
+}  // namespace
+
+std::optional<IgcLine> readIgcLine(LineBuffer& buffer, ByteSource& source)
+{
+    std::span<const uint8_t> unread = unreadBytes(source);
+    if (unread.empty()) return std::nullopt;
+
+    // The whole line in the bytes at hand, as nearly every line is: its text is seen where
+    // it stands.
+    const void* lineFeed = std::memchr(unread.data(), '\n', unread.size());
+    if (lineFeed != nullptr) {
+        std::size_t length = static_cast<std::size_t>(static_cast<const uint8_t*>(lineFeed) - unread.data());
+        source.position += length + 1;
+        std::span<const uint8_t> piece = unread.first(length);
+        if (length > 0 && piece.back() == '\r') --length;
+        const bool lone = !piece.empty() && piece[0] == 'L' && carriageReturnBeforeLast(piece);
+        return finishedLine(std::string_view(reinterpret_cast<const char*>(piece.data()), length), length, true, lone);
+    }
+
+    // A line that goes on in the next block of a file, or the last line without a line end.
     std::size_t length = 0;  // of the whole line without its line feed
     std::size_t kept = 0;
     bool endsWithCarriageReturn = false;  // the last byte so far
-    bool anyByte = false;
-    for (;;) {
-        std::span<const uint8_t> unread = unreadBytes(source);
-        if (unread.empty()) break;
-        anyByte = true;
-        const void* lineFeed = std::memchr(unread.data(), '\n', unread.size());
+    bool comment = unread[0] == 'L';
+    bool lone = false;
+    bool ended = false;
+    while (!unread.empty()) {
+        lineFeed = std::memchr(unread.data(), '\n', unread.size());
         const std::size_t count =
             lineFeed == nullptr ? unread.size() : static_cast<std::size_t>(static_cast<const uint8_t*>(lineFeed) - unread.data());
         const std::span<const uint8_t> piece = unread.first(count);
         source.position += count + (lineFeed != nullptr ? 1 : 0);
         if (!piece.empty()) {
             // A carriage return that more bytes of the line follow is not a line end.
-            if (endsWithCarriageReturn || carriageReturnBeforeLast(piece)) line.loneCarriageReturn = true;
+            if (comment && (endsWithCarriageReturn || carriageReturnBeforeLast(piece))) lone = true;
             endsWithCarriageReturn = piece.back() == '\r';
             const std::size_t take = std::min(piece.size(), buffer.size() - kept);
             std::memcpy(buffer.data() + kept, piece.data(), take);
@@ -62,20 +91,18 @@ std::optional<IgcLine> readIgcLine(LineBuffer& buffer, ByteSource& source)
             length += piece.size();
         }
         if (lineFeed != nullptr) {
-            line.lineEnd = true;
+            ended = true;
             break;
         }
+        unread = unreadBytes(source);
     }
-    if (!anyByte) return std::nullopt;
     if (endsWithCarriageReturn) {
-        if (line.lineEnd) {
+        if (ended) {
             --length;
             kept = std::min(kept, length);
-        } else {
-            line.loneCarriageReturn = true;
+        } else if (comment) {
+            lone = true;
         }
     }
-    line.cut = length > LINE_KEEP_LENGTH;
-    line.text = std::string_view(buffer.data(), std::min(kept, LINE_KEEP_LENGTH));
-    return line;
+    return finishedLine(std::string_view(buffer.data(), kept), length, ended, lone);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Line reading of an IGC file. A line is every byte up to the next line feed; a carriage
 // return right before the line feed belongs to the line end, so a file with CR LF line
-// ends and one with LF alone read as the same lines. A carriage return anywhere else is
-// reported: some IGC readers take it for a line end, so the line would read differently
-// there.
+// ends and one with LF alone read as the same lines. A carriage return anywhere else in a
+// comment line is reported: some IGC readers take it for a line end, so the rest would be
+// a record for them. In any other line it is part of the text.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,7 @@ struct IgcLine {
     std::string_view text;            // without the line end; at most LINE_KEEP_LENGTH bytes
     bool cut = false;                 // the line is longer than LINE_KEEP_LENGTH: `text` is its start
     bool lineEnd = false;             // it ended with a line feed; false for a last line without one
-    bool loneCarriageReturn = false;  // a carriage return that is not part of the line end
+    bool loneCarriageReturn = false;  // a comment line with a carriage return that is not its line end
 };
 
 // A file is read in blocks of this size (as md5sum reads), not a character at a time.
@@ -45,5 +45,6 @@ ByteSource sourceFromBytes(std::span<const uint8_t> bytes);
 bool rewindSource(ByteSource& source);
 
 // The next line, or nothing at the end of the input. Zero bytes and every other byte
-// stand in the text as they are.
+// stand in the text as they are. The text lies in `buffer` or in the source's own bytes
+// and is valid until the next read.
 std::optional<IgcLine> readIgcLine(LineBuffer& buffer, ByteSource& source);

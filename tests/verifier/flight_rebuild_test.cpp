@@ -2,10 +2,12 @@
 // each record, as the signed stream holds them.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "flight_rebuild.h"
+#include "igc_writer.h"
 #include "rebuilt_stream.h"
 
 namespace {
@@ -115,6 +117,60 @@ TEST(FlightRebuild, SwitchRecordsComeFromTheirELineAlone)
         {"the older form signs 14 bytes of it", {OLDER_I, onLine, "B"}, "02 00 01 0A 14 1E 01 02 03 00 00 00 00 00"},
     };
     for (const Case& c : cases) EXPECT_EQ(recordBytes(rebuild(c.lines)), hexBytes(c.bytes)) << c.name;
+}
+
+// Whatever a fix holds, within the columns its line gives it, the fix line the writer
+// makes rebuilds it: both forms, every flag, negative altitudes.
+TEST(FlightRebuild, EveryWrittenFixLineRebuildsItsRecord)
+{
+    std::mt19937 random(1234);
+    for (const bool extended : {true, false}) {
+        for (int i = 0; i < 20000; ++i) {
+            FixRecord fix{};
+            fix.kind = static_cast<uint16_t>(random() % 2);
+            fix.hours = static_cast<uint8_t>(random() % 100);
+            fix.minutes = static_cast<uint8_t>(random() % 100);
+            fix.seconds = static_cast<uint8_t>(random() % 100);
+            fix.latDegrees = static_cast<uint8_t>(random() % 100);
+            fix.lonDegrees = static_cast<uint8_t>(random());
+            fix.latMinutes = static_cast<uint16_t>(random());
+            fix.lonMinutes = static_cast<uint16_t>(random());
+            fix.flags = static_cast<uint8_t>(random());
+            fix.pressureAltitude = static_cast<int16_t>(static_cast<int>(random() % 20000) - 9999);
+            fix.gpsAltitude = extended ? static_cast<int16_t>(static_cast<int>(random() % 20000) - 9999) : 0;
+            if (!extended) fix.flags &= static_cast<uint8_t>(~FLAG_EON);  // the older form has no EON letter
+            const FlightRecord record = toRecord(fix);
+
+            IgcContent content;
+            content.containerVersion = extended ? 257 : 256;
+            content.recordCount = 1;
+            content.flightBuffer = std::span<const FlightRecord>(&record, 1);
+            const SignatureBlock zero{};
+            const PublicKey key{};
+            content.flightSignature = &zero;
+            content.taskSignature = &zero;
+            content.key = &key;
+            content.showProgress = false;
+            std::string text;
+            IgcSink sink = stringSink(text);
+            ASSERT_EQ(writeIgcRecords(sink, content), IGC_WRITTEN);
+
+            FlightReading reading;
+            std::size_t start = 0;
+            while (start < text.size()) {
+                const std::size_t end = text.find("\r\n", start);
+                const std::string line = text.substr(start, end - start);
+                if (line[0] == 'I') handleIRecord(reading, line);
+                if (line[0] == 'E') handleERecord(reading, line);
+                if (line[0] == 'B') handleBRecord(reading, line);
+                start = end + 2;
+            }
+            ASSERT_EQ(reading.recordCount, 1u) << text;
+            ASSERT_TRUE(std::equal(record.bytes.begin(), record.bytes.begin() + reading.recordSize,
+                                   reading.records[0].bytes.begin()))
+                << text;
+        }
+    }
 }
 
 TEST(FlightRebuild, RecordsBeyondTheFlightBufferAreCountedNotStored)

@@ -38,7 +38,7 @@ TEST(IgcLineBlocks, AFileReadsAsTheSameBytesInMemory)
         // Lines of 0 to 200 characters, a zero byte or a carriage return now and then,
         // most ending in CR LF, some in LF alone.
         std::size_t length = random() % 201;
-        std::string line;
+        std::string line = random() % 3 == 0 ? "L" : "";
         for (std::size_t i = 0; i < length; ++i) {
             const unsigned pick = random() % 97;
             line += pick == 0 ? '\0' : pick == 1 ? '\r' : static_cast<char>('A' + random() % 26);

@@ -1,5 +1,6 @@
 // Line reading: a line runs to its line feed, a carriage return right before it belongs
-// to the line end, any other carriage return is reported, long lines are kept in part.
+// to the line end, any other one in a comment line is reported, long lines are kept in
+// part.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -50,7 +51,8 @@ TEST(IgcLineReader, SplitsAtLineFeedsAndReportsWhatReadersMightSplitDifferently)
         {"a zero byte stays", std::string("Lab\0cd\r\n", 8), {std::string("Lab\0cd", 6)}},
         {"the longest kept line", kept + "\r\n", {kept}},
         {"a longer line is cut", kept + "yz\r\nB1\r\n", {kept + "|cut", "B1"}},
-        {"a carriage return beyond the kept part", kept + "y\rz\r\n", {kept + "|cut|lone CR"}},
+        {"a carriage return beyond the kept part", "L" + kept + "\rz\r\n", {"L" + kept.substr(1) + "|cut|lone CR"}},
+        {"a carriage return in a record is its text", "B1\r2\r\n", {"B1\r2"}},
         {"nothing at all", "", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(readAllLines(c.text), c.lines) << c.name;
