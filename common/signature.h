@@ -60,7 +60,7 @@ int compareNumberAreas(const NumberArea& a, const NumberArea& b);
 
 // Verdicts of verifyComparand.
 constexpr int SIGNATURE_VALID = 0;
-constexpr int SIGNATURE_UNTRUSTED_KEY = 1;   // nothing computed
+constexpr int SIGNATURE_UNTRUSTED_KEY = 1;   // the key is not trusted; nothing decrypted or compared
 constexpr int SIGNATURE_UNDECRYPTABLE = 2;   // mpModExp gave a status other than 0
 constexpr int SIGNATURE_MISMATCH = 3;        // the data were changed
 

@@ -10,7 +10,7 @@
 //     dsf::FlightFixture flight;                       // version 257, serial, date ...
 //     flight.records = {dsf::fix(12, 0, 0, 50, 45123, 6, 5678, FLAG_VALID, 500, 510)};
 //     dsf::Container c = dsf::flightContainer(flight, dsf::testKey("test512-e65537"));
-//     c.items.erase(c.items.begin() + c.find(DSF_TAG_KEY_PART));   // drop the exponent
+//     c.items.erase(c.items.begin() + c.find(dsf::TAG_KEY_PART));   // drop the exponent
 //     std::vector<uint8_t> bytes = dsf::containerBytes(c);
 //
 // Signatures are plain RSA over the MD5 digest, no padding: the digest read as a

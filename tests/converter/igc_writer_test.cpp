@@ -128,11 +128,11 @@ dsf::TaskFixture sampleTask()
     return task;
 }
 
-const FlightRecord SPEC_FIX = dsf::fix(12, 34, 56, 50, 45123, 6, 5678, 0x34, 1234, 1250);
+const FlightRecord SAMPLE_FIX = dsf::fix(12, 34, 56, 50, 45123, 6, 5678, 0x34, 1234, 1250);
 
 TEST(IgcWriter, ExtendedFormWithATaskInRecordOrder)
 {
-    WriterFixture w(257, {SPEC_FIX, dsf::photoMark(12, 35, 0, 50, 45200, 6, 5700, 0x2F, -5, 99999 % 32768),
+    WriterFixture w(257, {SAMPLE_FIX, dsf::photoMark(12, 35, 0, 50, 45200, 6, 5700, 0x2F, -5, 99999 % 32768),
                           dsf::switchEvent(SWITCH_OFF, 12, 36, 1, 7, 8, 9)});
     w.addTask(sampleTask());
     EXPECT_EQ(w.write(),
@@ -222,7 +222,7 @@ TEST(IgcWriter, SwitchEventsTakeTheirPositionFromTheNeighbouringFix)
 
 TEST(IgcWriter, ARecordOfUnknownKindStopsBeforeTheGRecords)
 {
-    std::vector<FlightRecord> records(8, SPEC_FIX);
+    std::vector<FlightRecord> records(8, SAMPLE_FIX);
     records[5] = dsf::recordOfKind(3);
     WriterFixture w(257, records);
     std::string text = w.write(IGC_UNKNOWN_RECORD);
@@ -329,7 +329,7 @@ bool failAfterTwoWrites(void* context, const char*, std::size_t)
 
 TEST(IgcWriter, AFailedWriteLeavesTheSinkFailedAndStopsWriting)
 {
-    WriterFixture w(257, {SPEC_FIX, SPEC_FIX});
+    WriterFixture w(257, {SAMPLE_FIX, SAMPLE_FIX});
     int calls = 0;
     IgcSink sink{&calls, failAfterTwoWrites, false};
     EXPECT_EQ(writeIgcRecords(sink, w.input), IGC_WRITTEN);
@@ -351,7 +351,7 @@ TEST(IgcFile, ReplacesAnExistingFileWithCarriageReturnLineFeedLines)
 {
     ScratchDir dir;
     writeFileText(dir / "91JD0011.igc", "old content that is longer than nothing\n");
-    WriterFixture w(257, {SPEC_FIX});
+    WriterFixture w(257, {SAMPLE_FIX});
     EXPECT_EQ(writeIgcFile(dir / "91JD0011.igc", w.input), IGC_WRITTEN);
     EXPECT_EQ(readFileText(dir / "91JD0011.igc"), w.write());
     EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"91JD0011.igc"});
@@ -360,7 +360,7 @@ TEST(IgcFile, ReplacesAnExistingFileWithCarriageReturnLineFeedLines)
 TEST(IgcFile, AnUnknownRecordLeavesNoFileAndTheOldOneUntouched)
 {
     ScratchDir dir;
-    WriterFixture w(257, {SPEC_FIX, dsf::recordOfKind(9)});
+    WriterFixture w(257, {SAMPLE_FIX, dsf::recordOfKind(9)});
     EXPECT_EQ(writeIgcFile(dir / "91JD0011.igc", w.input), IGC_UNKNOWN_RECORD);
     EXPECT_TRUE(folderEntries(dir.path()).empty());
 
@@ -373,7 +373,7 @@ TEST(IgcFile, AnUnknownRecordLeavesNoFileAndTheOldOneUntouched)
 TEST(IgcFile, AnOutputThatCannotBeReplacedIsReported)
 {
     ScratchDir dir;
-    WriterFixture w(257, {SPEC_FIX});
+    WriterFixture w(257, {SAMPLE_FIX});
     // A folder in the output's place: the file is written, but cannot take its name.
     std::filesystem::create_directory(dir / "91JD0011.igc");
     writeFileText(dir / "91JD0011.igc" / "inside", "x");
@@ -391,7 +391,7 @@ TEST(IgcFile, AFolderWithoutWritePermissionIsReported)
     std::filesystem::create_directory(dir / "locked");
     writeFileText(dir / "locked" / "91JD0011.igc", "the good file\r\n");
     std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    WriterFixture w(257, {SPEC_FIX});
+    WriterFixture w(257, {SAMPLE_FIX});
     EXPECT_EQ(writeIgcFile(dir / "locked" / "91JD0011.igc", w.input), IGC_CANNOT_WRITE);
     EXPECT_EQ(readFileText(dir / "locked" / "91JD0011.igc"), "the good file\r\n");
 }
