@@ -40,11 +40,25 @@ void startDigest()
     md5Init(state.digest);
 }
 
-// The task pass. Without a task file the run goes on without a task.
-void checkTask(const std::string& taskFile)
+// The task container under the first of its names that opens; `taskFile` becomes the
+// name opened (it stays the derived name when none opens).
+std::FILE* openTaskFile(std::string& taskFile)
 {
+    for (const std::string& name : taskFileCandidates(taskFile)) {
+        std::FILE* file = openInputFile(name.c_str());
+        if (file != nullptr) {
+            taskFile = name;
+            return file;
+        }
+    }
+    return nullptr;
+}
+
+// The task pass. Without a task file the run goes on without a task.
+void checkTask(std::string taskFile)
+{
+    std::FILE* file = openTaskFile(taskFile);
     std::printf("\x99" "ffne Aufgabe %s: ", taskFile.c_str());
-    std::FILE* file = openInputFile(taskFile.c_str());
     if (file == nullptr) {
         std::printf("Failed\n");
         return;

@@ -216,6 +216,52 @@ TEST(Conversion, ExtendedFormWithATaskBlock)
     EXPECT_EQ(run.files, (std::vector<std::string>{"91JD0011.dfo", "91JD0011.dsf", "91JD0011.igc"}));
 }
 
+// A memory card's FAT file system hands the names over in upper case; on a case-sensitive
+// file system the task is found under any case form of its extension, the derived name
+// first, and the line names the file opened.
+TEST(Conversion, TheTaskIsFoundWhateverTheCaseOfItsExtension)
+{
+    {
+        ScratchDir probe;
+        writeFileText(probe / "case.x", "");
+        if (std::filesystem::exists(probe / "CASE.X")) GTEST_SKIP() << "the file system ignores the case of names";
+    }
+    dsf::Container task = dsf::taskContainer(dsf::taskBlock(sampleTask()), KEY);
+    dsf::Container flight = dsf::flightContainer(sampleFlight(), KEY);
+    dsf::Container otherTask = dsf::taskContainer(dsf::taskBlock(sampleTask()), OTHER_KEY);
+    struct Case {
+        const char* flightName;
+        std::vector<std::pair<const char*, const dsf::Container*>> taskFiles;
+        const char* opened;
+    } cases[] = {
+        {"91JD0011.DSF", {{"91JD0011.DFO", &task}}, "91JD0011.DFO"},
+        {"91JD0011.dsf", {{"91JD0011.DFO", &task}}, "91JD0011.DFO"},
+        {"91JD0011.DSF", {{"91JD0011.dFo", &task}}, "91JD0011.dFo"},
+        {"91JD0011.DSF", {{"91JD0011.dfo", &task}, {"91JD0011.DFO", &otherTask}}, "91JD0011.dfo"},
+        {"91JD0011.dsf", {{"91JD0011.Dfo", &otherTask}, {"91JD0011.DFO", &task}}, "91JD0011.DFO"},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        folder.put(c.flightName, dsf::containerBytes(flight));
+        for (const auto& [name, container] : c.taskFiles) folder.put(name, dsf::containerBytes(*container));
+        Outcome run = folder.run(c.flightName);
+        EXPECT_EQ(run.result.exitCode, 0) << c.opened << "\n" << run.result.err;
+        EXPECT_EQ(run.result.out, intro(c.flightName) + openTask(c.opened) + TASK_OK + openFlight(c.flightName) +
+                                      flightChecked(5) + converting(5))
+            << c.opened;
+        ASSERT_TRUE(run.igc) << c.opened;
+        EXPECT_NE(run.igc->find(TASK_C_RECORDS), std::string::npos) << c.opened;
+    }
+    // No case form there: the derived name fails, as without a task.
+    Folder folder;
+    folder.put("91JD0011.DSF", dsf::containerBytes(flight));
+    folder.put("91JD0011.DFOX", dsf::containerBytes(task));
+    Outcome run = folder.run("91JD0011.DSF");
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.result.out, intro("91JD0011.DSF") + openTask() + "Failed\n" + openFlight("91JD0011.DSF") +
+                                  flightChecked(5) + converting(5));
+}
+
 TEST(Conversion, OlderFormWithATaskBlock)
 {
     Folder folder;
