@@ -69,7 +69,9 @@ void checkTask(std::string taskFile)
         fatalExit(EXIT_TOO_LARGE, taskFile);
     }
     digestIntoComparand(state.comparand, state.digest);
-    if (!isTrustedKey(state.key)) fatalExit(EXIT_CHANGED);
+    // A key that is not trusted says nothing about the task, so the end is the flight
+    // key's: the signature cannot be decrypted, not that the data were changed.
+    if (!isTrustedKey(state.key)) fatalExit(EXIT_CANNOT_DECRYPT);
     if (decryptSignature(state.decrypted, state.taskSignature, state.key) != 0) fatalExit(EXIT_CHANGED);
     if (compareNumberAreas(state.comparand, state.decrypted) != 0) fatalExit(EXIT_CHANGED);
     std::printf("\nOK! Die Flugaufgabe wurde nicht ge\x84ndert!\n\n");

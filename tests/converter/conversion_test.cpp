@@ -26,6 +26,7 @@ const std::string BANNER = STAR_ROW + "* LOGTRANS v1.9 Deutsche Version" + std::
 const std::string TASK_OK = "\nOK! Die Flugaufgabe wurde nicht ge\x84ndert!\n\n";
 const std::string FLIGHT_OK = "\nOK! Die Flugdaten wurden nicht ge\x84ndert!\n\n";
 const std::string CHANGED = "\a\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n";
+const std::string CANNOT_DECRYPT = "\aFehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n";
 
 const dsf::TestKey& KEY = dsf::testKey("test512-e65537");
 const dsf::TestKey& OTHER_KEY = dsf::testKey("test512-e3");
@@ -449,30 +450,34 @@ TEST(ConversionFailure, TheTaskCheckFailsBeforeTheFlightIsOpened)
     struct Case {
         const char* what;
         dsf::Container task;
+        std::string err;
+        int exitCode;
     };
     std::vector<Case> cases;
     {
         dsf::Container altered = signedTask;
         altered.items[0].payload[0] ^= 0x01;  // one letter of the pilot's name
-        cases.push_back({"an altered task", altered});
+        cases.push_back({"an altered task", altered, CHANGED, 9});
     }
-    cases.push_back({"a task under an untrusted key", dsf::taskContainer(block, OTHER_KEY)});
+    // A key that is not trusted ends the run as the flight's does: it says nothing about
+    // the data.
+    cases.push_back({"a task under an untrusted key", dsf::taskContainer(block, OTHER_KEY), CANNOT_DECRYPT, 7});
     {
         dsf::Container unsignedTask = signedTask;
         unsignedTask.items.erase(unsignedTask.items.begin() + unsignedTask.find(dsf::TAG_SIGNATURE));
-        cases.push_back({"a task without signature", unsignedTask});
+        cases.push_back({"a task without signature", unsignedTask, CHANGED, 9});
     }
     {
         // A signature equal to the modulus cannot be decrypted: the task pass says "changed".
         dsf::Container tooLarge = signedTask;
         tooLarge.items[tooLarge.find(dsf::TAG_SIGNATURE)] = dsf::signatureItem(KEY.modulus, KEY.bits);
-        cases.push_back({"a task signature not below the modulus", tooLarge});
+        cases.push_back({"a task signature not below the modulus", tooLarge, CHANGED, 9});
     }
     for (const Case& c : cases) {
         Folder folder;
         folder.putTask(c.task);
         folder.putFlight(dsf::flightContainer(sampleFlight(), KEY));
-        expectFailure(folder, {c.what, openTask(), CHANGED, 9});
+        expectFailure(folder, {c.what, openTask(), c.err, c.exitCode});
     }
 }
 
@@ -496,13 +501,13 @@ TEST(ConversionFailure, TheFlightCheckFails)
                          altered});
     }
     cases.push_back({{"an untrusted key", openFlight() + decrypting(),
-                      "\aFehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n", 7},
+                      CANNOT_DECRYPT, 7},
                      dsf::flightContainer(fixture, OTHER_KEY)});
     {
         dsf::Container tooLarge = good;
         tooLarge.items[tooLarge.find(dsf::TAG_SIGNATURE)] = dsf::signatureItem(KEY.modulus, KEY.bits);
         cases.push_back({{"a signature not below the modulus", openFlight() + decrypting() + "Status -3 -> Fehler!\n",
-                          "\aFehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n", 7},
+                          CANNOT_DECRYPT, 7},
                          tooLarge});
     }
     for (auto& [failure, flight] : cases) {
