@@ -2,9 +2,11 @@
 // files written by hand from fixtures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "trusted_keys.h"
 #include "verifier_run.h"
 
 namespace {
@@ -108,7 +110,14 @@ TEST(VerifierDriver, KeysThatCannotCheckTheSignature)
         RunResult run = programs.verifyText(SAMPLE_NAME, crlfText(c.lines));
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         EXPECT_EQ(run.out, c.out) << c.name;
-        EXPECT_EQ(run.err, messageOf(c.exitCode)) << c.name;
+        // A key file without a key is reported before the run ends.
+        std::string warning;
+        if (c.trusted.empty()) {
+            warning = NO_VALID_KEY_WARNING;
+            warning.replace(warning.find("%s"), 2,
+                            (std::filesystem::canonical(programs.dir.path()) / TRUSTED_KEYS_FILE_NAME).string());
+        }
+        EXPECT_EQ(run.err, warning + messageOf(c.exitCode)) << c.name;
     }
 }
 
