@@ -22,3 +22,5 @@ constexpr MessageTable VERIFIER_MESSAGES = {
 }  // namespace
 
 void fatalExit(int code, std::string_view text) { fatalExitWith(VERIFIER_MESSAGES, code, text); }
+
+const MessageTable& verifierMessages() { return VERIFIER_MESSAGES; }

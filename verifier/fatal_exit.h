@@ -3,6 +3,8 @@
 // the converter's; code 10 is the verifier's own.
 #include <string_view>
 
+#include "console.h"
+
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_NO_MEMORY = 1;
 constexpr int EXIT_UNKNOWN_RECORD = 2;
@@ -16,3 +18,6 @@ constexpr int EXIT_FLIGHT_CHANGED = 9;
 constexpr int EXIT_TASK_CHANGED = 10;
 
 [[noreturn]] void fatalExit(int code, std::string_view text = {});
+
+// The messages by exit code, for the usage.
+const MessageTable& verifierMessages();
