@@ -45,12 +45,15 @@ const NameCase LONG_NAME_CASES[] = {
     {"", 1, nullptr},
 };
 
-TEST(LongName, DecodesTheLongForm)
+// Each case through `decode`: its result, and the explanation on success, an untouched
+// buffer otherwise.
+template <typename Decoder, std::size_t N>
+void expectDecoded(Decoder decode, const NameCase (&cases)[N])
 {
-    for (const NameCase& c : LONG_NAME_CASES) {
+    for (const NameCase& c : cases) {
         std::array<char, FILE_NAME_TEXT_SIZE> text;
         text.fill('#');
-        EXPECT_EQ(decodeLongName(c.path, text), c.result) << c.path;
+        EXPECT_EQ(decode(c.path, text), c.result) << c.path;
         if (c.result == 0) {
             EXPECT_STREQ(text.data(), c.explanation) << c.path;
         } else {
@@ -58,6 +61,8 @@ TEST(LongName, DecodesTheLongForm)
         }
     }
 }
+
+TEST(LongName, DecodesTheLongForm) { expectDecoded(decodeLongName, LONG_NAME_CASES); }
 
 TEST(LongName, LongestExplanationFitsTheBuffer)
 {
@@ -77,16 +82,7 @@ TEST(LongName, FlightFileNamesOfEitherForm)
         {"2019-13-19-DRV-00001-01.igc", SHORT_NAME_BAD_MONTH, nullptr},
         {"91JD0010.igc", SHORT_NAME_BAD_FLIGHT, nullptr},
     };
-    for (const NameCase& c : cases) {
-        std::array<char, FILE_NAME_TEXT_SIZE> text;
-        text.fill('#');
-        EXPECT_EQ(decodeFlightFileName(c.path, text), c.result) << c.path;
-        if (c.result == 0) {
-            EXPECT_STREQ(text.data(), c.explanation) << c.path;
-        } else {
-            EXPECT_EQ(text[0], '#') << "explanation written for " << c.path;
-        }
-    }
+    expectDecoded(decodeFlightFileName, cases);
 }
 
 }  // namespace

@@ -37,23 +37,17 @@ TEST(ConverterEntry, WrongArgumentCountEndsWithCodeThree)
     }
 }
 
+// The converter keeps the short form its containers come with: the IGC long name is no
+// argument of it either.
 TEST(ConverterEntry, InvalidShortNameEndsWithCodeFive)
 {
     ScratchDir dir;
-    RunResult run = runProgram(LOGTRANS_EXE, {"flights/90JD0011.dsf"}, {.workDir = dir.path()});
-    EXPECT_EQ(run.exitCode, 5);
-    EXPECT_EQ(run.out, BANNER);
-    EXPECT_EQ(run.err, "\aFehler! Ung\x81ltiger Dateiname flights/90JD0011.dsf.\n");
-}
-
-// The converter keeps the short form its containers come with.
-TEST(ConverterEntry, TheLongNameFormIsNoConverterArgument)
-{
-    ScratchDir dir;
-    RunResult run = runProgram(LOGTRANS_EXE, {"2019-01-19-DRV-00001-01.dsf"}, {.workDir = dir.path()});
-    EXPECT_EQ(run.exitCode, 5);
-    EXPECT_EQ(run.out, BANNER);
-    EXPECT_EQ(run.err, "\aFehler! Ung\x81ltiger Dateiname 2019-01-19-DRV-00001-01.dsf.\n");
+    for (std::string argument : {"flights/90JD0011.dsf", "2019-01-19-DRV-00001-01.dsf"}) {
+        RunResult run = runProgram(LOGTRANS_EXE, {argument}, {.workDir = dir.path()});
+        EXPECT_EQ(run.exitCode, 5) << argument;
+        EXPECT_EQ(run.out, BANNER) << argument;
+        EXPECT_EQ(run.err, "\aFehler! Ung\x81ltiger Dateiname " + argument + ".\n");
+    }
 }
 
 // "--help" and "-h" print the banner and the usage, "--version" the banner's first row;
