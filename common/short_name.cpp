@@ -45,8 +45,14 @@ int decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE>
     long flight = pieceValue(name, 7, 1, 36);
     if (flight < 1 || flight > 35) return SHORT_NAME_BAD_FLIGHT;
 
-    std::snprintf(explanation.data(), explanation.size(), "Datum: %02d. %s x%1d, Herst.: %s, SN: %ld, Flug-Nr.: %d",
-                  static_cast<int>(day), MONTH_NAMES[month], static_cast<int>(yearDigit), MAKER_NAMES[maker], serial,
-                  static_cast<int>(flight));
+    const char year[] = {'x', static_cast<char>('0' + yearDigit), '\0'};
+    writeNameExplanation(explanation, day, month, year, MAKER_NAMES[maker], serial, flight);
     return SHORT_NAME_OK;
+}
+
+void writeNameExplanation(std::span<char> explanation, long day, long month, const char* year, const char* maker,
+                          long serial, long flight)
+{
+    std::snprintf(explanation.data(), explanation.size(), "Datum: %02d. %s %s, Herst.: %s, SN: %ld, Flug-Nr.: %d",
+                  static_cast<int>(day), MONTH_NAMES[month], year, maker, serial, static_cast<int>(flight));
 }

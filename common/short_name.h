@@ -27,7 +27,14 @@ extern const char* const MAKER_NAMES[36];
 // strtol reads them in the given base; characters beyond the text count as absent.
 long pieceValue(std::string_view text, std::size_t start, std::size_t length, int base);
 
-// Checks the name part of `path`; on success writes the German explanation (code page
+// Checks the name part of `path`: its first eight characters must form a short name, and
+// whatever follows them is not read. On success writes the German explanation (code page
 // 437, no line end) into `explanation` and returns 0, otherwise returns 1 to 6 and
 // leaves `explanation` unwritten.
 int decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation);
+
+// The explanation of a flight file name, in either form: "Datum: 19. Januar x9, Herst.:
+// Dravinko Variometer, SN: 1, Flug-Nr.: 1", the year as the name gives it ("x9" or
+// "2019"). Cut to the buffer, always terminated.
+void writeNameExplanation(std::span<char> explanation, long day, long month, const char* year, const char* maker,
+                          long serial, long flight);

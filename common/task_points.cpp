@@ -55,12 +55,20 @@ struct Coordinate {
     char hemisphere;
 };
 
-bool scanCoordinate(std::string_view text, std::size_t at, int degreeWidth, Coordinate& c)
+bool scanCoordinate(std::string_view text, int degreeWidth, Coordinate& c)
 {
-    if (at > text.size()) return false;
-    SlotScanner scan{text, at};
+    SlotScanner scan{text, 0};
     return scanDecimal(scan, degreeWidth, c.degrees) && scanDecimal(scan, 2, c.minutes) &&
            scanDecimal(scan, 2, c.seconds) && scanCharacter(scan, c.hemisphere);
+}
+
+// The characters of slot `slot` from character `at` up to the first terminator at or after
+// it: what a coordinate is read from. A terminator inside the name before it does not
+// hide the coordinates, which stand at their columns whatever the name holds.
+std::string_view fieldText(const TaskBlock& block, int slot, std::size_t at)
+{
+    const char* text = block.slots[slot] + at;
+    return {text, static_cast<std::size_t>(std::find(text, block.slots[slot] + SLOT_SIZE, '\0') - text)};
 }
 
 }  // namespace
@@ -85,20 +93,20 @@ void parseTaskPoint(TaskState& task, int slot, int entry)
     if (raw[0] == '\0') return;                  // empty slot
     ++task.turnPointCount;
 
-    std::string_view text = slotText(task.block, slot);
     TaskPoint& point = task.points[entry];
     Coordinate c;
-    if (!scanCoordinate(text, POINT_LATITUDE_AT, 2, c)) return;
+    if (!scanCoordinate(fieldText(task.block, slot, POINT_LATITUDE_AT), 2, c)) return;
     point.latDeg = static_cast<uint8_t>(c.degrees);
     point.latMin = static_cast<uint8_t>(c.minutes);
     point.latSec = static_cast<uint8_t>(c.seconds);
     point.latHem = c.hemisphere;
-    if (!scanCoordinate(text, POINT_LONGITUDE_AT, 3, c)) return;
+    if (!scanCoordinate(fieldText(task.block, slot, POINT_LONGITUDE_AT), 3, c)) return;
     point.lonDeg = static_cast<uint8_t>(c.degrees);
     point.lonMin = static_cast<uint8_t>(c.minutes);
     point.lonSec = static_cast<uint8_t>(c.seconds);
     point.lonHem = c.hemisphere;
 
+    std::string_view text = slotText(task.block, slot);
     std::size_t nameLength = std::min(text.size(), POINT_NAME_LENGTH);
     std::memset(point.pointName, 0, sizeof point.pointName);
     std::memcpy(point.pointName, text.data(), nameLength);

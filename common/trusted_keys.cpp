@@ -9,15 +9,13 @@
 #elif defined(__linux__)
 #include <unistd.h>
 #endif
-#if !defined(_WIN32)
-#include <sys/stat.h>
-#endif
 
 namespace {
 
 std::vector<TrustedKey> programKeys;
 
 constexpr std::size_t MAX_HEX_DIGITS = TRUSTED_KEY_MAX_BITS / 4;
+constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -185,6 +183,7 @@ int parseTrustedKeyLine(std::string_view line, TrustedKey& key)
 
 std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view fileName, std::FILE* warnings)
 {
+    if (text.starts_with(UTF8_BYTE_ORDER_MARK)) text.remove_prefix(UTF8_BYTE_ORDER_MARK.size());
     std::vector<TrustedKey> keys;
     const std::string name(fileName);
     unsigned long lineNumber = 0;
@@ -205,17 +204,20 @@ std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view
     return keys;
 }
 
-std::vector<TrustedKey> readTrustedKeysFile(const std::string& path, std::FILE* warnings)
+KeyFile readTrustedKeysFile(const std::string& path, std::FILE* warnings)
 {
     if (path.empty()) {
         return {};
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        if (errno != ENOENT && errno != ENOTDIR && warnings != nullptr) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return {};
+        }
+        if (warnings != nullptr) {
             std::fprintf(warnings, KEY_FILE_UNREADABLE_WARNING, path.c_str());
         }
-        return {};
+        return {KEY_FILE_UNREADABLE, {}};
     }
     std::string text;
     char buffer[4096];
@@ -230,9 +232,9 @@ std::vector<TrustedKey> readTrustedKeysFile(const std::string& path, std::FILE* 
         if (warnings != nullptr) {
             std::fprintf(warnings, KEY_FILE_UNREADABLE_WARNING, path.c_str());
         }
-        return {};
+        return {KEY_FILE_UNREADABLE, {}};
     }
-    return parseTrustedKeys(text, path, warnings);
+    return {KEY_FILE_READ, parseTrustedKeys(text, path, warnings)};
 }
 
 void setTrustedKeys(std::vector<TrustedKey> keys) { programKeys = std::move(keys); }
@@ -251,20 +253,54 @@ std::string trustedKeysPath(const char* argv0)
     return folder + TRUSTED_KEYS_FILE_NAME;
 }
 
+std::string systemTrustedKeysPath()
+{
+#if defined(LOGTOOLS_SYSTEM_KEYS) && !defined(_WIN32)
+    return LOGTOOLS_SYSTEM_KEYS;
+#else
+    return {};
+#endif
+}
+
+std::vector<std::string> trustedKeysPlaces(const char* argv0)
+{
+    std::vector<std::string> places;
+    for (std::string place : {trustedKeysPath(argv0), systemTrustedKeysPath()}) {
+        if (!place.empty()) places.push_back(std::move(place));
+    }
+    return places;
+}
+
+std::string keyPlacesText(const std::vector<std::string>& places)
+{
+    if (places.empty()) {
+        return TRUSTED_KEYS_FILE_NAME;
+    }
+    std::string text = places.front();
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        text += ", dann " + places[i];
+    }
+    return text;
+}
+
 void loadTrustedKeys(const char* argv0)
 {
-    std::string path = trustedKeysPath(argv0);
-#if defined(LOGTOOLS_SYSTEM_KEYS) && !defined(_WIN32)
-    // An installed program without a key file beside it reads the system-wide one. Only a
-    // file that is not there falls back; one that exists but cannot be read still wins.
-    // (stat rather than std::filesystem: the latter brings the whole of the iostreams into
-    // the program, half a megabyte more memory at every start.)
-    struct stat info;
-    if (path.empty() || (stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))) {
-        path = LOGTOOLS_SYSTEM_KEYS;
+    // Only a file that is not there falls back to the next place; one that exists but
+    // cannot be read, or holds no key, still wins.
+    const std::vector<std::string> places = trustedKeysPlaces(argv0);
+    for (const std::string& place : places) {
+        KeyFile file = readTrustedKeysFile(place, stderr);
+        if (file.status == KEY_FILE_MISSING) {
+            continue;
+        }
+        if (file.status == KEY_FILE_READ && file.keys.empty()) {
+            std::fprintf(stderr, NO_VALID_KEY_WARNING, place.c_str());
+        }
+        setTrustedKeys(std::move(file.keys));
+        return;
     }
-#endif
-    setTrustedKeys(readTrustedKeysFile(path, stderr));
+    std::fprintf(stderr, NO_KEY_FILE_WARNING, keyPlacesText(places).c_str());
+    setTrustedKeys({});
 }
 
 bool isTrustedKey(const PublicKey& key)

@@ -10,7 +10,8 @@
 // -modulus` prints a modulus, without its "Modulus=" prefix), with an optional 0x, digits
 // of either case, leading zeros allowed, at most 1280 bits each. Fields are separated by
 // blanks or tabs; the label is the rest of the line. '#' starts a comment that runs to
-// the end of the line; blank lines are ignored; CR LF line ends are accepted. A line that
+// the end of the line; blank lines are ignored; CR LF line ends are accepted, and so is a
+// UTF-8 byte-order mark at the start of the file (Windows editors write one). A line that
 // does not have this form is reported on standard error, with the file's name and the
 // line number, and skipped: it never makes any key trusted.
 #include <cstdio>
@@ -48,6 +49,12 @@ constexpr const char* KEY_LINE_REASON_EXPONENT_TOO_LONG = "Exponent ist l\x84nge
 // A file that exists but cannot be read: no key is trusted.
 constexpr const char* KEY_FILE_UNREADABLE_WARNING =
     "Warnung: %s kann nicht gelesen werden - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n";
+// No key file in any of the places (their list, keyPlacesText): no key is trusted.
+constexpr const char* NO_KEY_FILE_WARNING =
+    "Warnung: keine Schl\x81sseldatei gefunden (gesucht: %s) - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n";
+// The key file read holds no line of the key form.
+constexpr const char* NO_VALID_KEY_WARNING =
+    "Warnung: %s enth\x84lt keinen g\x81ltigen Schl\x81ssel - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n";
 
 // One line without its line end. On KEY_LINE_OK fills `key` (areas zeroed first).
 int parseTrustedKeyLine(std::string_view line, TrustedKey& key);
@@ -56,9 +63,18 @@ int parseTrustedKeyLine(std::string_view line, TrustedKey& key);
 // be nullptr) in German, naming fileName and the line number, and skipped.
 std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view fileName, std::FILE* warnings);
 
-// Reads and parses the file at `path`. A missing file gives no keys silently; a file
-// that cannot be read gives no keys and a warning.
-std::vector<TrustedKey> readTrustedKeysFile(const std::string& path, std::FILE* warnings);
+// Outcomes of reading a key file.
+constexpr int KEY_FILE_READ = 0;
+constexpr int KEY_FILE_MISSING = 1;     // nothing of that name (no warning)
+constexpr int KEY_FILE_UNREADABLE = 2;  // there but not readable (warned; no keys)
+
+struct KeyFile {
+    int status = KEY_FILE_MISSING;
+    std::vector<TrustedKey> keys;
+};
+
+// Reads and parses the file at `path`; warnings go to `warnings` (may be nullptr).
+KeyFile readTrustedKeysFile(const std::string& path, std::FILE* warnings);
 
 void setTrustedKeys(std::vector<TrustedKey> keys);  // replaces the program-wide set
 const std::vector<TrustedKey>& trustedKeys();
@@ -67,10 +83,17 @@ const std::vector<TrustedKey>& trustedKeys();
 // GetModuleFileNameA on Windows, else the folder part of argv0. Empty when no folder can
 // be found (then no key is trusted).
 std::string trustedKeysPath(const char* argv0);
-// Reads the file beside the executable into the program-wide set; warnings go to stderr.
-// When there is no such file and the build names a system-wide file (LOGTOOLS_SYSTEM_KEYS,
-// <sysconfdir>/logtools/trusted-keys.txt of the install prefix; not on Windows), that
-// file is read instead.
+// The system-wide file the build names (LOGTOOLS_SYSTEM_KEYS, <sysconfdir>/logtools/
+// trusted-keys.txt of the install prefix); empty on Windows and in builds without one.
+std::string systemTrustedKeysPath();
+// Where the key file is sought, in order: beside the executable, then the system-wide
+// file. Places that cannot be named are left out.
+std::vector<std::string> trustedKeysPlaces(const char* argv0);
+// The places as the console names them: "A, dann B".
+std::string keyPlacesText(const std::vector<std::string>& places);
+// Reads the first key file that is there into the program-wide set: the file beside the
+// executable wins, the system-wide one is read only when there is none beside it. Warnings
+// go to stderr, also when no file is there at all or the file read holds no key.
 void loadTrustedKeys(const char* argv0);
 
 // True when the key's modulus and exponent are, as numbers, equal to those of one trusted

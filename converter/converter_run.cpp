@@ -43,11 +43,25 @@ void startDigest()
     md5Init(state.digest);
 }
 
-// The task pass. Without a task file the run goes on without a task.
-void checkTask(const std::string& taskFile)
+// The task container under the first of its names that opens; `taskFile` becomes the
+// name opened (it stays the derived name when none opens).
+std::FILE* openTaskFile(std::string& taskFile)
 {
+    for (const std::string& name : taskFileCandidates(taskFile)) {
+        std::FILE* file = openInputFile(name.c_str());
+        if (file != nullptr) {
+            taskFile = name;
+            return file;
+        }
+    }
+    return nullptr;
+}
+
+// The task pass. Without a task file the run goes on without a task.
+void checkTask(std::string taskFile)
+{
+    std::FILE* file = openTaskFile(taskFile);
     std::printf("\x99" "ffne Aufgabe %s: ", taskFile.c_str());
-    std::FILE* file = openInputFile(taskFile.c_str());
     if (file == nullptr) {
         std::printf("Failed\n");
         return;
@@ -58,7 +72,9 @@ void checkTask(const std::string& taskFile)
         fatalExit(EXIT_TOO_LARGE, taskFile);
     }
     digestIntoComparand(state.comparand, state.digest);
-    if (!isTrustedKey(state.key)) fatalExit(EXIT_CHANGED);
+    // A key that is not trusted says nothing about the task, so the end is the flight
+    // key's: the signature cannot be decrypted, not that the data were changed.
+    if (!isTrustedKey(state.key)) fatalExit(EXIT_CANNOT_DECRYPT);
     if (decryptSignature(state.decrypted, state.taskSignature, state.key) != 0) fatalExit(EXIT_CHANGED);
     if (compareNumberAreas(state.comparand, state.decrypted) != 0) fatalExit(EXIT_CHANGED);
     std::printf("\nOK! Die Flugaufgabe wurde nicht ge\x84ndert!\n\n");

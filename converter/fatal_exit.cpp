@@ -25,3 +25,5 @@ constexpr MessageTable CONVERTER_MESSAGES = {
 }  // namespace
 
 void fatalExit(int code, std::string_view text) { fatalExitWith(CONVERTER_MESSAGES, code, text); }
+
+const MessageTable& converterMessages() { return CONVERTER_MESSAGES; }

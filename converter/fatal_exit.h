@@ -2,6 +2,8 @@
 // The converter's exit codes and its fatal message-and-exit routine.
 #include <string_view>
 
+#include "console.h"
+
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_NO_MEMORY = 1;
 constexpr int EXIT_UNKNOWN_TAG = 2;
@@ -18,3 +20,6 @@ constexpr int EXIT_TOO_LARGE = 12;       // a block beyond the 160000-byte buffe
 constexpr int EXIT_OUTPUT_IS_INPUT = 13; // the argument's extension is .igc; text: the argument
 
 [[noreturn]] void fatalExit(int code, std::string_view text = {});
+
+// The messages by exit code, for the usage.
+const MessageTable& converterMessages();

@@ -6,12 +6,14 @@
 
 #include "console.h"
 #include "converter_run.h"
+#include "converter_texts.h"
 #include "fatal_exit.h"
 #include "file_names.h"
 #include "path_parts.h"
 #include "short_name.h"
 #include "standard_streams.h"
 #include "trusted_keys.h"
+#include "usage.h"
 
 namespace {
 
@@ -29,7 +31,16 @@ bool outputWouldReplaceArgument(const char* argument)
 int main(int argc, char** argv)
 {
     ensureStandardStreams();
-    printBanner({"LOGTRANS v1.9 Deutsche Version", "DSF->IGC-Datei-Konverter"});
+    const int info = infoOption(argc, argv);
+    if (info == VERSION_OPTION) {
+        printVersion(CONVERTER_VERSION_LINE);
+        return EXIT_OK;
+    }
+    printBanner({CONVERTER_VERSION_LINE, CONVERTER_TITLE_LINE});
+    if (info == USAGE_OPTION) {
+        printUsage(CONVERTER_USAGE, converterMessages(), argv[0]);
+        return EXIT_OK;
+    }
     if (argc != 2) fatalExit(EXIT_USAGE);
 
     char explanation[SHORT_NAME_TEXT_SIZE];

@@ -1,10 +1,12 @@
-// The IGC short name decoder on any path text, and pieceValue on any piece of it.
+// The IGC file name decoders (short, long and either form) on any path text, and
+// pieceValue on any piece of it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "long_name.h"
 #include "short_name.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -21,6 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         std::abort();  // a failed check leaves the buffer unwritten
     }
     if (explanation[SHORT_NAME_TEXT_SIZE] != 0x5A) std::abort();
+
+    // Either form: a terminated explanation inside its 80 bytes, nothing beyond, nothing at
+    // all on failure.
+    char either[FILE_NAME_TEXT_SIZE + 1];
+    std::memset(either, 0x5A, sizeof either);
+    int eitherResult = decodeFlightFileName(path, std::span<char, FILE_NAME_TEXT_SIZE>(either, FILE_NAME_TEXT_SIZE));
+    if (eitherResult < SHORT_NAME_OK || eitherResult > SHORT_NAME_BAD_FLIGHT) std::abort();
+    if (result == SHORT_NAME_OK && eitherResult != SHORT_NAME_OK) std::abort();
+    if (eitherResult == SHORT_NAME_OK) {
+        if (std::memchr(either, '\0', FILE_NAME_TEXT_SIZE) == nullptr) std::abort();
+    } else if (either[0] != 0x5A) {
+        std::abort();
+    }
+    if (either[FILE_NAME_TEXT_SIZE] != 0x5A) std::abort();
 
     if (size >= 2) {
         long value = pieceValue(path.substr(2), data[0] % 16, data[1] % 16, 36);

@@ -25,3 +25,5 @@ void fatalExit(int code, std::string_view text, std::string_view detail)
 {
     fatalExitWith(VERIFIER_MESSAGES, code, text, detail);
 }
+
+const MessageTable& verifierMessages() { return VERIFIER_MESSAGES; }

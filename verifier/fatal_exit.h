@@ -3,6 +3,8 @@
 // the converter's; code 10 is the verifier's own.
 #include <string_view>
 
+#include "console.h"
+
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_NO_MEMORY = 1;
 constexpr int EXIT_UNKNOWN_RECORD = 2;
@@ -18,3 +20,6 @@ constexpr int EXIT_TASK_CHANGED = 10;
 // `detail`, when given, follows the message as a line of its own: the line of the file
 // that differs from the written one.
 [[noreturn]] void fatalExit(int code, std::string_view text = {}, std::string_view detail = {});
+
+// The messages by exit code, for the usage.
+const MessageTable& verifierMessages();

@@ -6,9 +6,11 @@
 #include "console.h"
 #include "fatal_exit.h"
 #include "input_file.h"
-#include "short_name.h"
+#include "long_name.h"
 #include "trusted_keys.h"
+#include "usage.h"
 #include "verification.h"
+#include "verifier_texts.h"
 
 namespace {
 
@@ -23,13 +25,22 @@ ByteSource source;
 
 int main(int argc, char** argv)
 {
-    loadTrustedKeys(argc > 0 ? argv[0] : "");
-    printBanner({"LOGVERIF v1.9 Deutsche Version"});
+    const int info = infoOption(argc, argv);
+    if (info == VERSION_OPTION) {
+        printVersion(VERIFIER_VERSION_LINE);
+        return EXIT_OK;
+    }
+    printBanner({VERIFIER_VERSION_LINE});
+    if (info == USAGE_OPTION) {
+        printUsage(VERIFIER_USAGE, verifierMessages(), argv[0]);
+        return EXIT_OK;
+    }
     if (argc != 2) fatalExit(EXIT_USAGE);
     const char* fileName = argv[1];
 
-    char explanation[SHORT_NAME_TEXT_SIZE];
-    if (decodeShortName(fileName, explanation) != SHORT_NAME_OK) fatalExit(EXIT_BAD_NAME, fileName);
+    char explanation[FILE_NAME_TEXT_SIZE];
+    if (decodeFlightFileName(fileName, explanation) != SHORT_NAME_OK) fatalExit(EXIT_BAD_NAME, fileName);
+    loadTrustedKeys(argv[0]);
     std::printf(OPENING, fileName);
     std::FILE* file = openInputFile(fileName);
     if (file == nullptr) fatalExit(EXIT_CANNOT_OPEN, fileName);

@@ -26,7 +26,9 @@ const NameCase NAME_CASES[] = {
     {"C:\\FLUG\\91JD0011.XYZ", 0, "Datum: 19. Januar x9, Herst.: Dravinko Variometer, SN: 1, Flug-Nr.: 1"},
     {"/data/v1.2/91JD0011", 0, "Datum: 19. Januar x9, Herst.: Dravinko Variometer, SN: 1, Flug-Nr.: 1"},
     {"flights/91JD0011.igc", 0, "Datum: 19. Januar x9, Herst.: Dravinko Variometer, SN: 1, Flug-Nr.: 1"},
+    // Only the first eight characters are read: a copy's name still explains the flight.
     {"91JD0011EXTRA.igc", 0, "Datum: 19. Januar x9, Herst.: Dravinko Variometer, SN: 1, Flug-Nr.: 1"},
+    {"91JD0011 (1).dsf", 0, "Datum: 19. Januar x9, Herst.: Dravinko Variometer, SN: 1, Flug-Nr.: 1"},
     // Each check in turn; a name wrong in several places reports the first check.
     {"91WD0011", 1, nullptr},
     {"910D0011", 1, nullptr},

@@ -144,6 +144,37 @@ TEST(TrustedKeys, FileTextWarnsAboutEachMalformedLineAndKeepsTheRest)
     EXPECT_EQ(parseTrustedKeys(text, "x", nullptr).size(), 3u);
 }
 
+// Notepad saves UTF-8 with a byte-order mark and CR LF line ends: the mark before the
+// first line is skipped, anywhere else it is no part of a key.
+TEST(TrustedKeys, AByteOrderMarkAtTheStartIsSkipped)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t keys;
+        std::string warnings;
+    } cases[] = {
+        {"the key on line 1", mark + "c0ffee01 10001 recorder\r\n", 1, ""},
+        {"a comment on line 1", mark + "# keys\r\nc0ffee01 10001\r\nc0ffee03 3\r\n", 2, ""},
+        {"the mark alone", mark, 0, ""},
+        {"the mark on line 2", "c0ffee01 10001\r\n" + mark + "c0ffee03 3\r\n", 1,
+         "Warnung: k.txt, Zeile 2: Modulus ist keine Hexadezimalzahl - die Zeile wird ignoriert.\n"},
+        {"two marks", mark + mark + "c0ffee01 10001\r\n", 0,
+         "Warnung: k.txt, Zeile 1: Modulus ist keine Hexadezimalzahl - die Zeile wird ignoriert.\n"},
+    };
+    for (const Case& c : cases) {
+        CapturedStream warnings;
+        const std::vector<TrustedKey> keys = parseTrustedKeys(c.text, "k.txt", warnings.get());
+        EXPECT_EQ(keys.size(), c.keys) << c.what;
+        EXPECT_EQ(warnings.text(), c.warnings) << c.what;
+    }
+    // Exactly the mark goes: the key is the number the line says.
+    const std::vector<TrustedKey> keys = parseTrustedKeys(mark + "c0ffee01 10001\r\n", "k.txt", nullptr);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(sameArea(keys[0].modulus, areaFromBigEndian({0xC0, 0xFF, 0xEE, 0x01})));
+}
+
 TEST(TrustedKeys, BinaryGarbageAndHugeLinesTrustNothing)
 {
     std::mt19937 random(5);
@@ -191,12 +222,17 @@ TEST(TrustedKeys, ReadingTheFile)
 {
     ScratchDir dir;
     CapturedStream warnings;
-    EXPECT_TRUE(readTrustedKeysFile((dir / "trusted-keys.txt").string(), warnings.get()).empty());
-    EXPECT_TRUE(readTrustedKeysFile("", warnings.get()).empty());
-    EXPECT_EQ(warnings.text(), "");  // a missing file is no error: no key is trusted
+    for (const std::string& path : {(dir / "trusted-keys.txt").string(), std::string()}) {
+        const KeyFile missing = readTrustedKeysFile(path, warnings.get());
+        EXPECT_EQ(missing.status, KEY_FILE_MISSING) << path;
+        EXPECT_TRUE(missing.keys.empty()) << path;
+    }
+    EXPECT_EQ(warnings.text(), "");  // the caller decides where to look next
 
     writeFileText(dir / "trusted-keys.txt", "c0ffee01 10001 recorder\nbad\n");
-    const std::vector<TrustedKey> keys = readTrustedKeysFile((dir / "trusted-keys.txt").string(), warnings.get());
+    const KeyFile file = readTrustedKeysFile((dir / "trusted-keys.txt").string(), warnings.get());
+    EXPECT_EQ(file.status, KEY_FILE_READ);
+    const std::vector<TrustedKey>& keys = file.keys;
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].label, "recorder");
     EXPECT_EQ(warnings.text(), "Warnung: " + (dir / "trusted-keys.txt").string() +
@@ -205,7 +241,9 @@ TEST(TrustedKeys, ReadingTheFile)
     // A folder in the file's place cannot be read.
     std::filesystem::create_directory(dir / "folder");
     CapturedStream unreadable;
-    EXPECT_TRUE(readTrustedKeysFile((dir / "folder").string(), unreadable.get()).empty());
+    const KeyFile folder = readTrustedKeysFile((dir / "folder").string(), unreadable.get());
+    EXPECT_EQ(folder.status, KEY_FILE_UNREADABLE);
+    EXPECT_TRUE(folder.keys.empty());
     EXPECT_EQ(unreadable.text(), "Warnung: " + (dir / "folder").string() +
                                      " kann nicht gelesen werden - kein Schl\x81ssel gilt als "
                                      "vertrauensw\x81rdig.\n");

@@ -26,6 +26,7 @@ const std::string BANNER = STAR_ROW + "* LOGTRANS v1.9 Deutsche Version" + std::
 const std::string TASK_OK = "\nOK! Die Flugaufgabe wurde nicht ge\x84ndert!\n\n";
 const std::string FLIGHT_OK = "\nOK! Die Flugdaten wurden nicht ge\x84ndert!\n\n";
 const std::string CHANGED = "\a\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n";
+const std::string CANNOT_DECRYPT = "\aFehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n";
 
 const dsf::TestKey& KEY = dsf::testKey("test512-e65537");
 const dsf::TestKey& OTHER_KEY = dsf::testKey("test512-e3");
@@ -216,6 +217,52 @@ TEST(Conversion, ExtendedFormWithATaskBlock)
     EXPECT_EQ(run.files, (std::vector<std::string>{"91JD0011.dfo", "91JD0011.dsf", "91JD0011.igc"}));
 }
 
+// A memory card's FAT file system hands the names over in upper case; on a case-sensitive
+// file system the task is found under any case form of its extension, the derived name
+// first, and the line names the file opened.
+TEST(Conversion, TheTaskIsFoundWhateverTheCaseOfItsExtension)
+{
+    {
+        ScratchDir probe;
+        writeFileText(probe / "case.x", "");
+        if (std::filesystem::exists(probe / "CASE.X")) GTEST_SKIP() << "the file system ignores the case of names";
+    }
+    dsf::Container task = dsf::taskContainer(dsf::taskBlock(sampleTask()), KEY);
+    dsf::Container flight = dsf::flightContainer(sampleFlight(), KEY);
+    dsf::Container otherTask = dsf::taskContainer(dsf::taskBlock(sampleTask()), OTHER_KEY);
+    struct Case {
+        const char* flightName;
+        std::vector<std::pair<const char*, const dsf::Container*>> taskFiles;
+        const char* opened;
+    } cases[] = {
+        {"91JD0011.DSF", {{"91JD0011.DFO", &task}}, "91JD0011.DFO"},
+        {"91JD0011.dsf", {{"91JD0011.DFO", &task}}, "91JD0011.DFO"},
+        {"91JD0011.DSF", {{"91JD0011.dFo", &task}}, "91JD0011.dFo"},
+        {"91JD0011.DSF", {{"91JD0011.dfo", &task}, {"91JD0011.DFO", &otherTask}}, "91JD0011.dfo"},
+        {"91JD0011.dsf", {{"91JD0011.Dfo", &otherTask}, {"91JD0011.DFO", &task}}, "91JD0011.DFO"},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        folder.put(c.flightName, dsf::containerBytes(flight));
+        for (const auto& [name, container] : c.taskFiles) folder.put(name, dsf::containerBytes(*container));
+        Outcome run = folder.run(c.flightName);
+        EXPECT_EQ(run.result.exitCode, 0) << c.opened << "\n" << run.result.err;
+        EXPECT_EQ(run.result.out, intro(c.flightName) + openTask(c.opened) + TASK_OK + openFlight(c.flightName) +
+                                      flightChecked(5) + converting(5))
+            << c.opened;
+        ASSERT_TRUE(run.igc) << c.opened;
+        EXPECT_NE(run.igc->find(TASK_C_RECORDS), std::string::npos) << c.opened;
+    }
+    // No case form there: the derived name fails, as without a task.
+    Folder folder;
+    folder.put("91JD0011.DSF", dsf::containerBytes(flight));
+    folder.put("91JD0011.DFOX", dsf::containerBytes(task));
+    Outcome run = folder.run("91JD0011.DSF");
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.result.out, intro("91JD0011.DSF") + openTask() + "Failed\n" + openFlight("91JD0011.DSF") +
+                                  flightChecked(5) + converting(5));
+}
+
 TEST(Conversion, OlderFormWithATaskBlock)
 {
     Folder folder;
@@ -403,30 +450,34 @@ TEST(ConversionFailure, TheTaskCheckFailsBeforeTheFlightIsOpened)
     struct Case {
         const char* what;
         dsf::Container task;
+        std::string err;
+        int exitCode;
     };
     std::vector<Case> cases;
     {
         dsf::Container altered = signedTask;
         altered.items[0].payload[0] ^= 0x01;  // one letter of the pilot's name
-        cases.push_back({"an altered task", altered});
+        cases.push_back({"an altered task", altered, CHANGED, 9});
     }
-    cases.push_back({"a task under an untrusted key", dsf::taskContainer(block, OTHER_KEY)});
+    // A key that is not trusted ends the run as the flight's does: it says nothing about
+    // the data.
+    cases.push_back({"a task under an untrusted key", dsf::taskContainer(block, OTHER_KEY), CANNOT_DECRYPT, 7});
     {
         dsf::Container unsignedTask = signedTask;
         unsignedTask.items.erase(unsignedTask.items.begin() + unsignedTask.find(dsf::TAG_SIGNATURE));
-        cases.push_back({"a task without signature", unsignedTask});
+        cases.push_back({"a task without signature", unsignedTask, CHANGED, 9});
     }
     {
         // A signature equal to the modulus cannot be decrypted: the task pass says "changed".
         dsf::Container tooLarge = signedTask;
         tooLarge.items[tooLarge.find(dsf::TAG_SIGNATURE)] = dsf::signatureItem(KEY.modulus, KEY.bits);
-        cases.push_back({"a task signature not below the modulus", tooLarge});
+        cases.push_back({"a task signature not below the modulus", tooLarge, CHANGED, 9});
     }
     for (const Case& c : cases) {
         Folder folder;
         folder.putTask(c.task);
         folder.putFlight(dsf::flightContainer(sampleFlight(), KEY));
-        expectFailure(folder, {c.what, openTask(), CHANGED, 9});
+        expectFailure(folder, {c.what, openTask(), c.err, c.exitCode});
     }
 }
 
@@ -450,13 +501,13 @@ TEST(ConversionFailure, TheFlightCheckFails)
                          altered});
     }
     cases.push_back({{"an untrusted key", openFlight() + decrypting(),
-                      "\aFehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n", 7},
+                      CANNOT_DECRYPT, 7},
                      dsf::flightContainer(fixture, OTHER_KEY)});
     {
         dsf::Container tooLarge = good;
         tooLarge.items[tooLarge.find(dsf::TAG_SIGNATURE)] = dsf::signatureItem(KEY.modulus, KEY.bits);
         cases.push_back({{"a signature not below the modulus", openFlight() + decrypting() + "Status -3 -> Fehler!\n",
-                          "\aFehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n", 7},
+                          CANNOT_DECRYPT, 7},
                          tooLarge});
     }
     for (auto& [failure, flight] : cases) {

@@ -1,8 +1,11 @@
 // The converter's entry: banner, command line, short name and derived file names.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "converter_texts.h"
 #include "file_names.h"
 #include "process_runner.h"
 #include "scratch_dir.h"
@@ -34,13 +37,53 @@ TEST(ConverterEntry, WrongArgumentCountEndsWithCodeThree)
     }
 }
 
+// The converter keeps the short form its containers come with: the IGC long name is no
+// argument of it either.
 TEST(ConverterEntry, InvalidShortNameEndsWithCodeFive)
 {
     ScratchDir dir;
-    RunResult run = runProgram(LOGTRANS_EXE, {"flights/90JD0011.dsf"}, {.workDir = dir.path()});
-    EXPECT_EQ(run.exitCode, 5);
-    EXPECT_EQ(run.out, BANNER);
-    EXPECT_EQ(run.err, "\aFehler! Ung\x81ltiger Dateiname flights/90JD0011.dsf.\n");
+    for (std::string argument : {"flights/90JD0011.dsf", "2019-01-19-DRV-00001-01.dsf"}) {
+        RunResult run = runProgram(LOGTRANS_EXE, {argument}, {.workDir = dir.path()});
+        EXPECT_EQ(run.exitCode, 5) << argument;
+        EXPECT_EQ(run.out, BANNER) << argument;
+        EXPECT_EQ(run.err, "\aFehler! Ung\x81ltiger Dateiname " + argument + ".\n");
+    }
+}
+
+// "--help" and "-h" print the banner and the usage, "--version" the banner's first row;
+// each ends with code 0 and opens nothing. Any other command line is as before.
+TEST(ConverterEntry, HelpAndVersion)
+{
+    ScratchDir dir;
+    std::filesystem::path program = installProgram(LOGTRANS_EXE, dir.path());
+    RunResult help = runProgram(program, {"--help"}, {.workDir = dir.path()});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.substr(0, BANNER.size() + std::strlen(CONVERTER_USAGE.description)),
+              BANNER + CONVERTER_USAGE.description);
+    const std::string keyFile = (std::filesystem::canonical(dir.path()) / "trusted-keys.txt").string();
+    EXPECT_NE(help.out.find("\nSchl\x81sseldatei: " + keyFile), std::string::npos) << help.out;
+    for (const char* line : {"\n   0  Die Flugdaten wurden konvertiert.\n", "\n   7  Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n",
+                             "\n   9  ACHTUNG! Die Flugdaten wurden ge\x84ndert!\n",
+                             "\n  13  Fehler! Die Ausgabedatei w\x81rde die Flugdaten <Datei> \x81" "berschreiben.\n"}) {
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(runProgram(program, {"-h"}, {.workDir = dir.path()}).out, help.out);
+
+    RunResult version = runProgram(program, {"--version"}, {.workDir = dir.path()});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "LOGTRANS v1.9 Deutsche Version\n");
+    EXPECT_EQ(version.err, "");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"logtrans"}) << "nothing is written";
+
+    EXPECT_EQ(runProgram(program, {"-h", "91JD0011.dsf"}, {.workDir = dir.path()}).exitCode, 3);
+    for (const char* other : {"--HELP", "-help", "--versions", "-"}) {
+        RunResult run = runProgram(program, {other}, {.workDir = dir.path()});
+        EXPECT_EQ(run.exitCode, 5) << other;
+        EXPECT_EQ(run.err, "\aFehler! Ung\x81ltiger Dateiname " + std::string(other) + ".\n") << other;
+    }
 }
 
 TEST(ConverterEntry, DerivesTaskAndOutputNamesBesideTheArgument)

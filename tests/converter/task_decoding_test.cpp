@@ -101,6 +101,13 @@ TEST(TaskPoints, SlotTextsDecodeLikeTheRecorderWritesThem)
         {"one leading blank is a point", padded(" X", 21) + "505030N 0061540E   ", 1,
          {50, 50, 30, 'N', 6, 15, 40, 'E', " X"}},
         {"empty slot", std::string(SLOT_SIZE, '\0'), 0, ZERO_POINT},
+        // The coordinates stand at their columns; the name ends at its terminator.
+        {"a terminator inside the name", padded(std::string("AB\0CD", 5), 21) + "493015N 0071502E   ", 1,
+         {49, 30, 15, 'N', 7, 15, 2, 'E', "AB"}},
+        {"a terminator after the latitude", padded("lat", 21) + std::string("493015N\0", 8) + "0071502E   ", 1,
+         {49, 30, 15, 'N', 7, 15, 2, 'E', "lat"}},
+        {"a terminator inside the latitude", padded("cut", 21) + std::string("4930\0", 5) + "N 0071502E   ", 1,
+         ZERO_POINT},
     };
     for (const Case& c : cases) {
         auto task = decodeTurnPoint(c.slot);

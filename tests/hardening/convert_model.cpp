@@ -33,7 +33,7 @@ int checkTask(Run& run, const Bytes& bytes)
         return code::TOO_LARGE;
     }
     digestIntoComparand(run.comparand, run.digest);
-    if (!isTrustedKey(run.key)) return code::CHANGED;
+    if (!isTrustedKey(run.key)) return code::CANNOT_DECRYPT;
     if (decryptSignature(run.decrypted, run.taskSignature, run.key) != 0) return code::CHANGED;
     if (compareNumberAreas(run.comparand, run.decrypted) != 0) return code::CHANGED;
     parseTaskPoints(run.task);

@@ -24,15 +24,17 @@ TEST(FileArguments, AnEmptyFlightContainerIsNoDsfFile)
     EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME));
 }
 
+// An empty task container carries no key, so no trusted one: its signature cannot be
+// decrypted.
 TEST(FileArguments, AnEmptyTaskContainerFailsTheTaskCheck)
 {
     Installed programs;
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
     writeFileText(programs / TASK_NAME, "");
     RunResult run = programs.convert();
-    EXPECT_EQ(run.exitCode, code::CHANGED);
+    EXPECT_EQ(run.exitCode, code::CANNOT_DECRYPT);
     EXPECT_NE(run.out.find("Headerfehler\n"), std::string::npos);
-    EXPECT_EQ(run.err, converterMessage(code::CHANGED));
+    EXPECT_EQ(run.err, converterMessage(code::CANNOT_DECRYPT));
     EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME));
 }
 

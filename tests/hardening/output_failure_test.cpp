@@ -1,9 +1,11 @@
 // Output that cannot be written: a folder without write permission, a disk that fills
-// up while the IGC file is written, a folder in the output's place, standard output
-// closed. The exit code tells the outcome, and no partial file takes the output's place.
+// up while the IGC file is written, a close that reports an error, a folder in the
+// output's place, standard output closed. The exit code tells the outcome, and no partial
+// file takes the output's place.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "samples.h"
@@ -57,6 +59,47 @@ TEST(OutputFailures, ADiskThatFillsUpWhileTheIgcFileIsWritten)
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
     writeFileBytes(programs / TASK_NAME, sampleTask());
     RunResult run = programs.convert(FLIGHT_NAME, {.fileSizeLimit = full});
+    EXPECT_EQ(run.exitCode, code::OK) << run.err;
+    EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
+}
+
+// The options that preload an fclose which reports an error after closing the files whose
+// name ends in `suffix` (the IGC file is written as NAME.igc.XXXXXXXX.tmp and renamed).
+// The sanitizers' runtime would refuse a library loaded before it.
+RunOptions failingClose(const std::string& suffix)
+{
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return {.environment = {std::string("LD_PRELOAD=") + FAILING_CLOSE_LIBRARY, "FAILING_CLOSE_SUFFIX=" + suffix,
+                            std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") +
+                                ":verify_asan_link_order=0"}};
+}
+
+// A network file system can report a failed write only when the file is closed: all
+// lines were written, yet the file may not be whole on the server. That is exit code 8
+// as on a full disk, the earlier file stays and no temporary file is left.
+TEST(OutputFailures, ACloseThatReportsAnErrorKeepsTheEarlierFile)
+{
+    for (bool earlier : {true, false}) {
+        Installed programs;
+        writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+        writeFileBytes(programs / TASK_NAME, sampleTask());
+        if (earlier) writeFileText(programs / OUTPUT_NAME, PREVIOUS);
+        RunResult run = programs.convert(FLIGHT_NAME, failingClose(".tmp"));
+        EXPECT_EQ(run.exitCode, code::CANNOT_WRITE) << run.err;
+        EXPECT_EQ(run.err, converterMessage(code::CANNOT_WRITE, OUTPUT_NAME));
+        EXPECT_NE(run.out.find("Konvertierung der Flugdaten: "), std::string::npos) << run.out;
+        EXPECT_FALSE(run.out.ends_with("OK\n")) << run.out;
+        if (earlier) {
+            EXPECT_EQ(readFileText(programs / OUTPUT_NAME), PREVIOUS);
+        }
+        EXPECT_EQ(folderListing(programs.dir.path()), inputsAndPrograms(earlier));
+    }
+    // The same library, closing no file with an error: the conversion is complete.
+    Installed programs;
+    writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+    writeFileBytes(programs / TASK_NAME, sampleTask());
+    writeFileText(programs / OUTPUT_NAME, PREVIOUS);
+    RunResult run = programs.convert(FLIGHT_NAME, failingClose(".no-such-file"));
     EXPECT_EQ(run.exitCode, code::OK) << run.err;
     EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
 }

@@ -77,6 +77,13 @@ int expectedFlightCode(const dsf::Container& c, std::size_t cut, std::size_t siz
     return cut < size ? code::CHANGED : code::OK;
 }
 
+// A task container that ends before its whole key has no trusted key: its signature
+// cannot be decrypted. With the key, whatever else is missing has changed the task.
+int expectedTaskCode(const dsf::Container& c, std::size_t cut)
+{
+    return cut < keyEnd(c) ? code::CANNOT_DECRYPT : code::CHANGED;
+}
+
 class ContainerTruncation : public ::testing::Test {
 protected:
     void SetUp() override { trustKeysInProcess(trustedKeysText()); }
@@ -93,13 +100,13 @@ TEST_F(ContainerTruncation, EveryCutOfAFlightContainerIsRefusedInProcess)
     }
 }
 
-TEST_F(ContainerTruncation, EveryCutOfATaskContainerEndsWithChanged)
+TEST_F(ContainerTruncation, EveryCutOfATaskContainerEndsTheRun)
 {
     const Bytes task = sampleTask();
     const Bytes flight = sampleFlight();
     for (std::size_t cut = 0; cut < task.size(); ++cut) {
         ConversionOutcome outcome = convertInProcess(flight, dsf::truncated(task, cut));
-        ASSERT_EQ(outcome.exitCode, code::CHANGED) << "cut at " << cut;
+        ASSERT_EQ(outcome.exitCode, expectedTaskCode(sampleTaskContainer(), cut)) << "cut at " << cut;
     }
     EXPECT_EQ(convertInProcess(flight, task).exitCode, code::OK);
 }
@@ -129,7 +136,7 @@ TEST(ContainerTruncationRuns, FlightContainerCutsEndAsTheModelSaysAndWriteNothin
     }
 }
 
-TEST(ContainerTruncationRuns, TaskContainerCutsEndWithChangedBeforeTheFlightIsRead)
+TEST(ContainerTruncationRuns, TaskContainerCutsEndBeforeTheFlightIsRead)
 {
     Installed programs;
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
@@ -138,8 +145,9 @@ TEST(ContainerTruncationRuns, TaskContainerCutsEndWithChangedBeforeTheFlightIsRe
         if (cut >= task.size()) continue;
         writeFileBytes(programs / TASK_NAME, dsf::truncated(task, cut));
         RunResult run = programs.convert();
-        ASSERT_EQ(run.exitCode, code::CHANGED) << "cut at " << cut << "\n" << run.out << run.err;
-        EXPECT_EQ(run.err, converterMessage(code::CHANGED)) << "cut at " << cut;
+        const int expected = expectedTaskCode(sampleTaskContainer(), cut);
+        ASSERT_EQ(run.exitCode, expected) << "cut at " << cut << "\n" << run.out << run.err;
+        EXPECT_EQ(run.err, converterMessage(expected)) << "cut at " << cut;
         EXPECT_EQ(run.out.find("Flugdaten 91JD0011.dsf"), std::string::npos) << "the flight was opened";
         EXPECT_EQ(cut < dsf::HEADER_LINE.size(), run.out.find("Headerfehler\n") != std::string::npos)
             << "cut at " << cut;

@@ -1,7 +1,8 @@
 // A trusted-keys file that is missing, empty, unreadable, a folder, has very long lines,
 // binary garbage or a number beyond 1280 bits: a line that does not have the key form
 // never makes a key trusted, is reported with its line number, and the lines around it
-// still count. Without a trusted key both programs end with code 7.
+// still count. A file without any key, or none at all, is reported too. Without a trusted
+// key both programs end with code 7.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <random>
 
 #include "samples.h"
+#include "trusted_keys.h"
 
 namespace fs = std::filesystem;
 
@@ -61,18 +63,41 @@ std::vector<KeysCase> keysCases()
     };
 }
 
-// Checks that every expected warning is on standard error, in order, before the fatal
-// message (binary garbage may add warnings of its own between them).
-void expectWarnings(const std::string& err, const KeysCase& c)
+// A warning format of the key file with the text in place of its "%s".
+std::string warningText(const char* format, const std::string& text)
 {
+    std::string warning = format;
+    return warning.replace(warning.find("%s"), 2, text);
+}
+
+// The key file beside a copy of the programs, as the programs name it.
+std::string keyFileBeside(const Installed& programs)
+{
+    return (fs::canonical(programs.dir.path()) / TRUSTED_KEYS_FILE_NAME).string();
+}
+
+std::size_t countOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// Checks that every expected warning is on standard error, in order, before the fatal
+// message, and after them that the file holds no key when none is trusted (binary
+// garbage may add warnings of its own between them).
+void expectWarnings(const std::string& err, const KeysCase& c, const std::string& keyFile)
+{
+    std::vector<std::string> expected = c.warnings;
+    if (!c.trusted) expected.push_back(warningText(NO_VALID_KEY_WARNING, keyFile));
     std::size_t at = 0;
-    for (const std::string& warning : c.warnings) {
+    for (const std::string& warning : expected) {
         std::size_t found = err.find(warning, at);
         ASSERT_NE(found, std::string::npos) << c.what << ": " << warning << " in\n" << err;
         at = found + warning.size();
     }
-    if (c.warnings.empty() && c.text.find('\0') == std::string::npos && c.what != std::string("the key after binary garbage")) {
-        EXPECT_EQ(err.find("Warnung"), std::string::npos) << c.what << ":\n" << err;
+    if (c.text.find('\0') == std::string::npos && c.what != std::string("the key after binary garbage")) {
+        EXPECT_EQ(countOf(err, "Warnung"), expected.size()) << c.what << ":\n" << err;
     }
 }
 
@@ -87,8 +112,8 @@ TEST(TrustedKeysFile, EachProgramTrustsOnlyWhatAKeyLineSays)
         const int expected = c.trusted ? code::OK : code::CANNOT_DECRYPT;
         EXPECT_EQ(convert.exitCode, expected) << c.what << "\n" << convert.err;
         EXPECT_EQ(verify.exitCode, expected) << c.what << "\n" << verify.err;
-        expectWarnings(convert.err, c);
-        expectWarnings(verify.err, c);
+        expectWarnings(convert.err, c, keyFileBeside(programs));
+        expectWarnings(verify.err, c, keyFileBeside(programs));
         if (!c.trusted) {
             EXPECT_TRUE(convert.err.ends_with(converterMessage(code::CANNOT_DECRYPT))) << c.what;
             EXPECT_TRUE(verify.err.ends_with(verifierMessage(code::CANNOT_DECRYPT))) << c.what;
@@ -97,18 +122,45 @@ TEST(TrustedKeysFile, EachProgramTrustsOnlyWhatAKeyLineSays)
     }
 }
 
-// No file: no key is trusted, silently.
-TEST(TrustedKeysFile, AMissingFileTrustsNoKey)
+// No file: no key is trusted, and the one line on standard error names where the
+// programs looked, beside them and then the system-wide file. A task declaration beside
+// the flight ends the conversion as the flight would: its key is not trusted either.
+TEST(TrustedKeysFile, AMissingFileTrustsNoKeyAndSaysWhereItWasSought)
 {
     Installed programs(std::nullopt);
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
     writeFileText(programs / "17HD0012.igc", sampleIgcWithoutTask());
+    std::vector<std::string> places = {keyFileBeside(programs)};
+    if (!systemTrustedKeysPath().empty()) places.push_back(systemTrustedKeysPath());
+    const std::string warning = warningText(NO_KEY_FILE_WARNING, keyPlacesText(places));
+    ASSERT_NE(warning.find(keyFileBeside(programs) + ", dann "), std::string::npos) << warning;
+
     RunResult convert = programs.convert();
     EXPECT_EQ(convert.exitCode, code::CANNOT_DECRYPT);
-    EXPECT_EQ(convert.err, converterMessage(code::CANNOT_DECRYPT));
+    EXPECT_EQ(convert.err, warning + converterMessage(code::CANNOT_DECRYPT));
     RunResult verify = programs.verify("17HD0012.igc");
     EXPECT_EQ(verify.exitCode, code::CANNOT_DECRYPT);
-    EXPECT_EQ(verify.err, verifierMessage(code::CANNOT_DECRYPT));
+    EXPECT_EQ(verify.err, warning + verifierMessage(code::CANNOT_DECRYPT));
+
+    writeFileBytes(programs / TASK_NAME, sampleTask());
+    convert = programs.convert();
+    EXPECT_EQ(convert.exitCode, code::CANNOT_DECRYPT);
+    EXPECT_EQ(convert.err, warning + converterMessage(code::CANNOT_DECRYPT));
+    EXPECT_EQ(convert.out.find("Flugdaten " + std::string(FLIGHT_NAME)), std::string::npos) << "the flight was opened";
+}
+
+// A key file saved by a Windows editor: byte-order mark, CR LF line ends, the key on line 1.
+TEST(TrustedKeysFile, AFileWithAByteOrderMarkTrustsItsFirstLine)
+{
+    Installed programs("\xEF\xBB\xBF" + sampleKeyLine() + "\r\n# more keys later\r\n");
+    writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+    writeFileBytes(programs / TASK_NAME, sampleTask());
+    RunResult convert = programs.convert();
+    EXPECT_EQ(convert.exitCode, code::OK) << convert.err;
+    EXPECT_EQ(convert.err, "");
+    RunResult verify = programs.verify();
+    EXPECT_EQ(verify.exitCode, code::OK) << verify.err;
+    EXPECT_EQ(verify.err, "");
 }
 
 // A file that is there but cannot be read is reported; a folder of that name is such a

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -38,6 +39,11 @@ void drainInto(int fd, std::string& sink, bool& open)
         rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit), static_cast<rlim_t>(*options.fileSizeLimit)};
         setrlimit(RLIMIT_FSIZE, &limit);
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    }
+    for (const std::string& setting : options.environment) {
+        const std::size_t equals = setting.find('=');
+        if (equals == std::string::npos) _exit(126);
+        setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
     }
     if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(126);
     std::vector<char*> argv;

@@ -17,6 +17,7 @@ struct RunOptions {
     std::filesystem::path workDir{};   // current folder of the child; empty: inherit
     bool closeStdout = false;          // start the child with standard output closed
     std::optional<long> fileSizeLimit{};// RLIMIT_FSIZE in bytes, to simulate a full disk
+    std::vector<std::string> environment{};  // "NAME=value" set in the child's environment
 };
 
 RunResult runProgram(const std::filesystem::path& exe, const std::vector<std::string>& args,

@@ -2,10 +2,14 @@
 // files written by hand from fixtures.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "trusted_keys.h"
 #include "verifier_run.h"
+#include "verifier_texts.h"
 
 namespace {
 
@@ -60,6 +64,66 @@ TEST(VerifierDriver, CommandLineAndFileNameFailures)
     EXPECT_EQ(missing.err, messageOf(4, "sub/91JD0012.igc"));
 }
 
+// Portals and flight computers store flights under the IGC long name; the check is the
+// same, the explanation gives the whole year and the maker as its code says.
+TEST(VerifierDriver, AFileUnderItsLongNameIsChecked)
+{
+    InstalledPrograms programs;
+    for (const char* name : {"2019-01-19-DRV-00001-01.igc", "2001-07-17-drv-04711-01.IGC",
+                             "2019-01-19-DRV-00001-01 (1).igc", "91JD0011 (1).igc"}) {
+        RunResult run = programs.verifyText(name, signedSampleText());
+        EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.err;
+        EXPECT_EQ(run.out, transcript(name, Stage::TaskVerdict)) << name;
+        EXPECT_EQ(run.err, "") << name;
+    }
+    RunResult run = programs.verifyText("2023-03-05-LXN-12345-12.igc", signedSampleText());
+    EXPECT_NE(run.out.find("\n\"Datum: 05. M\x84rz 2023, Herst.: LXN, SN: 12345, Flug-Nr.: 12\"\n"), std::string::npos)
+        << run.out;
+
+    for (const char* name : {"2019-13-19-DRV-00001-01.igc", "2019-01-19-DRV-00001.igc", "2019-01-19-DRV-00001-00.igc"}) {
+        RunResult bad = programs.verifyText(name, signedSampleText());
+        EXPECT_EQ(bad.exitCode, 5) << name;
+        EXPECT_EQ(bad.err, messageOf(5, name)) << name;
+    }
+}
+
+// "--help" and "-h" print the banner and the usage, "--version" the banner's first row;
+// each ends with code 0 and opens nothing. Any other command line is as before.
+TEST(VerifierDriver, HelpAndVersion)
+{
+    InstalledPrograms programs;
+    const std::string banner = transcript(SAMPLE_NAME, Stage::Reading).substr(0, 3 * 80 + 1);
+    RunResult help = runProgram(programs.logverif, {"--help"}, {.workDir = programs.dir.path()});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.substr(0, banner.size() + std::strlen(VERIFIER_USAGE.description)),
+              banner + VERIFIER_USAGE.description);
+    const std::string keyFile = (std::filesystem::canonical(programs.dir.path()) / TRUSTED_KEYS_FILE_NAME).string();
+    EXPECT_NE(help.out.find("\nSchl\x81sseldatei: " + keyFile), std::string::npos) << help.out;
+    for (const char* line : {"\n   0  Die Flugdaten (und die Flugaufgabe) wurden nicht ge\x84ndert.\n",
+                             "\n   5  Fehler! Ung\x81ltiger Dateiname <Datei>.\n",
+                             "\n  10  ACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n"}) {
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
+    }
+    for (const char* unused : {"\n   1  ", "\n   6  ", "\n   8  "}) {
+        EXPECT_EQ(help.out.find(unused), std::string::npos) << unused;
+    }
+    EXPECT_EQ(runProgram(programs.logverif, {"-h"}, {.workDir = programs.dir.path()}).out, help.out);
+
+    RunResult version = runProgram(programs.logverif, {"--version"}, {.workDir = programs.dir.path()});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "LOGVERIF v1.9 Deutsche Version\n");
+    EXPECT_EQ(version.err, "");
+
+    RunResult twice = runProgram(programs.logverif, {"--help", "--version"}, {.workDir = programs.dir.path()});
+    EXPECT_EQ(twice.exitCode, 3);
+    for (const char* other : {"--HELP", "-help", "--versions", "-"}) {
+        RunResult run = programs.verify(other);
+        EXPECT_EQ(run.exitCode, 5) << other;
+        EXPECT_EQ(run.err, messageOf(5, other)) << other;
+    }
+}
+
 TEST(VerifierDriver, UnknownFirstCharacterEndsTheRunWithoutACheck)
 {
     InstalledPrograms programs;
@@ -108,7 +172,14 @@ TEST(VerifierDriver, KeysThatCannotCheckTheSignature)
         RunResult run = programs.verifyText(SAMPLE_NAME, crlfText(c.lines));
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         EXPECT_EQ(run.out, c.out) << c.name;
-        EXPECT_EQ(run.err, messageOf(c.exitCode)) << c.name;
+        // A key file without a key is reported before the run ends.
+        std::string warning;
+        if (c.trusted.empty()) {
+            warning = NO_VALID_KEY_WARNING;
+            warning.replace(warning.find("%s"), 2,
+                            (std::filesystem::canonical(programs.dir.path()) / TRUSTED_KEYS_FILE_NAME).string());
+        }
+        EXPECT_EQ(run.err, warning + messageOf(c.exitCode)) << c.name;
     }
 }
 
