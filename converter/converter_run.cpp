@@ -63,6 +63,9 @@ void checkTask(const std::string& taskFile)
 
     parseTaskPoints(state.task);  // reads the slots at fixed positions, so before the trimming
     trimTaskSlots(state.task);
+    // A CR, LF or other control byte in a text that the H or C records carry would let IGC
+    // readers see other lines than the ones written.
+    if (!taskRecordsAreText(state.task)) fatalExit(EXIT_TASK_NOT_TEXT, taskFile);
     state.task.taskPresent = true;
 }
 

@@ -530,6 +530,53 @@ TEST(ConversionFailure, AnOversizeNumberInTheTaskContainerRefusesTheTask)
                            "\aFehler! Datei 91JD0011.dfo enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n", 12});
 }
 
+TEST(ConversionFailure, ATaskTextWithAControlByteIsRefusedBeforeTheFlightIsOpened)
+{
+    const std::string REFUSED = "\aFehler! Ein Text der Aufgabe in Datei 91JD0011.dfo enth\x84lt ein Steuerzeichen.\n";
+    struct Case {
+        const char* what;
+        dsf::Container task;
+    };
+    std::vector<Case> cases;
+    auto withTask = [&cases](const char* what, void (*change)(dsf::TaskFixture&)) {
+        dsf::TaskFixture fixture = sampleTask();
+        change(fixture);
+        cases.push_back({what, dsf::taskContainer(dsf::taskBlock(fixture), KEY)});
+    };
+    withTask("a CR in the pilot", [](dsf::TaskFixture& t) { t.pilot = "Hans\rB1200005045123N00605678EA0123401250"; });
+    withTask("a LF at the end of the start type", [](dsf::TaskFixture& t) { t.startType = "Windenstart\n"; });
+    withTask("a DEL in a turn point name", [](dsf::TaskFixture& t) { t.turnPoints[0]->name = "TP\x7F" "1"; });
+    withTask("a TAB in the finish name", [](dsf::TaskFixture& t) { t.finish->name = "\tZiel"; });
+    withTask("an ESC as the takeoff's hemisphere", [](dsf::TaskFixture& t) { t.takeoff->latitude = "505030\x1B"; });
+    {
+        dsf::TaskFixture fixture = sampleTask();
+        fixture.gliderId = "D-\r\n12";
+        cases.push_back({"a CR LF in the glider id of an old-layout task",
+                         dsf::oldTaskContainer(dsf::oldTaskBlock(fixture), KEY)});
+    }
+    for (const Case& c : cases) {
+        Folder folder;
+        folder.putTask(c.task);
+        folder.putFlight(dsf::flightContainer(sampleFlight(), KEY));
+        expectFailure(folder, {c.what, openTask() + TASK_OK, REFUSED, 14});
+    }
+}
+
+TEST(Conversion, CodePage437LettersInTheTaskAreWrittenAsTheyStand)
+{
+    Folder folder;
+    dsf::TaskFixture fixture = sampleTask();
+    fixture.pilot = "J\x81rgen M\x94ller";
+    fixture.turnPoints[0]->name = "Gro\xE1" "e Ebene \x8E\x99\x9A\xFF";
+    folder.putTask(dsf::taskContainer(dsf::taskBlock(fixture), KEY));
+    folder.putFlight(dsf::flightContainer(sampleFlight(), KEY));
+    Outcome run = folder.run();
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    ASSERT_TRUE(run.igc);
+    EXPECT_NE(run.igc->find("\r\nHFPLTPILOT:J\x81rgen M\x94ller\r\n"), std::string::npos);
+    EXPECT_NE(run.igc->find("\r\nC5045500N00607016E00000Gro\xE1" "e Ebene \x8E\x99\x9A\xFF\r\n"), std::string::npos);
+}
+
 TEST(ConversionFailure, ARecordOfUnknownKindLeavesNoOutput)
 {
     Folder folder;

@@ -30,6 +30,7 @@ constexpr int TASK_CHANGED = 10;      // logverif only
 constexpr int UNKNOWN_RECORD = 11;    // logtrans: a flight record of unknown kind
 constexpr int TOO_LARGE = 12;         // logtrans: a block beyond its area
 constexpr int OUTPUT_IS_INPUT = 13;   // logtrans
+constexpr int TASK_NOT_TEXT = 14;     // logtrans: a task text holds a control byte
 }  // namespace code
 
 // The codes each program may end with on any input whose name is a valid short name.
@@ -37,7 +38,7 @@ inline bool isConverterCode(int c)
 {
     return c == code::OK || c == code::UNKNOWN_TAG || c == code::CANNOT_OPEN || c == code::NOT_DSF ||
            c == code::CANNOT_DECRYPT || c == code::CANNOT_WRITE || c == code::CHANGED ||
-           c == code::UNKNOWN_RECORD || c == code::TOO_LARGE;
+           c == code::UNKNOWN_RECORD || c == code::TOO_LARGE || c == code::TASK_NOT_TEXT;
 }
 inline bool isVerifierCode(int c)
 {
