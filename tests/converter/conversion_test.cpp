@@ -61,6 +61,13 @@ std::string converting(int records)
     return "Konvertierung der Flugdaten: " + spinner + "OK\n";
 }
 
+std::string wideKeyWarning(int bits)
+{
+    return "Warnung: Der Schl\x81ssel hat " + std::to_string(bits) +
+           " Bit, die IGC-Datei 91JD0011.igc tr\x84gt nur seine ersten 512 Bit und kann von logverif nicht gepr\x81"
+           "ft werden.\n";
+}
+
 // Everything a run in its own folder leaves behind.
 struct Outcome {
     RunResult result;
@@ -309,8 +316,40 @@ TEST(Conversion, AWideKeyIsCheckedWholeAndTravelsAsItsFirst512Bits)
     folder.putFlight(flight);
     Outcome run = folder.run();
     EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.result.out,
+              intro("91JD0011.dsf") + openTask() + TASK_OK + openFlight() + flightChecked(5) + converting(5));
+    EXPECT_EQ(run.result.err, wideKeyWarning(1024));
     ASSERT_TRUE(run.igc);
     EXPECT_NE(run.igc->find(gRecords(signatureOf(flight), signatureOf(task), WIDE_KEY)), std::string::npos);
+}
+
+TEST(Conversion, TheWideKeyWarningGoesByTheModulusNotItsStatedBitCount)
+{
+    Bytes padded = KEY.modulus;
+    padded.resize(128, 0);
+    Bytes wideLow64(WIDE_KEY.modulus.begin(), WIDE_KEY.modulus.begin() + 64);
+    struct Case {
+        const char* what;
+        const dsf::TestKey& key;
+        std::vector<dsf::Item> extraKeyParts;  // after the key's own parts
+        std::string err;
+    } cases[] = {
+        {"a 512-bit modulus stated as 1024 bits", KEY, {dsf::keyPartItem(dsf::KEY_PART_MODULUS, padded, 1024)}, ""},
+        // A shorter second modulus part replaces only the low bytes: the number stays the
+        // 1024-bit one although the last bit count read says 512.
+        {"a 1024-bit modulus last stated as 512 bits", WIDE_KEY,
+         {dsf::keyPartItem(dsf::KEY_PART_MODULUS, wideLow64, 512)}, wideKeyWarning(1024)},
+    };
+    for (const Case& c : cases) {
+        Folder folder({&c.key});
+        dsf::Container flight = dsf::flightContainer(sampleFlight(), c.key);
+        flight.items.insert(flight.items.end(), c.extraKeyParts.begin(), c.extraKeyParts.end());
+        folder.putFlight(flight);
+        Outcome run = folder.run();
+        EXPECT_EQ(run.result.exitCode, 0) << c.what;
+        EXPECT_EQ(run.result.err, c.err) << c.what;
+        EXPECT_TRUE(run.igc) << c.what;
+    }
 }
 
 // ---- what the run reads ------------------------------------------------------------
