@@ -13,6 +13,10 @@
 #include <span>
 #include <string_view>
 
+// A byte that IGC readers may take as a line end, a field end or nothing at all: below
+// 0x20, or 0x7F. Bytes from 0x80 up are letters of code page 437 and count as text.
+constexpr bool isControlByte(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
 // A line being built in a caller's buffer. What does not fit is dropped and `cut` set;
 // the buffer is never written beyond its end.
 struct FieldLine {

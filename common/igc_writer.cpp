@@ -37,6 +37,20 @@ void writeSlotRecord(IgcSink& sink, const char* prefix, const TaskBlock& block, 
     writeLine(sink, "%s%.*s\r\n", prefix, static_cast<int>(text.size()), text.data());
 }
 
+// The eight H records of the task: its six text slots, the flight number and the firmware.
+void writeTaskHeaderRecords(IgcSink& sink, const TaskBlock& block)
+{
+    writeSlotRecord(sink, "HFPLTPILOT:", block, SLOT_PILOT);
+    writeSlotRecord(sink, "HFGTYGLIDERTYPE:", block, SLOT_GLIDER_TYPE);
+    writeSlotRecord(sink, "HFCCLCOMPETITIONCLASS:", block, SLOT_COMPETITION_CLASS);
+    writeSlotRecord(sink, "HFGIDGLIDERID:", block, SLOT_GLIDER_ID);
+    writeSlotRecord(sink, "HFTOTTYPEOFTASK:", block, SLOT_TASK_TYPE);
+    writeSlotRecord(sink, "HFTOSTYPEOFSTART:", block, SLOT_START_TYPE);
+    writeLine(sink, "HFFNOFLIGHTNO:%d\r\n", block.flightNumber);
+    uint16_t firmware = block.firmwareVersion;
+    writeLine(sink, "HFRFWFIRMWAREVERSION:%d.%d\r\n", firmware & 0xFF, firmware >> 8);
+}
+
 void writeHeaderRecords(IgcSink& sink, const IgcContent& input)
 {
     writeLine(sink, "ADRV%05ldDravinko Variometer GmbH\r\n", static_cast<long>(input.serialNumber));
@@ -44,17 +58,7 @@ void writeHeaderRecords(IgcSink& sink, const IgcContent& input)
         writeLine(sink, "HFDTE%02d%02d%02d\r\n", input.flightDate.day, input.flightDate.month,
                   static_cast<unsigned>(input.flightDate.year) % 100);
         if (input.task != nullptr && input.task->taskPresent) {
-            const TaskState& task = *input.task;
-            const TaskBlock& block = task.block;
-            writeSlotRecord(sink, "HFPLTPILOT:", block, SLOT_PILOT);
-            writeSlotRecord(sink, "HFGTYGLIDERTYPE:", block, SLOT_GLIDER_TYPE);
-            writeSlotRecord(sink, "HFCCLCOMPETITIONCLASS:", block, SLOT_COMPETITION_CLASS);
-            writeSlotRecord(sink, "HFGIDGLIDERID:", block, SLOT_GLIDER_ID);
-            writeSlotRecord(sink, "HFTOTTYPEOFTASK:", block, SLOT_TASK_TYPE);
-            writeSlotRecord(sink, "HFTOSTYPEOFSTART:", block, SLOT_START_TYPE);
-            writeLine(sink, "HFFNOFLIGHTNO:%d\r\n", block.flightNumber);
-            uint16_t firmware = block.firmwareVersion;
-            writeLine(sink, "HFRFWFIRMWAREVERSION:%d.%d\r\n", firmware & 0xFF, firmware >> 8);
+            writeTaskHeaderRecords(sink, input.task->block);
         } else {
             writeLine(sink, "HPPLTPILOT:\r\n");
             writeLine(sink, "HPGTYGLIDERTYPE:\r\n");
@@ -253,7 +257,28 @@ void writeGRecords(IgcSink& sink, const IgcContent& input)
     writeSignatureRecords(sink, "GPN2:", input.key->modulus, 32);
 }
 
+// A sink that keeps nothing and clears the flag it is given at the first line that is not
+// text: a control byte before the line's CR LF, or no CR LF at its end.
+bool noteTextLine(void* allText, const char* bytes, std::size_t length)
+{
+    std::string_view line(bytes, length);
+    if (!line.ends_with("\r\n") ||
+        std::any_of(line.begin(), line.end() - 2, [](char c) { return isControlByte(static_cast<unsigned char>(c)); })) {
+        *static_cast<bool*>(allText) = false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool taskRecordsAreText(const TaskState& task)
+{
+    bool allText = true;
+    IgcSink sink{&allText, noteTextLine, false, nullptr};
+    writeTaskHeaderRecords(sink, task.block);
+    writeTaskRecords(sink, task);
+    return allText;
+}
 
 uint16_t thousandthsOfMinute(uint8_t minutes, uint8_t seconds)
 {

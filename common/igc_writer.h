@@ -52,5 +52,11 @@ void writeTaskRecords(IgcSink& sink, const TaskState& task);
 // zero bytes as the other writer's choice.
 void writeTaskPointLine(IgcSink& sink, const TaskState& task, int index);
 
+// True when every H and C record that the task gives is text: no control byte
+// (isControlByte) before its CR LF, so that every IGC reader splits the file into the
+// lines written. The records are rendered as writeIgcRecords would write them, the slot
+// texts and the point names and hemisphere letters as they stand; nothing is written.
+bool taskRecordsAreText(const TaskState& task);
+
 // Thousandths of a minute from minutes and seconds, the fraction dropped, as 16 bits.
 uint16_t thousandthsOfMinute(uint8_t minutes, uint8_t seconds);

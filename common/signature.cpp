@@ -31,6 +31,15 @@ int16_t decryptSignature(NumberArea& decrypted, const SignatureBlock& signature,
     return mpModExp(decrypted.units, signature.units, key.exponent.units, key.modulus.units);
 }
 
+uint16_t modulusBitCount(const PublicKey& key)
+{
+    const MpWorkingSize saved = mpSaveWorkingSize();
+    mpSetWorkingUnits(NUMBER_AREA_UNITS);
+    const uint16_t bits = mpBitCount(key.modulus.units);
+    mpRestoreWorkingSize(saved);
+    return bits;
+}
+
 int compareNumberAreas(const NumberArea& a, const NumberArea& b)
 {
     const uint8_t* left = areaBytes(a);

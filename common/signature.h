@@ -42,6 +42,14 @@ static_assert(offsetof(PublicKey, modulusBits) == 0);
 static_assert(offsetof(PublicKey, modulus) == 2);
 static_assert(offsetof(PublicKey, exponent) == 162);
 
+// The G records of an IGC file carry the first 64 bytes of each signature and key number,
+// so a key travels whole up to this size.
+constexpr uint16_t IGC_CARRIED_KEY_BITS = 512;
+
+// The size of the key's modulus in bits, from its value: the bit count that a container
+// states beside the modulus is taken as it stands and proves nothing about it.
+uint16_t modulusBitCount(const PublicKey& key);
+
 // Reverses the order of `count` bytes in place.
 void reverseBytes(uint8_t* buffer, uint16_t count);
 

@@ -20,6 +20,12 @@
 
 namespace {
 
+// Code page 437: 0x81 = u umlaut, 0x84 = a umlaut. The key's bits, the IGC file, the bits
+// that travel.
+constexpr const char* WIDE_KEY_WARNING =
+    "Warnung: Der Schl\x81ssel hat %u Bit, die IGC-Datei %s tr\x84gt nur seine ersten %u Bit"
+    " und kann von logverif nicht gepr\x81" "ft werden.\n";
+
 // The run's state, program-wide for its whole length (a fatal exit leaves it to the end
 // of the process). All number areas start zero whether or not a task container exists.
 struct ConverterState {
@@ -82,6 +88,9 @@ void checkTask(std::string taskFile)
 
     parseTaskPoints(state.task);  // reads the slots at fixed positions, so before the trimming
     trimTaskSlots(state.task);
+    // A CR, LF or other control byte in a text that the H or C records carry would let IGC
+    // readers see other lines than the ones written.
+    if (!taskRecordsAreText(state.task)) fatalExit(EXIT_TASK_NOT_TEXT, taskFile);
     state.task.taskPresent = true;
 }
 
@@ -137,6 +146,16 @@ void convert(const std::string& argument, const std::string& outputFile)
     std::printf("OK\n");
 }
 
+// The file is written and correct, but logverif rebuilds the key from the G records alone.
+void warnAboutWideKey(const std::string& outputFile)
+{
+    const unsigned bits = modulusBitCount(state.key);
+    if (bits <= IGC_CARRIED_KEY_BITS) return;
+    std::fflush(stdout);
+    std::fprintf(stderr, WIDE_KEY_WARNING, bits, outputFile.c_str(), unsigned{IGC_CARRIED_KEY_BITS});
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 int runConversion(const std::string& argument, const ConverterFileNames& names)
@@ -147,6 +166,7 @@ int runConversion(const std::string& argument, const ConverterFileNames& names)
     readFlight(argument);
     checkFlight();
     convert(argument, names.outputFile);
+    warnAboutWideKey(names.outputFile);
     delete[] state.flightBuffer;
     state.flightBuffer = nullptr;
     std::fflush(stdout);

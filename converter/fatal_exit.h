@@ -18,6 +18,7 @@ constexpr int EXIT_CHANGED = 9;
 constexpr int EXIT_UNKNOWN_RECORD = 11;  // a flight record of unknown kind; text: the argument
 constexpr int EXIT_TOO_LARGE = 12;       // a block beyond the 160000-byte buffer or a 160-byte area
 constexpr int EXIT_OUTPUT_IS_INPUT = 13; // the argument's extension is .igc; text: the argument
+constexpr int EXIT_TASK_NOT_TEXT = 14;   // a task text holds a control byte; text: the task file
 
 [[noreturn]] void fatalExit(int code, std::string_view text = {});
 

@@ -1,7 +1,9 @@
 // A task container read in-process as logtrans reads it: header, skipped byte, the tag
 // loop with its unknown-tag reports, tag 10 and 11 payloads digested and stored; then the
 // signature check for a trusted key, and the task point decoding and C records that the
-// program makes once a task is accepted.
+// program makes once a task is accepted, with the check that their texts hold no control
+// byte.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "dsf_input.h"
 #include "dsf_reader.h"
+#include "fixed_fields.h"
 #include "fuzz_keys.h"
 #include "igc_writer.h"
 #include "md5.h"
@@ -49,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     trimTaskSlots(task);
     task.taskPresent = true;
     if (task.turnPointCount < 0 || task.turnPointCount > 14) std::abort();
+    // A task the converter accepts as text writes C records without a control byte.
+    const bool accepted = taskRecordsAreText(task);
     std::string text;
     IgcSink sink = stringSink(text);
     writeTaskRecords(sink, task);
@@ -57,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         std::size_t end = text.find("\r\n", start);
         if (end == std::string::npos) std::abort();
         if (end - start > 77) std::abort();
+        auto control = [](char c) { return isControlByte(static_cast<unsigned char>(c)); };
+        if (accepted && std::any_of(text.begin() + start, text.begin() + end, control)) std::abort();
         start = end + 2;
     }
     return 0;

@@ -282,4 +282,25 @@ TEST(Signature, TrustIsDecidedByTheNumbersNotTheBitCount)
     EXPECT_FALSE(isTrustedKey(openssl.publicKey()));
 }
 
+TEST(Signature, TheModulusSizeComesFromItsValue)
+{
+    struct Case {
+        std::size_t byte;  // the highest byte set, 0xFF: none
+        uint8_t value;
+        uint16_t bits;
+    } cases[] = {{0xFF, 0, 0}, {0, 0x01, 1}, {63, 0x80, 512}, {63, 0xFF, 512}, {64, 0x01, 513}, {159, 0x80, 1280}};
+    for (const Case& c : cases) {
+        PublicKey key{};
+        key.modulusBits = 777;  // what a container claims counts for nothing
+        if (c.byte != 0xFF) {
+            areaBytes(key.modulus)[0] = 0x01;
+            areaBytes(key.modulus)[c.byte] = c.value;
+        }
+        mpSetWorkingUnits(4);
+        EXPECT_EQ(modulusBitCount(key), c.bits) << c.byte;
+        EXPECT_EQ(mpPrecision, 4) << "the working size is put back";
+    }
+    EXPECT_EQ(modulusBitCount(opensslKey(512, 65537).publicKey()), 512);
+}
+
 }  // namespace

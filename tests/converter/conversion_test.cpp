@@ -62,6 +62,13 @@ std::string converting(int records)
     return "Konvertierung der Flugdaten: " + spinner + "OK\n";
 }
 
+std::string wideKeyWarning(int bits)
+{
+    return "Warnung: Der Schl\x81ssel hat " + std::to_string(bits) +
+           " Bit, die IGC-Datei 91JD0011.igc tr\x84gt nur seine ersten 512 Bit und kann von logverif nicht gepr\x81"
+           "ft werden.\n";
+}
+
 // Everything a run in its own folder leaves behind.
 struct Outcome {
     RunResult result;
@@ -356,8 +363,40 @@ TEST(Conversion, AWideKeyIsCheckedWholeAndTravelsAsItsFirst512Bits)
     folder.putFlight(flight);
     Outcome run = folder.run();
     EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.result.out,
+              intro("91JD0011.dsf") + openTask() + TASK_OK + openFlight() + flightChecked(5) + converting(5));
+    EXPECT_EQ(run.result.err, wideKeyWarning(1024));
     ASSERT_TRUE(run.igc);
     EXPECT_NE(run.igc->find(gRecords(signatureOf(flight), signatureOf(task), WIDE_KEY)), std::string::npos);
+}
+
+TEST(Conversion, TheWideKeyWarningGoesByTheModulusNotItsStatedBitCount)
+{
+    Bytes padded = KEY.modulus;
+    padded.resize(128, 0);
+    Bytes wideLow64(WIDE_KEY.modulus.begin(), WIDE_KEY.modulus.begin() + 64);
+    struct Case {
+        const char* what;
+        const dsf::TestKey& key;
+        std::vector<dsf::Item> extraKeyParts;  // after the key's own parts
+        std::string err;
+    } cases[] = {
+        {"a 512-bit modulus stated as 1024 bits", KEY, {dsf::keyPartItem(dsf::KEY_PART_MODULUS, padded, 1024)}, ""},
+        // A shorter second modulus part replaces only the low bytes: the number stays the
+        // 1024-bit one although the last bit count read says 512.
+        {"a 1024-bit modulus last stated as 512 bits", WIDE_KEY,
+         {dsf::keyPartItem(dsf::KEY_PART_MODULUS, wideLow64, 512)}, wideKeyWarning(1024)},
+    };
+    for (const Case& c : cases) {
+        Folder folder({&c.key});
+        dsf::Container flight = dsf::flightContainer(sampleFlight(), c.key);
+        flight.items.insert(flight.items.end(), c.extraKeyParts.begin(), c.extraKeyParts.end());
+        folder.putFlight(flight);
+        Outcome run = folder.run();
+        EXPECT_EQ(run.result.exitCode, 0) << c.what;
+        EXPECT_EQ(run.result.err, c.err) << c.what;
+        EXPECT_TRUE(run.igc) << c.what;
+    }
 }
 
 // ---- what the run reads ------------------------------------------------------------
@@ -579,6 +618,53 @@ TEST(ConversionFailure, AnOversizeNumberInTheTaskContainerRefusesTheTask)
     folder.putFlight(dsf::flightContainer(sampleFlight(), KEY));
     expectFailure(folder, {"an oversize modulus in the task", openTask(),
                            "\aFehler! Datei 91JD0011.dfo enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n", 12});
+}
+
+TEST(ConversionFailure, ATaskTextWithAControlByteIsRefusedBeforeTheFlightIsOpened)
+{
+    const std::string REFUSED = "\aFehler! Ein Text der Aufgabe in Datei 91JD0011.dfo enth\x84lt ein Steuerzeichen.\n";
+    struct Case {
+        const char* what;
+        dsf::Container task;
+    };
+    std::vector<Case> cases;
+    auto withTask = [&cases](const char* what, void (*change)(dsf::TaskFixture&)) {
+        dsf::TaskFixture fixture = sampleTask();
+        change(fixture);
+        cases.push_back({what, dsf::taskContainer(dsf::taskBlock(fixture), KEY)});
+    };
+    withTask("a CR in the pilot", [](dsf::TaskFixture& t) { t.pilot = "Hans\rB1200005045123N00605678EA0123401250"; });
+    withTask("a LF at the end of the start type", [](dsf::TaskFixture& t) { t.startType = "Windenstart\n"; });
+    withTask("a DEL in a turn point name", [](dsf::TaskFixture& t) { t.turnPoints[0]->name = "TP\x7F" "1"; });
+    withTask("a TAB in the finish name", [](dsf::TaskFixture& t) { t.finish->name = "\tZiel"; });
+    withTask("an ESC as the takeoff's hemisphere", [](dsf::TaskFixture& t) { t.takeoff->latitude = "505030\x1B"; });
+    {
+        dsf::TaskFixture fixture = sampleTask();
+        fixture.gliderId = "D-\r\n12";
+        cases.push_back({"a CR LF in the glider id of an old-layout task",
+                         dsf::oldTaskContainer(dsf::oldTaskBlock(fixture), KEY)});
+    }
+    for (const Case& c : cases) {
+        Folder folder;
+        folder.putTask(c.task);
+        folder.putFlight(dsf::flightContainer(sampleFlight(), KEY));
+        expectFailure(folder, {c.what, openTask() + TASK_OK, REFUSED, 14});
+    }
+}
+
+TEST(Conversion, CodePage437LettersInTheTaskAreWrittenAsTheyStand)
+{
+    Folder folder;
+    dsf::TaskFixture fixture = sampleTask();
+    fixture.pilot = "J\x81rgen M\x94ller";
+    fixture.turnPoints[0]->name = "Gro\xE1" "e Ebene \x8E\x99\x9A\xFF";
+    folder.putTask(dsf::taskContainer(dsf::taskBlock(fixture), KEY));
+    folder.putFlight(dsf::flightContainer(sampleFlight(), KEY));
+    Outcome run = folder.run();
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    ASSERT_TRUE(run.igc);
+    EXPECT_NE(run.igc->find("\r\nHFPLTPILOT:J\x81rgen M\x94ller\r\n"), std::string::npos);
+    EXPECT_NE(run.igc->find("\r\nC5045500N00607016E00000Gro\xE1" "e Ebene \x8E\x99\x9A\xFF\r\n"), std::string::npos);
 }
 
 TEST(ConversionFailure, ARecordOfUnknownKindLeavesNoOutput)

@@ -337,6 +337,90 @@ TEST(IgcWriter, AFailedWriteLeavesTheSinkFailedAndStopsWriting)
     EXPECT_EQ(calls, 3) << "nothing is written after the first failure";
 }
 
+// ---- which task texts can be written ----------------------------------------------
+
+// A task with one text changed, decoded and trimmed as the driver leaves it.
+bool recordsAreText(const dsf::TaskFixture& fixture, void (*edit)(TaskBlock&) = nullptr)
+{
+    auto task = std::make_unique<TaskState>(emptyTaskState());
+    task->block = dsf::taskBlock(fixture);
+    if (edit != nullptr) edit(task->block);
+    parseTaskPoints(*task);
+    trimTaskSlots(*task);
+    return taskRecordsAreText(*task);
+}
+
+// Where a byte goes: each text of the task that an H or C record carries as it stands.
+struct TextPlace {
+    const char* what;
+    void (*put)(dsf::TaskFixture&, const std::string& byte);
+};
+
+const TextPlace TEXT_PLACES[] = {
+    {"pilot, first character", [](dsf::TaskFixture& t, const std::string& b) { t.pilot = b + t.pilot; }},
+    {"glider type, inside", [](dsf::TaskFixture& t, const std::string& b) { t.gliderType = "ASW" + b + "24"; }},
+    {"competition class, last", [](dsf::TaskFixture& t, const std::string& b) { t.competitionClass += b; }},
+    {"glider id, alone", [](dsf::TaskFixture& t, const std::string& b) { t.gliderId = b; }},
+    {"task type, character 40",
+     [](dsf::TaskFixture& t, const std::string& b) { t.taskType = std::string(39, 'D') + b; }},
+    {"start type, before trailing blanks", [](dsf::TaskFixture& t, const std::string& b) { t.startType += b + " "; }},
+    {"takeoff name", [](dsf::TaskFixture& t, const std::string& b) { t.takeoff->name = "Take" + b + "off"; }},
+    {"start name", [](dsf::TaskFixture& t, const std::string& b) { t.start->name = b + "Abflug"; }},
+    {"turn point name, character 20",
+     [](dsf::TaskFixture& t, const std::string& b) { t.turnPoints[1]->name = std::string(19, 'W') + b; }},
+    {"finish name", [](dsf::TaskFixture& t, const std::string& b) { t.finish->name = "Ziel" + b; }},
+    {"latitude hemisphere", [](dsf::TaskFixture& t, const std::string& b) { t.turnPoints[0]->latitude = "504530" + b; }},
+    {"longitude hemisphere", [](dsf::TaskFixture& t, const std::string& b) { t.finish->longitude = "0061540" + b; }},
+};
+
+TEST(TaskText, AControlByteInAnyWrittenTextIsRefused)
+{
+    ASSERT_TRUE(recordsAreText(sampleTask()));
+    const char controlBytes[] = {0x01, 0x07, '\t', '\n', 0x0B, 0x0C, '\r', 0x1A, 0x1B, 0x1F, 0x7F};
+    for (const TextPlace& place : TEXT_PLACES) {
+        for (char byte : controlBytes) {
+            dsf::TaskFixture task = sampleTask();
+            place.put(task, std::string(1, byte));
+            EXPECT_FALSE(recordsAreText(task)) << place.what << ", byte " << int(byte);
+        }
+    }
+}
+
+TEST(TaskText, CodePage437LettersBlanksAndPrintableAsciiStay)
+{
+    const unsigned char textBytes[] = {' ', '!', '~', 0x80, 0x81, 0x84, 0x8E, 0x94, 0x99, 0x9A, 0xE1, 0xFF};
+    for (const TextPlace& place : TEXT_PLACES) {
+        for (unsigned char byte : textBytes) {
+            dsf::TaskFixture task = sampleTask();
+            place.put(task, std::string(1, static_cast<char>(byte)));
+            EXPECT_TRUE(recordsAreText(task)) << place.what << ", byte " << int(byte);
+        }
+    }
+    // And they are written as they stand.
+    dsf::TaskFixture task = sampleTask();
+    task.pilot = "J\x81rgen M\x94ller \xE1\xFF";
+    WriterFixture w(257, {});
+    w.addTask(task);
+    EXPECT_EQ(linesOf(w.write())[2], "HFPLTPILOT:J\x81rgen M\x94ller \xE1\xFF");
+}
+
+TEST(TaskText, OnlyWhatTheRecordsCarryIsLookedAt)
+{
+    // Behind a slot's terminator: never written.
+    EXPECT_TRUE(recordsAreText(sampleTask(), [](TaskBlock& b) { std::memcpy(b.slots[SLOT_PILOT] + 4, "\0\r\n", 3); }));
+    // The coordinates' digits are read as numbers; a point slot's blank or line feed
+    // before them is skipped by the conversion and never written.
+    EXPECT_TRUE(recordsAreText(sampleTask(), [](TaskBlock& b) { b.slots[SLOT_TURNPOINT][POINT_LATITUDE_AT] = '\n'; }));
+    // A turn point after a vacant slot has no C record of its own (the records list the
+    // entries by count), so its name is never written; the same name in a listed one is.
+    dsf::TaskFixture gap = sampleTask();
+    gap.turnPoints = {dsf::PointText{"TP1", "504530N", "0060701E"}, std::nullopt,
+                      dsf::PointText{"TP\r3", "503000N", "0070000E"}};
+    EXPECT_TRUE(recordsAreText(gap));
+    gap.turnPoints[1] = dsf::PointText{"TP\r2", "503000N", "0070000E"};
+    EXPECT_FALSE(recordsAreText(gap));
+}
+
 // ---- the file ----------------------------------------------------------------------
 
 std::vector<std::string> folderEntries(const std::filesystem::path& folder)

@@ -123,6 +123,7 @@ TEST(ByteChangeRuns, TheConverterAgreesWithItsReadingCode)
             EXPECT_EQ(readFileText(programs / OUTPUT_NAME), previous) << "case " << i;
             std::string text;
             if (run.exitCode == code::TOO_LARGE) text = changeTask ? TASK_NAME : FLIGHT_NAME;
+            if (run.exitCode == code::TASK_NOT_TEXT) text = TASK_NAME;
             if (run.exitCode == code::UNKNOWN_TAG || run.exitCode == code::NOT_DSF) text = FLIGHT_NAME;
             EXPECT_EQ(run.err, converterMessage(run.exitCode, text)) << "case " << i;
         }

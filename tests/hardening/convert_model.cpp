@@ -38,6 +38,7 @@ int checkTask(Run& run, const Bytes& bytes)
     if (compareNumberAreas(run.comparand, run.decrypted) != 0) return code::CHANGED;
     parseTaskPoints(run.task);
     trimTaskSlots(run.task);
+    if (!taskRecordsAreText(run.task)) return code::TASK_NOT_TEXT;
     run.task.taskPresent = true;
     return code::OK;
 }

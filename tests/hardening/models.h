@@ -2,11 +2,9 @@
 // The two programs' runs in-process: the reading code of each, called in the order its
 // driver calls it, with the exit code the driver would end with. Thousands of altered
 // inputs go through these; the end-to-end tests hold a sample of them against the
-// programs themselves, so that the models cannot drift from the drivers unnoticed.
-//
-// The converter's and the verifier's headers cannot meet in one source file (both name
-// their input struct IgcInput), so each model has a source file of its own and this
-// header speaks in bytes and text only.
+// programs themselves, so that the models cannot drift from the drivers unnoticed. The
+// verifier's model is its run itself (runVerification); the header speaks in bytes and
+// text only.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +28,7 @@ constexpr int TASK_CHANGED = 10;      // logverif only
 constexpr int UNKNOWN_RECORD = 11;    // logtrans: a flight record of unknown kind
 constexpr int TOO_LARGE = 12;         // logtrans: a block beyond its area
 constexpr int OUTPUT_IS_INPUT = 13;   // logtrans
+constexpr int TASK_NOT_TEXT = 14;     // logtrans: a task text holds a control byte
 }  // namespace code
 
 // The codes each program may end with on any input whose name is a valid short name.
@@ -37,7 +36,7 @@ inline bool isConverterCode(int c)
 {
     return c == code::OK || c == code::UNKNOWN_TAG || c == code::CANNOT_OPEN || c == code::NOT_DSF ||
            c == code::CANNOT_DECRYPT || c == code::CANNOT_WRITE || c == code::CHANGED ||
-           c == code::UNKNOWN_RECORD || c == code::TOO_LARGE;
+           c == code::UNKNOWN_RECORD || c == code::TOO_LARGE || c == code::TASK_NOT_TEXT;
 }
 inline bool isVerifierCode(int c)
 {

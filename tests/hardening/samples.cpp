@@ -43,6 +43,8 @@ const char* const CONVERTER_MESSAGES[] = {
     "",
     "Fehler! Unbekannte Datensatzart in Datei %s.\n",
     "Fehler! Datei %s enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n",
+    "Fehler! Die Ausgabedatei w\x81rde die Flugdaten %s \x81" "berschreiben.\n",
+    "Fehler! Ein Text der Aufgabe in Datei %s enth\x84lt ein Steuerzeichen.\n",
 };
 
 const char* const VERIFIER_MESSAGES[] = {
