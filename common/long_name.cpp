@@ -43,7 +43,7 @@ long decimal(std::string_view name, std::size_t at, std::size_t length)
 
 }  // namespace
 
-int decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation)
+int decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation, FlightFileName* fields)
 {
     const std::string name = splitPath(path).name;
     if (!hasLongForm(name)) return LONG_NAME_BAD;
@@ -56,13 +56,16 @@ int decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> e
     for (char& c : code) c = upper(c);
     const char* maker = code == RECORDER_MAKER_CODE ? MAKER_NAMES[RECORDER_MAKER] : code.c_str();
     const std::string year = name.substr(YEAR_AT, 4);
-    writeNameExplanation(explanation, day, month, year.c_str(), maker, decimal(name, SERIAL_AT, 5), flight);
+    const long serial = decimal(name, SERIAL_AT, 5);
+    writeNameExplanation(explanation, day, month, year.c_str(), maker, serial, flight);
+    if (fields != nullptr) *fields = FlightFileName{day, month, decimal(name, YEAR_AT, 4), true, serial, flight};
     return LONG_NAME_OK;
 }
 
-int decodeFlightFileName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation)
+int decodeFlightFileName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
+                         FlightFileName* fields)
 {
-    const int shortResult = decodeShortName(path, explanation.first<SHORT_NAME_TEXT_SIZE>());
+    const int shortResult = decodeShortName(path, explanation.first<SHORT_NAME_TEXT_SIZE>(), fields);
     if (shortResult == SHORT_NAME_OK) return SHORT_NAME_OK;
-    return decodeLongName(path, explanation) == LONG_NAME_OK ? SHORT_NAME_OK : shortResult;
+    return decodeLongName(path, explanation, fields) == LONG_NAME_OK ? SHORT_NAME_OK : shortResult;
 }

@@ -26,8 +26,11 @@ constexpr int LONG_NAME_BAD = 1;  // not of the long form, or a date or number o
 // either case; month 1 to 12, day 1 to 31, flight 1 to 99. On success writes the
 // explanation (the maker's name for the recorder maker's code, else the code in upper
 // case) and returns 0; otherwise returns LONG_NAME_BAD and leaves `explanation` unwritten.
-int decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation);
+int decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
+                   FlightFileName* fields = nullptr);
 
 // A name of either form, the short one tried first: 0 on success, else the short name's
-// result (1 to 6) and `explanation` unwritten.
-int decodeFlightFileName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation);
+// result (1 to 6) and `explanation` unwritten. On success `fields`, where given, receives
+// what the name says.
+int decodeFlightFileName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
+                         FlightFileName* fields = nullptr);

@@ -28,7 +28,8 @@ long pieceValue(std::string_view text, std::size_t start, std::size_t length, in
     return std::strtol(piece.c_str(), nullptr, base);
 }
 
-int decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation)
+int decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation,
+                    FlightFileName* fields)
 {
     std::string name = splitPath(path).name.substr(0, SHORT_NAME_LENGTH);
 
@@ -47,6 +48,7 @@ int decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE>
 
     const char year[] = {'x', static_cast<char>('0' + yearDigit), '\0'};
     writeNameExplanation(explanation, day, month, year, MAKER_NAMES[maker], serial, flight);
+    if (fields != nullptr) *fields = FlightFileName{day, month, yearDigit, false, serial, flight};
     return SHORT_NAME_OK;
 }
 

@@ -27,11 +27,23 @@ extern const char* const MAKER_NAMES[36];
 // strtol reads them in the given base; characters beyond the text count as absent.
 long pieceValue(std::string_view text, std::size_t start, std::size_t length, int base);
 
+// What a flight file name says of its flight.
+struct FlightFileName {
+    long day = 0;
+    long month = 0;
+    long year = 0;  // the whole year, or only its last digit
+    bool wholeYear = false;
+    long serialNumber = 0;
+    long flightOfDay = 0;
+};
+
 // Checks the name part of `path`: its first eight characters must form a short name, and
 // whatever follows them is not read. On success writes the German explanation (code page
 // 437, no line end) into `explanation` and returns 0, otherwise returns 1 to 6 and
-// leaves `explanation` unwritten.
-int decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation);
+// leaves `explanation` unwritten. On success `fields`, where given, receives what the name
+// says.
+int decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation,
+                    FlightFileName* fields = nullptr);
 
 // The explanation of a flight file name, in either form: "Datum: 19. Januar x9, Herst.:
 // Dravinko Variometer, SN: 1, Flug-Nr.: 1", the year as the name gives it ("x9" or

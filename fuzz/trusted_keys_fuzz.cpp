@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     static std::FILE* warnings = std::fopen("/dev/null", "w");
     std::vector<TrustedKey> keys = parseTrustedKeys(text, "trusted-keys.txt", warnings);
 
-    // Each line parsed on its own gives the same keys, in the same order.
+    // Each line parsed on its own gives the same keys, in the same order; a byte-order
+    // mark before the first line is not part of it.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::size_t lineKeys = 0;
     std::size_t start = 0;
     while (start <= text.size()) {

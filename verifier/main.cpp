@@ -2,6 +2,7 @@
 // checks the flight and task signatures with the key the file carries, and holds the
 // file against the lines logtrans writes for the signed data.
 #include <cstdio>
+#include <string>
 
 #include "console.h"
 #include "fatal_exit.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv)
     const char* fileName = argv[1];
 
     char explanation[FILE_NAME_TEXT_SIZE];
-    if (decodeFlightFileName(fileName, explanation) != SHORT_NAME_OK) fatalExit(EXIT_BAD_NAME, fileName);
+    FlightFileName name;
+    if (decodeFlightFileName(fileName, explanation, &name) != SHORT_NAME_OK) fatalExit(EXIT_BAD_NAME, fileName);
     loadTrustedKeys(argv[0]);
     std::printf(OPENING, fileName);
     std::FILE* file = openInputFile(fileName);
@@ -54,5 +56,10 @@ int main(int argc, char** argv)
     std::fclose(file);
     if (verdict.exitCode == EXIT_UNKNOWN_RECORD) fatalExit(EXIT_UNKNOWN_RECORD, fileName);
     if (verdict.exitCode != EXIT_OK) fatalExit(verdict.exitCode, {}, describeDifference(verdict.difference));
+    const std::string warning = renamedFileWarning(name, state, fileName);
+    if (!warning.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", warning.c_str());
+    }
     return EXIT_OK;
 }

@@ -1,6 +1,7 @@
 #include "verification.h"
 
 #include <cstdio>
+#include <string>
 
 #include "fatal_exit.h"
 #include "signature_checks.h"
@@ -69,4 +70,27 @@ Verdict runVerification(VerifierState& state, ByteSource& source, bool printing)
     if (anyLine.kind != LineDifferenceKind::NONE) return {EXIT_TASK_CHANGED, anyLine};
     print(console, TASK_UNCHANGED);
     return {EXIT_OK, {}};
+}
+
+std::string renamedFileWarning(const FlightFileName& name, const VerifierState& state, std::string_view fileName)
+{
+    std::string differing;
+    auto add = [&differing](const std::string& item) { differing += (differing.empty() ? "" : ", ") + item; };
+    const FlightDate& date = state.flight.flightDate;
+    if (isExtendedForm(rebuiltContainerVersion(state.flight))) {
+        const long year = name.wholeYear ? date.year : date.year % 10;
+        if (name.day != date.day || name.month != date.month || name.year != year) {
+            char text[32];
+            std::snprintf(text, sizeof text, "Datum %02u.%02u.%04u", static_cast<unsigned>(date.day),
+                          static_cast<unsigned>(date.month), static_cast<unsigned>(date.year));
+            add(text);
+        }
+    }
+    if (name.serialNumber != state.flight.serialNumber) add("SN " + std::to_string(state.flight.serialNumber));
+    if (state.task.taskSeen && name.flightOfDay != state.task.block.flightNumber) {
+        add("Flug-Nr. " + std::to_string(state.task.block.flightNumber));
+    }
+    if (differing.empty()) return {};
+    return "Warnung: Der Dateiname " + std::string(fileName) + " passt nicht zu den signierten Daten (" + differing +
+           ") - wurde die Datei umbenannt oder vertauscht?";
 }

@@ -6,6 +6,10 @@
 #include "expected_lines.h"
 #include "igc_file.h"
 #include "igc_line_reader.h"
+#include "short_name.h"
+
+#include <string>
+#include <string_view>
 
 struct Verdict {
     int exitCode = 0;           // EXIT_OK or the code the run ends with
@@ -16,3 +20,9 @@ struct Verdict {
 // the spinner and "OK" of the reading, each "Entschl\x81ssele Signatur: " with its status
 // line, the OK messages and "Lese Aufgabe: OK". The fatal message is the caller's.
 Verdict runVerification(VerifierState& state, ByteSource& source, bool printing);
+
+// After a file passed: a German warning line (code page 437, no line end) when its name
+// gives another date, serial number or flight of the day than the signed data (a file
+// renamed or swapped); empty when they agree. The date is held against the signed one in
+// the extended form only, the flight of the day only with a task.
+std::string renamedFileWarning(const FlightFileName& name, const VerifierState& state, std::string_view fileName);

@@ -62,7 +62,32 @@ void expectDecoded(Decoder decode, const NameCase (&cases)[N])
     }
 }
 
-TEST(LongName, DecodesTheLongForm) { expectDecoded(decodeLongName, LONG_NAME_CASES); }
+TEST(LongName, DecodesTheLongForm)
+{
+    expectDecoded([](std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> text) { return decodeLongName(path, text); },
+                  LONG_NAME_CASES);
+}
+
+TEST(LongName, GivesWhatEitherFormSaysOfTheFlight)
+{
+    std::array<char, FILE_NAME_TEXT_SIZE> text;
+    FlightFileName longName;
+    ASSERT_EQ(decodeFlightFileName("dir/2019-01-19-DRV-00042-03.igc", text, &longName), 0);
+    EXPECT_EQ(longName.day, 19);
+    EXPECT_EQ(longName.month, 1);
+    EXPECT_EQ(longName.year, 2019);
+    EXPECT_TRUE(longName.wholeYear);
+    EXPECT_EQ(longName.serialNumber, 42);
+    EXPECT_EQ(longName.flightOfDay, 3);
+    FlightFileName shortName;
+    ASSERT_EQ(decodeFlightFileName("91JD01A2.igc", text, &shortName), 0);
+    EXPECT_EQ(shortName.day, 19);
+    EXPECT_EQ(shortName.month, 1);
+    EXPECT_EQ(shortName.year, 9);
+    EXPECT_FALSE(shortName.wholeYear);
+    EXPECT_EQ(shortName.serialNumber, 1 * 36 + 10);
+    EXPECT_EQ(shortName.flightOfDay, 2);
+}
 
 TEST(LongName, LongestExplanationFitsTheBuffer)
 {
@@ -82,7 +107,9 @@ TEST(LongName, FlightFileNamesOfEitherForm)
         {"2019-13-19-DRV-00001-01.igc", SHORT_NAME_BAD_MONTH, nullptr},
         {"91JD0010.igc", SHORT_NAME_BAD_FLIGHT, nullptr},
     };
-    expectDecoded(decodeFlightFileName, cases);
+    expectDecoded([](std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> text) {
+        return decodeFlightFileName(path, text);
+    }, cases);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include "scratch_dir.h"
 
 constexpr const char* SAMPLE_KEY = "test512-e65537";
-constexpr const char* FLIGHT_NAME = "91JD0011.dsf";
-constexpr const char* TASK_NAME = "91JD0011.dfo";
-constexpr const char* OUTPUT_NAME = "91JD0011.igc";
+constexpr const char* FLIGHT_NAME = "17HD3MV1.dsf";
+constexpr const char* TASK_NAME = "17HD3MV1.dfo";
+constexpr const char* OUTPUT_NAME = "17HD3MV1.igc";
 
 // A flight of fixes, a photo mark and switch events with its task, signed with
 // SAMPLE_KEY, in the item order a recorder writes.

@@ -148,7 +148,7 @@ TEST(ContainerTruncationRuns, TaskContainerCutsEndBeforeTheFlightIsRead)
         const int expected = expectedTaskCode(sampleTaskContainer(), cut);
         ASSERT_EQ(run.exitCode, expected) << "cut at " << cut << "\n" << run.out << run.err;
         EXPECT_EQ(run.err, converterMessage(expected)) << "cut at " << cut;
-        EXPECT_EQ(run.out.find("Flugdaten 91JD0011.dsf"), std::string::npos) << "the flight was opened";
+        EXPECT_EQ(run.out.find("Flugdaten 17HD3MV1.dsf"), std::string::npos) << "the flight was opened";
         EXPECT_EQ(cut < dsf::HEADER_LINE.size(), run.out.find("Headerfehler\n") != std::string::npos)
             << "cut at " << cut;
         EXPECT_FALSE(std::filesystem::exists(programs / OUTPUT_NAME)) << "cut at " << cut;

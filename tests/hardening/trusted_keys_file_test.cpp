@@ -106,9 +106,9 @@ TEST(TrustedKeysFile, EachProgramTrustsOnlyWhatAKeyLineSays)
     for (const KeysCase& c : keysCases()) {
         Installed programs(c.text);
         writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
-        writeFileText(programs / "17HD0012.igc", sampleIgcWithoutTask());
+        writeFileText(programs / "17HD3MV2.igc", sampleIgcWithoutTask());
         RunResult convert = programs.convert();
-        RunResult verify = programs.verify("17HD0012.igc");
+        RunResult verify = programs.verify("17HD3MV2.igc");
         const int expected = c.trusted ? code::OK : code::CANNOT_DECRYPT;
         EXPECT_EQ(convert.exitCode, expected) << c.what << "\n" << convert.err;
         EXPECT_EQ(verify.exitCode, expected) << c.what << "\n" << verify.err;
@@ -129,7 +129,7 @@ TEST(TrustedKeysFile, AMissingFileTrustsNoKeyAndSaysWhereItWasSought)
 {
     Installed programs(std::nullopt);
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
-    writeFileText(programs / "17HD0012.igc", sampleIgcWithoutTask());
+    writeFileText(programs / "17HD3MV2.igc", sampleIgcWithoutTask());
     std::vector<std::string> places = {keyFileBeside(programs)};
     if (!systemTrustedKeysPath().empty()) places.push_back(systemTrustedKeysPath());
     const std::string warning = warningText(NO_KEY_FILE_WARNING, keyPlacesText(places));
@@ -138,7 +138,7 @@ TEST(TrustedKeysFile, AMissingFileTrustsNoKeyAndSaysWhereItWasSought)
     RunResult convert = programs.convert();
     EXPECT_EQ(convert.exitCode, code::CANNOT_DECRYPT);
     EXPECT_EQ(convert.err, warning + converterMessage(code::CANNOT_DECRYPT));
-    RunResult verify = programs.verify("17HD0012.igc");
+    RunResult verify = programs.verify("17HD3MV2.igc");
     EXPECT_EQ(verify.exitCode, code::CANNOT_DECRYPT);
     EXPECT_EQ(verify.err, warning + verifierMessage(code::CANNOT_DECRYPT));
 
@@ -179,8 +179,8 @@ TEST(TrustedKeysFile, AFileThatCannotBeReadTrustsNoKeyAndSaysSo)
     if (geteuid() == 0) GTEST_SKIP() << "runs as root, for whom file permissions do not stop reading";
     Installed programs;
     fs::permissions(programs / "trusted-keys.txt", fs::perms::none);
-    writeFileText(programs / "17HD0012.igc", sampleIgcWithoutTask());
-    RunResult run = programs.verify("17HD0012.igc");
+    writeFileText(programs / "17HD3MV2.igc", sampleIgcWithoutTask());
+    RunResult run = programs.verify("17HD3MV2.igc");
     EXPECT_EQ(run.exitCode, code::CANNOT_DECRYPT);
     EXPECT_NE(run.err.find(unreadable), std::string::npos) << run.err;
 }

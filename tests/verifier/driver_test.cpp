@@ -69,8 +69,8 @@ TEST(VerifierDriver, CommandLineAndFileNameFailures)
 TEST(VerifierDriver, AFileUnderItsLongNameIsChecked)
 {
     InstalledPrograms programs;
-    for (const char* name : {"2019-01-19-DRV-00001-01.igc", "2001-07-17-drv-04711-01.IGC",
-                             "2019-01-19-DRV-00001-01 (1).igc", "91JD0011 (1).igc"}) {
+    for (const char* name : {"2001-07-17-DRV-04711-01.igc", "2001-07-17-drv-04711-01.IGC",
+                             "2001-07-17-DRV-04711-01 (1).igc", "17HD3MV1 (1).igc"}) {
         RunResult run = programs.verifyText(name, signedSampleText());
         EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.err;
         EXPECT_EQ(run.out, transcript(name, Stage::TaskVerdict)) << name;
@@ -84,6 +84,39 @@ TEST(VerifierDriver, AFileUnderItsLongNameIsChecked)
         RunResult bad = programs.verifyText(name, signedSampleText());
         EXPECT_EQ(bad.exitCode, 5) << name;
         EXPECT_EQ(bad.err, messageOf(5, name)) << name;
+    }
+}
+
+// A file that passes under a name whose date, serial number or flight of the day is
+// another than the signed one: the verdict stands, a warning follows it.
+TEST(VerifierDriver, ANameThatDoesNotFitTheSignedDataIsReported)
+{
+    const std::string warning = "Warnung: Der Dateiname %s passt nicht zu den signierten Daten (%s) - wurde die Datei "
+                                "umbenannt oder vertauscht?\n";
+    struct Case {
+        std::string name;
+        std::string differing;  // empty: no warning
+    } cases[] = {
+        {"17HD3MV1.igc", ""},
+        {"2001-07-17-DRV-04711-01.igc", ""},
+        {"17HD3MW1.igc", "SN 4711"},
+        {"27HD3MV1.igc", "Datum 17.07.2001"},
+        {"17ID3MV1.igc", "Datum 17.07.2001"},
+        {"17HD3MV2.igc", "Flug-Nr. 1"},
+        {"2011-07-17-DRV-00001-03.igc", "Datum 17.07.2001, SN 4711, Flug-Nr. 1"},
+    };
+    InstalledPrograms programs;
+    for (const Case& c : cases) {
+        RunResult run = programs.verifyText(c.name, signedSampleText());
+        EXPECT_EQ(run.exitCode, 0) << c.name;
+        EXPECT_EQ(run.out, transcript(c.name, Stage::TaskVerdict)) << c.name;
+        std::string expected;
+        if (!c.differing.empty()) {
+            expected = warning;
+            expected.replace(expected.find("%s"), 2, c.name);
+            expected.replace(expected.find("%s"), 2, c.differing);
+        }
+        EXPECT_EQ(run.err, expected) << c.name;
     }
 }
 

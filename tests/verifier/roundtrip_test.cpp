@@ -67,7 +67,7 @@ struct RoundTrip {
 void expectRoundTrip(const RoundTrip& c)
 {
     InstalledPrograms programs;
-    std::string igc = convertWithLogtrans(programs, "91JD0011", c.flight, c.task, dsf::testKey(SAMPLE_KEY));
+    std::string igc = convertWithLogtrans(programs, "17HD3MV1", c.flight, c.task, dsf::testKey(SAMPLE_KEY));
     ASSERT_FALSE(igc.empty()) << c.name << ": logtrans failed";
     RunResult run = programs.verify(SAMPLE_NAME);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << igc;

@@ -215,7 +215,7 @@ Lines convertedSample()
                             dsf::PointText{"Wende 3", "510959N", "0084530E"}};
     task.task.finish = dsf::PointText{"Ziel", "515601N", "0083902E"};
     InstalledPrograms programs;
-    std::string igc = convertWithLogtrans(programs, "91JD0011", flight, task, dsf::testKey(SAMPLE_KEY));
+    std::string igc = convertWithLogtrans(programs, "17HD3MV1", flight, task, dsf::testKey(SAMPLE_KEY));
     EXPECT_FALSE(igc.empty()) << "logtrans failed";
     return linesOf(igc);
 }

@@ -12,7 +12,8 @@
 #include "scratch_dir.h"
 
 constexpr const char* SAMPLE_KEY = "test512-e65537";
-constexpr const char* SAMPLE_NAME = "91JD0011.igc";
+// The short name of the fixtures' flight: 17 July 2001, recorder 4711, the first flight of the day.
+constexpr const char* SAMPLE_NAME = "17HD3MV1.igc";
 
 // A folder holding logverif (and logtrans) with trusted-keys.txt trusting `keys`.
 struct InstalledPrograms {
