@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "run_recording.h"
 #include "short_name.h"
 
 namespace {
@@ -30,6 +31,7 @@ InstalledPrograms::InstalledPrograms(const std::vector<std::string>& trustedKeyN
 
 RunResult InstalledPrograms::verify(const std::string& fileName) const
 {
+    recordVerifiedFile(dir.path(), fileName);
     return runProgram(logverif, {fileName}, {.workDir = dir.path()});
 }
 
