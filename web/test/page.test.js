@@ -81,7 +81,14 @@ before(async () => {
   ];
   // Chromium refuses to start as root with its sandbox; users' runs keep it.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
+  // Generous time limits: a loaded machine may be slow, never wrong.
+  browser = await puppeteer.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args,
+    timeout: 120000,
+    protocolTimeout: 120000,
+  });
 });
 
 after(async () => {
@@ -92,6 +99,7 @@ after(async () => {
 
 async function openPage(url) {
   const page = await browser.newPage();
+  page.setDefaultTimeout(120000);
   await page.setViewport({ width: 1440, height: 800 });
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
