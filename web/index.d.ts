@@ -31,7 +31,9 @@ export interface VerifyResult {
  *   `path.basename` of the path). Its name part must be an IGC short file name.
  * @param trustedKeys the text of a trusted-keys.txt (a string is written as UTF-8), or
  *   null for none: then no key is trusted.
- * @throws TypeError when an argument has the wrong type or the name holds "/" or NUL
+ * Any file content gives a result; the promise is rejected only for wrong arguments
+ * (TypeError: a wrong type, or a name that holds "/" or NUL) and when the module cannot be
+ * loaded.
  */
 export function verify(
   bytes: Uint8Array | ArrayBuffer | ArrayBufferView,

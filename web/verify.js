@@ -44,29 +44,31 @@
 
   let compiled = null;
 
+  function compileFrom(value) {
+    if (value instanceof WebAssembly.Module) return value;
+    if (typeof value === 'string' || (typeof URL === 'function' && value instanceof URL)) {
+      return fetch(value).then(compileFrom);
+    }
+    if (typeof Response === 'function' && value instanceof Response) {
+      if (!value.ok) throw new Error('logverif.wasm could not be loaded: HTTP ' + value.status);
+      return value.arrayBuffer().then(compileFrom);
+    }
+    return WebAssembly.compile(value);
+  }
+
   // Compiles the module once; every verify() call instantiates it anew.
   function useWasm(source) {
-    compiled = Promise.resolve(source).then(function (value) {
-      if (value instanceof WebAssembly.Module) return value;
-      if (typeof Response === 'function' && value instanceof Response) {
-        if (!value.ok) throw new Error('logverif.wasm could not be loaded: HTTP ' + value.status);
-        return value.arrayBuffer().then(function (buffer) {
-          return WebAssembly.compile(buffer);
-        });
-      }
-      if (typeof value === 'string' || (typeof URL === 'function' && value instanceof URL)) {
-        return useWasm(fetch(value));
-      }
-      return WebAssembly.compile(value);
+    const promise = Promise.resolve(source).then(compileFrom);
+    compiled = promise;
+    promise.catch(function () {
+      if (compiled === promise) compiled = null;  // a failed load may be retried
     });
-    compiled.catch(function () {
-      compiled = null;  // a failed load may be retried
-    });
-    return compiled.then(function () {});
+    return promise.then(function () {});
   }
 
   function compiledModule() {
-    if (compiled === null) useWasm(defaultWasmSource());
+    // A failure reaches the caller through `compiled`.
+    if (compiled === null) useWasm(defaultWasmSource()).catch(function () {});
     return compiled;
   }
 

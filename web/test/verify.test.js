@@ -5,7 +5,7 @@ const assert = require('node:assert');
 const { spawnSync } = require('node:child_process');
 const { before, test } = require('node:test');
 
-const { verify, decodeCodePage437 } = require('../verify.js');
+const { verify, useWasm, decodeCodePage437 } = require('../verify.js');
 const native = require('./native.js');
 
 let sample;
@@ -90,4 +90,10 @@ test('code page 437 decoding agrees with iconv (glibc) on every byte', () => {
   assert.ifError(iconv.error);
   assert.strictEqual(iconv.status, 0, String(iconv.stderr));
   assert.strictEqual(decodeCodePage437(all), iconv.stdout.toString('utf8'));
+});
+
+test('a module that does not compile is refused, and the next call loads the one beside verify.js', async () => {
+  await assert.rejects(useWasm(new Uint8Array([0, 1, 2, 3])), WebAssembly.CompileError);
+  const result = await verify(sample.igc, '91JD0011.igc', sample.keys);
+  assert.strictEqual(result.exitCode, 0);
 });
