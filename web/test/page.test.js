@@ -26,6 +26,7 @@ let server;
 let origin;
 let browser;
 let files;
+let profile;
 const requests = [];
 
 // The page's folder, read only: files below web/, nothing else.
@@ -70,6 +71,7 @@ before(async () => {
   server = http.createServer(serveWebFolder);
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   origin = `http://127.0.0.1:${server.address().port}`;
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'logverif-chromium-'));
   const args = [
     '--headless',
     '--disable-gpu',
@@ -77,7 +79,7 @@ before(async () => {
     '--disable-background-networking',
     '--disable-component-update',
     '--disable-sync',
-    `--user-data-dir=${fs.mkdtempSync(path.join(os.tmpdir(), 'logverif-chromium-'))}`,
+    `--user-data-dir=${profile}`,
   ];
   // Chromium refuses to start as root with its sandbox; users' runs keep it.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -95,6 +97,7 @@ after(async () => {
   if (browser) await browser.close();
   if (server) server.close();
   if (files) fs.rmSync(files.folder, { recursive: true, force: true });
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
 async function openPage(url) {
