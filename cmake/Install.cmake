@@ -1,13 +1,14 @@
 # Installation: both programs, their manual pages and an example key file.
 #
 # An installed program first looks for trusted-keys.txt beside its executable and
-# otherwise reads the system-wide file below (on Windows only the file beside the .exe).
+# otherwise reads the system-wide file below (on Windows, and in the WebAssembly module,
+# only the file beside the program).
 # Its path follows the install prefix: /etc/logtools/trusted-keys.txt for the prefix /usr
 # (the Debian package), <prefix>/etc/logtools/trusted-keys.txt for any other prefix.
 include(GNUInstallDirs)
 
 set(LOGTOOLS_SYSTEM_KEYS_FILE "${CMAKE_INSTALL_FULL_SYSCONFDIR}/logtools/trusted-keys.txt")
-if(NOT WIN32)
+if(NOT WIN32 AND NOT EMSCRIPTEN)
   target_compile_definitions(common PRIVATE LOGTOOLS_SYSTEM_KEYS="${LOGTOOLS_SYSTEM_KEYS_FILE}")
 endif()
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "long_name.h"
+#include "run_recording.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ InstalledPrograms::InstalledPrograms(const std::vector<std::string>& trustedKeyN
 
 RunResult InstalledPrograms::verify(const std::string& fileName) const
 {
+    recordVerifiedFile(dir.path(), fileName);
     return runProgram(logverif, {fileName}, {.workDir = dir.path()});
 }
 
