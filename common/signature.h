@@ -1,11 +1,13 @@
 #pragma once
 // The signature check: plain RSA verification without padding or hash identifier at a
 // working size of 1280 bits. The signed data's MD5 digest, read as a big-endian number,
-// must equal signature^exponent mod modulus. A driver runs the steps in this order:
-//   isTrustedKey(key)                   (trusted_keys.h) - an untrusted key fails at once
+// must equal signature^exponent mod modulus. Both programs run a check in this order:
 //   comparand zeroed, md5Init/md5Update over the data, digestIntoComparand
-//   decryptSignature(decrypted, signature, key)        - a status other than 0: cannot decrypt
-//   compareNumberAreas(comparand, decrypted) == 0      - equal: the data are unchanged
+//   verifyComparand, which runs
+//     isTrustedKey(key)                  (trusted_keys.h) - an untrusted key: nothing decrypted
+//     decryptSignature(decrypted, signature, key)       - a status other than 0: cannot decrypt
+//     compareNumberAreas(comparand, decrypted) == 0     - equal: the data are unchanged
+// and print its steps as their console tells them.
 #include <cstddef>
 #include <cstdint>
 

@@ -14,6 +14,7 @@
 #include "output_file.h"
 #include "input_file.h"
 #include "md5.h"
+#include "messages.h"
 #include "signature.h"
 #include "task_decoding.h"
 #include "trusted_keys.h"
@@ -78,12 +79,16 @@ void checkTask(std::string taskFile)
         fatalExit(EXIT_TOO_LARGE, taskFile);
     }
     digestIntoComparand(state.comparand, state.digest);
+    int16_t status = 0;
+    switch (verifyComparand(state.comparand, state.decrypted, state.taskSignature, state.key, status)) {
     // A key that is not trusted says nothing about the task, so the end is the flight
     // key's: the signature cannot be decrypted, not that the data were changed.
-    if (!isTrustedKey(state.key)) fatalExit(EXIT_CANNOT_DECRYPT);
-    if (decryptSignature(state.decrypted, state.taskSignature, state.key) != 0) fatalExit(EXIT_CHANGED);
-    if (compareNumberAreas(state.comparand, state.decrypted) != 0) fatalExit(EXIT_CHANGED);
-    std::printf("\nOK! Die Flugaufgabe wurde nicht ge\x84ndert!\n\n");
+    case SIGNATURE_UNTRUSTED_KEY: fatalExit(EXIT_CANNOT_DECRYPT);
+    case SIGNATURE_UNDECRYPTABLE:
+    case SIGNATURE_MISMATCH: fatalExit(EXIT_FLIGHT_CHANGED);
+    default: break;
+    }
+    std::fputs(TASK_UNCHANGED_TEXT, stdout);
     std::fclose(file);
 
     parseTaskPoints(state.task);  // reads the slots at fixed positions, so before the trimming
@@ -102,7 +107,7 @@ void readFlight(const std::string& argument)
     std::printf("OK\n");
 
     DsfInput input = fileInput(file);
-    if (!readHeaderLine(input)) fatalExit(EXIT_NOT_DSF, argument);
+    if (!readHeaderLine(input)) fatalExit(EXIT_WRONG_FORMAT, argument);
     skipHeaderByte(input);
 
     std::printf("Alloziere Speicher: ");
@@ -118,21 +123,23 @@ void readFlight(const std::string& argument)
     std::fclose(file);
 }
 
+// The flight stream is digested before the check, which then runs in its fixed order;
+// the console shows the steps as they are told: the decryption, then the digest.
 void checkFlight()
 {
-    std::printf("Entschl\x81ssele Signatur: ");
-    if (!isTrustedKey(state.key)) fatalExit(EXIT_CANNOT_DECRYPT);
-    int16_t status = decryptSignature(state.decrypted, state.flight.flightSignature, state.key);
-    std::printf("Status %d -> %s\n", status, status == 0 ? "OK" : "Fehler!");
-    if (status != 0) fatalExit(EXIT_CANNOT_DECRYPT);
-
-    std::printf("Erzeuge %d Flugdaten-Signatur-Daten: ", state.flight.recordCount);
     startDigest();
     digestFlightStream(state.digest, flightStreamOf(state.flight, flightBuffer()));
     digestIntoComparand(state.comparand, state.digest);
-    std::printf("OK\n");
-    if (compareNumberAreas(state.comparand, state.decrypted) != 0) fatalExit(EXIT_CHANGED);
-    std::printf("\nOK! Die Flugdaten wurden nicht ge\x84ndert!\n\n");
+    int16_t status = 0;
+    const int verdict = verifyComparand(state.comparand, state.decrypted, state.flight.flightSignature, state.key, status);
+
+    std::fputs(DECRYPTING_TEXT, stdout);
+    if (verdict == SIGNATURE_UNTRUSTED_KEY) fatalExit(EXIT_CANNOT_DECRYPT);
+    printStatusLine(status);
+    if (verdict == SIGNATURE_UNDECRYPTABLE) fatalExit(EXIT_CANNOT_DECRYPT);
+    std::printf("Erzeuge %d Flugdaten-Signatur-Daten: OK\n", state.flight.recordCount);
+    if (verdict == SIGNATURE_MISMATCH) fatalExit(EXIT_FLIGHT_CHANGED);
+    std::fputs(FLIGHT_UNCHANGED_TEXT, stdout);
 }
 
 void convert(const std::string& argument, const std::string& outputFile)
@@ -141,7 +148,7 @@ void convert(const std::string& argument, const std::string& outputFile)
     std::fflush(stdout);
     const IgcContent input = igcContentOf(state.flight, flightBuffer(), state.taskSignature, state.key, state.task);
     int16_t status = writeIgcFile(outputFile, input);
-    if (status == IGC_UNKNOWN_RECORD) fatalExit(EXIT_UNKNOWN_RECORD, argument);
+    if (status == IGC_UNKNOWN_RECORD) fatalExit(EXIT_UNKNOWN_RECORD_KIND, argument);
     if (status != IGC_WRITTEN) fatalExit(EXIT_CANNOT_WRITE, outputFile);
     std::printf("OK\n");
 }

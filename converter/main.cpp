@@ -9,6 +9,7 @@
 #include "converter_texts.h"
 #include "fatal_exit.h"
 #include "file_names.h"
+#include "messages.h"
 #include "path_parts.h"
 #include "short_name.h"
 #include "standard_streams.h"
@@ -31,6 +32,7 @@ bool outputWouldReplaceArgument(const char* argument)
 int main(int argc, char** argv)
 {
     ensureStandardStreams();
+    useFatalMessages(converterMessages());
     const int info = infoOption(argc, argv);
     if (info == VERSION_OPTION) {
         printVersion(CONVERTER_VERSION_LINE);

@@ -8,6 +8,7 @@
 #include "fatal_exit.h"
 #include "input_file.h"
 #include "long_name.h"
+#include "messages.h"
 #include "trusted_keys.h"
 #include "usage.h"
 #include "verification.h"
@@ -26,6 +27,7 @@ ByteSource source;
 
 int main(int argc, char** argv)
 {
+    useFatalMessages(verifierMessages());
     const int info = infoOption(argc, argv);
     if (info == VERSION_OPTION) {
         printVersion(VERIFIER_VERSION_LINE);
@@ -54,7 +56,7 @@ int main(int argc, char** argv)
     source = sourceFromFile(file);
     const Verdict verdict = runVerification(state, source, true);
     std::fclose(file);
-    if (verdict.exitCode == EXIT_UNKNOWN_RECORD) fatalExit(EXIT_UNKNOWN_RECORD, fileName);
+    if (verdict.exitCode == EXIT_UNKNOWN_TAG) fatalExit(EXIT_UNKNOWN_TAG, fileName);
     if (verdict.exitCode != EXIT_OK) fatalExit(verdict.exitCode, {}, describeDifference(verdict.difference));
     const std::string warning = renamedFileWarning(name, state, fileName);
     if (!warning.empty()) {

@@ -30,12 +30,3 @@ void digestRebuiltTask(const VerifierState& state, NumberArea& comparand)
     md5UpdateBytes(context, taskBlockBytes(block));
     finishDigest(comparand, context);
 }
-
-SignatureOutcome checkSignature(const NumberArea& comparand, const SignatureBlock& signature, const PublicKey& key,
-                                NumberArea& decrypted)
-{
-    SignatureOutcome outcome;
-    outcome.status = decryptSignature(decrypted, signature, key);
-    outcome.matches = outcome.status == 0 && compareNumberAreas(comparand, decrypted) == 0;
-    return outcome;
-}

@@ -1,7 +1,8 @@
 #pragma once
 // The digests of an IGC file's two checks: the flight stream rebuilt from the flight
 // lines, and the task block rebuilt from the task lines with its tail completed from
-// the flight. Both are held against their signatures with the key from the G records.
+// the flight. Both are held against their signatures with the key from the G records
+// by the one check of both programs, verifyComparand (signature.h).
 #include <cstdint>
 
 #include "igc_file.h"
@@ -13,12 +14,3 @@ void digestRebuiltFlight(const VerifierState& state, NumberArea& comparand);
 // The rebuilt block with the flight's date and serial number in its tail; its digest,
 // placed in the comparand.
 void digestRebuiltTask(const VerifierState& state, NumberArea& comparand);
-
-// The outcome of one signature check after the key was found trusted.
-struct SignatureOutcome {
-    int16_t status = 0;  // of the modular exponentiation; 0: decrypted
-    bool matches = false;
-};
-
-SignatureOutcome checkSignature(const NumberArea& comparand, const SignatureBlock& signature, const PublicKey& key,
-                                NumberArea& decrypted);

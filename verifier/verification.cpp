@@ -3,16 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "fatal_exit.h"
+#include "exit_codes.h"
+#include "messages.h"
 #include "signature_checks.h"
-#include "trusted_keys.h"
 
 namespace {
-
-// Code page 437: 0x81 = u umlaut, 0x84 = a umlaut.
-constexpr char DECRYPTING[] = "Entschl\x81ssele Signatur: ";
-constexpr char FLIGHT_UNCHANGED[] = "\nOK! Die Flugdaten wurden nicht ge\x84ndert!\n\n";
-constexpr char TASK_UNCHANGED[] = "\nOK! Die Flugaufgabe wurde nicht ge\x84ndert!\n\n";
 
 struct Console {
     bool printing;
@@ -23,15 +18,18 @@ void print(const Console& console, const char* text)
     if (console.printing) std::fputs(text, stdout);
 }
 
-// The status line, then 0 when the signature matches the digest, else the exit code.
+// One signature check over the digest in the comparand: the status line once the key was
+// found trusted, then 0 when the signature matches, else the exit code.
 int checkAgainst(const Console& console, const NumberArea& comparand, const SignatureBlock& signature,
                  const PublicKey& key, int changedCode)
 {
     NumberArea decrypted{};
-    SignatureOutcome outcome = checkSignature(comparand, signature, key, decrypted);
-    if (console.printing) std::printf("Status %d -> %s\n", outcome.status, outcome.status == 0 ? "OK" : "Fehler!");
-    if (outcome.status != 0) return EXIT_CANNOT_DECRYPT;
-    return outcome.matches ? EXIT_OK : changedCode;
+    int16_t status = 0;
+    const int verdict = verifyComparand(comparand, decrypted, signature, key, status);
+    if (verdict == SIGNATURE_UNTRUSTED_KEY) return EXIT_CANNOT_DECRYPT;
+    if (console.printing) printStatusLine(status);
+    if (verdict == SIGNATURE_UNDECRYPTABLE) return EXIT_CANNOT_DECRYPT;
+    return verdict == SIGNATURE_VALID ? EXIT_OK : changedCode;
 }
 
 }  // namespace
@@ -40,13 +38,12 @@ Verdict runVerification(VerifierState& state, ByteSource& source, bool printing)
 {
     const Console console{printing};
     state.flight.showProgress = printing;
-    if (readIgcFile(state, source) != READ_OK) return {EXIT_UNKNOWN_RECORD, {}};
+    if (readIgcFile(state, source) != READ_OK) return {EXIT_UNKNOWN_TAG, {}};
     print(console, "OK\n");
 
     NumberArea comparand{};
     digestRebuiltFlight(state, comparand);
-    print(console, DECRYPTING);
-    if (!isTrustedKey(state.key)) return {EXIT_CANNOT_DECRYPT, {}};
+    print(console, DECRYPTING_TEXT);
     if (int code = checkAgainst(console, comparand, state.flightSignature, state.key, EXIT_FLIGHT_CHANGED)) {
         return {code, {}};
     }
@@ -58,17 +55,17 @@ Verdict runVerification(VerifierState& state, ByteSource& source, bool printing)
         if (flightLine.kind != LineDifferenceKind::NONE) return {EXIT_FLIGHT_CHANGED, flightLine};
         if (!state.task.taskSeen) return {EXIT_FLIGHT_CHANGED, anyLine};
     }
-    print(console, FLIGHT_UNCHANGED);
+    print(console, FLIGHT_UNCHANGED_TEXT);
     if (!state.task.taskSeen) return {EXIT_OK, {}};
 
     digestRebuiltTask(state, comparand);
     print(console, "Lese Aufgabe: OK\n");
-    print(console, DECRYPTING);
+    print(console, DECRYPTING_TEXT);
     if (int code = checkAgainst(console, comparand, state.taskSignature, state.key, EXIT_TASK_CHANGED)) {
         return {code, {}};
     }
     if (anyLine.kind != LineDifferenceKind::NONE) return {EXIT_TASK_CHANGED, anyLine};
-    print(console, TASK_UNCHANGED);
+    print(console, TASK_UNCHANGED_TEXT);
     return {EXIT_OK, {}};
 }
 

@@ -64,7 +64,7 @@ TEST_F(ByteChanges, ChangedContainersNeverConvertToAnythingButTheSignedFlight)
         const Bytes t = changeTask ? withChanges(task, random, what) : task;
         ConversionOutcome outcome = convertInProcess(f, t);
         ASSERT_TRUE(isConverterCode(outcome.exitCode)) << outcome.exitCode << " case " << i << ": " << what;
-        if (outcome.exitCode == code::OK) {
+        if (outcome.exitCode == EXIT_OK) {
             ++accepted;
             ASSERT_EQ(outcome.igcText, expected)
                 << "case " << i << (changeTask ? " (task) " : " (flight) ") << what;
@@ -79,14 +79,14 @@ TEST_F(ByteChanges, ChangedIgcFilesPassOnlyWhenTheirLinesAreTheSignedFilesLines)
 {
     std::mt19937 random(SEED + 1);
     for (const std::string* original : {&sampleIgcWithTask(), &sampleIgcWithoutTask()}) {
-        ASSERT_EQ(verifyInProcess(*original), code::OK);
+        ASSERT_EQ(verifyInProcess(*original), EXIT_OK);
         const std::vector<std::string> lines = significantLines(*original);
         for (int i = 0; i < 4000; ++i) {
             std::string what;
             const std::string changed = withChanges(*original, random, what);
             const int exitCode = verifyInProcess(changed);
             ASSERT_TRUE(isVerifierCode(exitCode)) << exitCode << " case " << i << ": " << what;
-            if (exitCode == code::OK) {
+            if (exitCode == EXIT_OK) {
                 ASSERT_EQ(significantLines(changed), lines) << "case " << i << ": " << what;
             }
         }
@@ -116,15 +116,15 @@ TEST(ByteChangeRuns, TheConverterAgreesWithItsReadingCode)
         RunResult run = programs.convert();
         ASSERT_EQ(run.signal, 0) << "case " << i << ": " << what;
         ASSERT_EQ(run.exitCode, predicted.exitCode) << "case " << i << ": " << what << "\n" << run.out << run.err;
-        if (run.exitCode == code::OK) {
+        if (run.exitCode == EXIT_OK) {
             EXPECT_EQ(readFileText(programs / OUTPUT_NAME), predicted.igcText) << "case " << i;
             EXPECT_EQ(run.err, "");
         } else {
             EXPECT_EQ(readFileText(programs / OUTPUT_NAME), previous) << "case " << i;
             std::string text;
-            if (run.exitCode == code::TOO_LARGE) text = changeTask ? TASK_NAME : FLIGHT_NAME;
-            if (run.exitCode == code::TASK_NOT_TEXT) text = TASK_NAME;
-            if (run.exitCode == code::UNKNOWN_TAG || run.exitCode == code::NOT_DSF) text = FLIGHT_NAME;
+            if (run.exitCode == EXIT_TOO_LARGE) text = changeTask ? TASK_NAME : FLIGHT_NAME;
+            if (run.exitCode == EXIT_TASK_NOT_TEXT) text = TASK_NAME;
+            if (run.exitCode == EXIT_UNKNOWN_TAG || run.exitCode == EXIT_WRONG_FORMAT) text = FLIGHT_NAME;
             EXPECT_EQ(run.err, converterMessage(run.exitCode, text)) << "case " << i;
         }
         EXPECT_EQ(folderListing(programs.dir.path()).size(), 6u) << "a temporary file was left, case " << i;
@@ -144,9 +144,9 @@ TEST(ByteChangeRuns, TheVerifierAgreesWithItsReadingCode)
         ASSERT_EQ(run.signal, 0) << "case " << i << ": " << what;
         const VerificationOutcome predicted = verifyInProcessNamingTheLine(changed);
         ASSERT_EQ(run.exitCode, predicted.exitCode) << "case " << i << ": " << what << "\n" << run.out << run.err;
-        const std::string text = predicted.exitCode == code::UNKNOWN_TAG ? OUTPUT_NAME : "";
+        const std::string text = predicted.exitCode == EXIT_UNKNOWN_TAG ? OUTPUT_NAME : "";
         const std::string named = predicted.namedLine.empty() ? "" : predicted.namedLine + "\n";
-        EXPECT_EQ(run.err, predicted.exitCode == code::OK ? "" : verifierMessage(predicted.exitCode, text) + named)
+        EXPECT_EQ(run.err, predicted.exitCode == EXIT_OK ? "" : verifierMessage(predicted.exitCode, text) + named)
             << "case " << i;
     }
 }

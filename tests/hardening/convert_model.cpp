@@ -30,40 +30,40 @@ int checkTask(Run& run, const Bytes& bytes)
     md5Init(run.digest);
     DsfInput input = memoryInput(bytes);
     if (readTaskContainer(input, run.task, run.taskSignature, run.key, run.digest, nullptr) != DSF_OK) {
-        return code::TOO_LARGE;
+        return EXIT_TOO_LARGE;
     }
     digestIntoComparand(run.comparand, run.digest);
-    if (!isTrustedKey(run.key)) return code::CANNOT_DECRYPT;
-    if (decryptSignature(run.decrypted, run.taskSignature, run.key) != 0) return code::CHANGED;
-    if (compareNumberAreas(run.comparand, run.decrypted) != 0) return code::CHANGED;
+    if (!isTrustedKey(run.key)) return EXIT_CANNOT_DECRYPT;
+    if (decryptSignature(run.decrypted, run.taskSignature, run.key) != 0) return EXIT_FLIGHT_CHANGED;
+    if (compareNumberAreas(run.comparand, run.decrypted) != 0) return EXIT_FLIGHT_CHANGED;
     parseTaskPoints(run.task);
     trimTaskSlots(run.task);
-    if (!taskRecordsAreText(run.task)) return code::TASK_NOT_TEXT;
+    if (!taskRecordsAreText(run.task)) return EXIT_TASK_NOT_TEXT;
     run.task.taskPresent = true;
-    return code::OK;
+    return EXIT_OK;
 }
 
 int readFlight(Run& run, const Bytes& bytes)
 {
     DsfInput input = memoryInput(bytes);
-    if (!readHeaderLine(input)) return code::NOT_DSF;
+    if (!readHeaderLine(input)) return EXIT_WRONG_FORMAT;
     skipHeaderByte(input);
     run.records.reset(new FlightRecord[FLIGHT_BUFFER_SLOTS]());
     int status = readFlightTags(input, run.flight, run.key, FlightBuffer(run.records.get(), FLIGHT_BUFFER_SLOTS));
-    if (status == DSF_UNKNOWN_TAG) return code::UNKNOWN_TAG;
-    if (status == DSF_TOO_LARGE) return code::TOO_LARGE;
-    return code::OK;
+    if (status == DSF_UNKNOWN_TAG) return EXIT_UNKNOWN_TAG;
+    if (status == DSF_TOO_LARGE) return EXIT_TOO_LARGE;
+    return EXIT_OK;
 }
 
 int checkFlight(Run& run)
 {
-    if (!isTrustedKey(run.key)) return code::CANNOT_DECRYPT;
-    if (decryptSignature(run.decrypted, run.flight.flightSignature, run.key) != 0) return code::CANNOT_DECRYPT;
+    if (!isTrustedKey(run.key)) return EXIT_CANNOT_DECRYPT;
+    if (decryptSignature(run.decrypted, run.flight.flightSignature, run.key) != 0) return EXIT_CANNOT_DECRYPT;
     run.comparand = NumberArea{};
     md5Init(run.digest);
     digestFlightStream(run.digest, flightStreamOf(run.flight, std::span<const FlightRecord>(run.records.get(), FLIGHT_BUFFER_SLOTS)));
     digestIntoComparand(run.comparand, run.digest);
-    return compareNumberAreas(run.comparand, run.decrypted) == 0 ? code::OK : code::CHANGED;
+    return compareNumberAreas(run.comparand, run.decrypted) == 0 ? EXIT_OK : EXIT_FLIGHT_CHANGED;
 }
 
 }  // namespace
@@ -79,18 +79,18 @@ ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Byte
     ConversionOutcome outcome;
     if (task) {
         outcome.exitCode = checkTask(run, *task);
-        if (outcome.exitCode != code::OK) return outcome;
+        if (outcome.exitCode != EXIT_OK) return outcome;
     }
     outcome.exitCode = readFlight(run, flight);
-    if (outcome.exitCode != code::OK) return outcome;
+    if (outcome.exitCode != EXIT_OK) return outcome;
     outcome.exitCode = checkFlight(run);
-    if (outcome.exitCode != code::OK) return outcome;
+    if (outcome.exitCode != EXIT_OK) return outcome;
 
     const IgcContent input = igcContentOf(run.flight, std::span<const FlightRecord>(run.records.get(), FLIGHT_BUFFER_SLOTS),
                                           run.taskSignature, run.key, run.task);
     IgcSink sink = stringSink(outcome.igcText);
     if (writeIgcRecords(sink, input) != IGC_WRITTEN) {
-        outcome.exitCode = code::UNKNOWN_RECORD;
+        outcome.exitCode = EXIT_UNKNOWN_RECORD_KIND;
         outcome.igcText.clear();
     }
     return outcome;

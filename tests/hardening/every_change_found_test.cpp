@@ -36,7 +36,7 @@ protected:
     static void expectFound(const std::string& changed, const std::string& what)
     {
         const int exitCode = verifyInProcess(changed);
-        ASSERT_NE(exitCode, code::OK) << what;
+        ASSERT_NE(exitCode, EXIT_OK) << what;
         ASSERT_TRUE(isVerifierCode(exitCode)) << what;
     }
 };
@@ -44,7 +44,7 @@ protected:
 TEST_F(EveryChange, OfOneCharacterInARecordIsFound)
 {
     for (const std::string* original : {&sampleIgcWithTask(), &sampleIgcWithoutTask()}) {
-        ASSERT_EQ(verifyInProcess(*original), code::OK);
+        ASSERT_EQ(verifyInProcess(*original), EXIT_OK);
         for (const Span& line : lineSpans(*original)) {
             // Every byte of the line and its line feed; the carriage return may go.
             for (std::size_t at = line.start; at <= line.start + line.length + 1; ++at) {
@@ -82,7 +82,7 @@ TEST_F(EveryChange, OfACommentOrALineEndsCarriageReturnPasses)
         changed += "L" + original.substr(line.start, line.length) + "\t\x01\x7F\xFF\r\n";
         changed += original.substr(line.start, line.length) + "\n";
     }
-    EXPECT_EQ(verifyInProcess(changed), code::OK);
+    EXPECT_EQ(verifyInProcess(changed), EXIT_OK);
 }
 
 }  // namespace

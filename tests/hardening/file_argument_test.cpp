@@ -19,8 +19,8 @@ TEST(FileArguments, AnEmptyFlightContainerIsNoDsfFile)
     Installed programs;
     writeFileText(programs / FLIGHT_NAME, "");
     RunResult run = programs.convert();
-    EXPECT_EQ(run.exitCode, code::NOT_DSF);
-    EXPECT_EQ(run.err, converterMessage(code::NOT_DSF, FLIGHT_NAME));
+    EXPECT_EQ(run.exitCode, EXIT_WRONG_FORMAT);
+    EXPECT_EQ(run.err, converterMessage(EXIT_WRONG_FORMAT, FLIGHT_NAME));
     EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME));
 }
 
@@ -32,9 +32,9 @@ TEST(FileArguments, AnEmptyTaskContainerFailsTheTaskCheck)
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
     writeFileText(programs / TASK_NAME, "");
     RunResult run = programs.convert();
-    EXPECT_EQ(run.exitCode, code::CANNOT_DECRYPT);
+    EXPECT_EQ(run.exitCode, EXIT_CANNOT_DECRYPT);
     EXPECT_NE(run.out.find("Headerfehler\n"), std::string::npos);
-    EXPECT_EQ(run.err, converterMessage(code::CANNOT_DECRYPT));
+    EXPECT_EQ(run.err, converterMessage(EXIT_CANNOT_DECRYPT));
     EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME));
 }
 
@@ -44,8 +44,8 @@ TEST(FileArguments, AnEmptyIgcFileCannotBeDecrypted)
     Installed programs;
     writeFileText(programs / OUTPUT_NAME, "");
     RunResult run = programs.verify();
-    EXPECT_EQ(run.exitCode, code::CANNOT_DECRYPT);
-    EXPECT_EQ(run.err, verifierMessage(code::CANNOT_DECRYPT));
+    EXPECT_EQ(run.exitCode, EXIT_CANNOT_DECRYPT);
+    EXPECT_EQ(run.err, verifierMessage(EXIT_CANNOT_DECRYPT));
 }
 
 // A folder opens for reading on some systems and then fails every read; both programs
@@ -56,12 +56,12 @@ TEST(FileArguments, AFolderCannotBeOpened)
     fs::create_directory(programs / FLIGHT_NAME);
     fs::create_directory(programs / "17HD0012.igc");
     RunResult convert = programs.convert();
-    EXPECT_EQ(convert.exitCode, code::CANNOT_OPEN);
-    EXPECT_EQ(convert.err, converterMessage(code::CANNOT_OPEN, FLIGHT_NAME));
+    EXPECT_EQ(convert.exitCode, EXIT_CANNOT_OPEN);
+    EXPECT_EQ(convert.err, converterMessage(EXIT_CANNOT_OPEN, FLIGHT_NAME));
     EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME));
     RunResult verify = programs.verify("17HD0012.igc");
-    EXPECT_EQ(verify.exitCode, code::CANNOT_OPEN);
-    EXPECT_EQ(verify.err, verifierMessage(code::CANNOT_OPEN, "17HD0012.igc"));
+    EXPECT_EQ(verify.exitCode, EXIT_CANNOT_OPEN);
+    EXPECT_EQ(verify.err, verifierMessage(EXIT_CANNOT_OPEN, "17HD0012.igc"));
 }
 
 // A folder in place of the task container is a task file that cannot be opened: the
@@ -72,7 +72,7 @@ TEST(FileArguments, AFolderInPlaceOfTheTaskContainerIsNoTask)
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
     fs::create_directory(programs / TASK_NAME);
     RunResult run = programs.convert();
-    EXPECT_EQ(run.exitCode, code::OK) << run.err;
+    EXPECT_EQ(run.exitCode, EXIT_OK) << run.err;
     EXPECT_NE(run.out.find(TASK_NAME + std::string(": Failed\n")), std::string::npos);
     EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithoutTask());
 }
@@ -86,11 +86,11 @@ TEST(FileArguments, AnUnreadableFileCannotBeOpened)
     fs::permissions(programs / FLIGHT_NAME, fs::perms::none);
     fs::permissions(programs / OUTPUT_NAME, fs::perms::none);
     RunResult convert = programs.convert();
-    EXPECT_EQ(convert.exitCode, code::CANNOT_OPEN);
-    EXPECT_EQ(convert.err, converterMessage(code::CANNOT_OPEN, FLIGHT_NAME));
+    EXPECT_EQ(convert.exitCode, EXIT_CANNOT_OPEN);
+    EXPECT_EQ(convert.err, converterMessage(EXIT_CANNOT_OPEN, FLIGHT_NAME));
     RunResult verify = programs.verify();
-    EXPECT_EQ(verify.exitCode, code::CANNOT_OPEN);
-    EXPECT_EQ(verify.err, verifierMessage(code::CANNOT_OPEN, OUTPUT_NAME));
+    EXPECT_EQ(verify.exitCode, EXIT_CANNOT_OPEN);
+    EXPECT_EQ(verify.err, verifierMessage(EXIT_CANNOT_OPEN, OUTPUT_NAME));
 }
 
 // A link is followed for reading; the output goes beside the name given.
@@ -101,14 +101,14 @@ TEST(FileArguments, SymbolicLinksAreReadThrough)
     writeFileBytes(programs / "store" / "flight.bin", sampleFlight());
     fs::create_symlink("store/flight.bin", programs / FLIGHT_NAME);
     RunResult convert = programs.convert();
-    EXPECT_EQ(convert.exitCode, code::OK) << convert.err;
+    EXPECT_EQ(convert.exitCode, EXIT_OK) << convert.err;
     EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithoutTask());
     EXPECT_EQ(folderListing(programs / "store"), std::vector<std::string>{"flight.bin"});
 
     fs::rename(programs / OUTPUT_NAME, programs / "store" / "flight.igc");
     fs::create_symlink("store/flight.igc", programs / "17HD0012.igc");
     RunResult verify = programs.verify("17HD0012.igc");
-    EXPECT_EQ(verify.exitCode, code::OK) << verify.err;
+    EXPECT_EQ(verify.exitCode, EXIT_OK) << verify.err;
 }
 
 TEST(FileArguments, ADanglingLinkCannotBeOpened)
@@ -117,11 +117,11 @@ TEST(FileArguments, ADanglingLinkCannotBeOpened)
     fs::create_symlink("nowhere/flight.bin", programs / FLIGHT_NAME);
     fs::create_symlink("nowhere/flight.igc", programs / OUTPUT_NAME);
     RunResult convert = programs.convert();
-    EXPECT_EQ(convert.exitCode, code::CANNOT_OPEN);
-    EXPECT_EQ(convert.err, converterMessage(code::CANNOT_OPEN, FLIGHT_NAME));
+    EXPECT_EQ(convert.exitCode, EXIT_CANNOT_OPEN);
+    EXPECT_EQ(convert.err, converterMessage(EXIT_CANNOT_OPEN, FLIGHT_NAME));
     RunResult verify = programs.verify();
-    EXPECT_EQ(verify.exitCode, code::CANNOT_OPEN);
-    EXPECT_EQ(verify.err, verifierMessage(code::CANNOT_OPEN, OUTPUT_NAME));
+    EXPECT_EQ(verify.exitCode, EXIT_CANNOT_OPEN);
+    EXPECT_EQ(verify.err, verifierMessage(EXIT_CANNOT_OPEN, OUTPUT_NAME));
     EXPECT_FALSE(fs::exists(programs / "nowhere"));
 }
 
@@ -135,7 +135,7 @@ TEST(FileArguments, AnOutputLinkIsReplacedNotWrittenThrough)
     writeFileText(programs / "elsewhere" / "keep.txt", PREVIOUS);
     fs::create_symlink("elsewhere/keep.txt", programs / OUTPUT_NAME);
     RunResult run = programs.convert();
-    EXPECT_EQ(run.exitCode, code::OK) << run.err;
+    EXPECT_EQ(run.exitCode, EXIT_OK) << run.err;
     EXPECT_EQ(readFileText(programs / "elsewhere" / "keep.txt"), PREVIOUS);
     EXPECT_FALSE(fs::is_symlink(programs / OUTPUT_NAME));
     EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithoutTask());

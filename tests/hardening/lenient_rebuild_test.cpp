@@ -31,18 +31,18 @@ std::vector<Alteration> alterations()
         return line;
     };
     return {
-        {"longitude minutes + 65536", FIX, fixWith(19, "71286"), code::CHANGED},
-        {"longitude degrees + 256", FIX, fixWith(16, "262"), code::CHANGED},
-        {"pressure altitude + 65536", FIX, fixWith(26, "65981"), code::CHANGED},
-        {"GPS altitude + 65536", FIX, fixWith(31, "65988"), code::CHANGED},
-        {"extension value + 16", FIX, fixWith(36, "16"), code::CHANGED},
-        {"datum + 256", "HFDTM100", "HFDTM356", code::CHANGED},
-        {"task point thousandths + 65536", "C5214366N", "C5279902N", code::TASK_CHANGED},
-        {"a photo mark announced at the end", "", "E120000PEVFoto-Markierung\r\n", code::CHANGED},
+        {"longitude minutes + 65536", FIX, fixWith(19, "71286"), EXIT_FLIGHT_CHANGED},
+        {"longitude degrees + 256", FIX, fixWith(16, "262"), EXIT_FLIGHT_CHANGED},
+        {"pressure altitude + 65536", FIX, fixWith(26, "65981"), EXIT_FLIGHT_CHANGED},
+        {"GPS altitude + 65536", FIX, fixWith(31, "65988"), EXIT_FLIGHT_CHANGED},
+        {"extension value + 16", FIX, fixWith(36, "16"), EXIT_FLIGHT_CHANGED},
+        {"datum + 256", "HFDTM100", "HFDTM356", EXIT_FLIGHT_CHANGED},
+        {"task point thousandths + 65536", "C5214366N", "C5279902N", EXIT_TASK_CHANGED},
+        {"a photo mark announced at the end", "", "E120000PEVFoto-Markierung\r\n", EXIT_FLIGHT_CHANGED},
         {"a photo mark announced before a switch-on", "\nE100000PON", "\nE095959MRKFoto-Markierung\r\nE100000PON",
-         code::CHANGED},
+         EXIT_FLIGHT_CHANGED},
         {"a switch-off announced before a photo mark", "\nE100015PEV", "\nE100014POF000000\r\nE100015PEV",
-         code::CHANGED},
+         EXIT_FLIGHT_CHANGED},
     };
 }
 
@@ -58,7 +58,7 @@ std::string altered(const Alteration& a)
 TEST(AlterationsTheRebuildCannotTell, FailTheirCheckInProcess)
 {
     trustKeysInProcess(trustedKeysText());
-    ASSERT_EQ(verifyInProcess(sampleIgcWithTask()), code::OK);
+    ASSERT_EQ(verifyInProcess(sampleIgcWithTask()), EXIT_OK);
     for (const Alteration& a : alterations()) EXPECT_EQ(verifyInProcess(altered(a)), a.exitCode) << a.what;
 }
 

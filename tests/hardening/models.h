@@ -10,38 +10,21 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
+#include "exit_codes.h"
 
-// The exit codes of both programs (the source folders of both are on this program's
-// include path, and both have a fatal_exit.h, so the tests spell the codes here).
-namespace code {
-constexpr int OK = 0;
-constexpr int UNKNOWN_TAG = 2;        // logtrans: a flight container tag; logverif: a line's first letter
-constexpr int USAGE = 3;
-constexpr int CANNOT_OPEN = 4;
-constexpr int BAD_NAME = 5;
-constexpr int NOT_DSF = 6;            // logtrans only
-constexpr int CANNOT_DECRYPT = 7;
-constexpr int CANNOT_WRITE = 8;       // logtrans only
-constexpr int CHANGED = 9;            // the flight data (logtrans: or the task) were changed
-constexpr int TASK_CHANGED = 10;      // logverif only
-constexpr int UNKNOWN_RECORD = 11;    // logtrans: a flight record of unknown kind
-constexpr int TOO_LARGE = 12;         // logtrans: a block beyond its area
-constexpr int OUTPUT_IS_INPUT = 13;   // logtrans
-constexpr int TASK_NOT_TEXT = 14;     // logtrans: a task text holds a control byte
-}  // namespace code
+using Bytes = std::vector<uint8_t>;
 
 // The codes each program may end with on any input whose name is a valid short name.
 inline bool isConverterCode(int c)
 {
-    return c == code::OK || c == code::UNKNOWN_TAG || c == code::CANNOT_OPEN || c == code::NOT_DSF ||
-           c == code::CANNOT_DECRYPT || c == code::CANNOT_WRITE || c == code::CHANGED ||
-           c == code::UNKNOWN_RECORD || c == code::TOO_LARGE || c == code::TASK_NOT_TEXT;
+    return c == EXIT_OK || c == EXIT_UNKNOWN_TAG || c == EXIT_CANNOT_OPEN || c == EXIT_WRONG_FORMAT ||
+           c == EXIT_CANNOT_DECRYPT || c == EXIT_CANNOT_WRITE || c == EXIT_FLIGHT_CHANGED ||
+           c == EXIT_UNKNOWN_RECORD_KIND || c == EXIT_TOO_LARGE || c == EXIT_TASK_NOT_TEXT;
 }
 inline bool isVerifierCode(int c)
 {
-    return c == code::OK || c == code::UNKNOWN_TAG || c == code::CANNOT_OPEN || c == code::CANNOT_DECRYPT ||
-           c == code::CHANGED || c == code::TASK_CHANGED;
+    return c == EXIT_OK || c == EXIT_UNKNOWN_TAG || c == EXIT_CANNOT_OPEN || c == EXIT_CANNOT_DECRYPT ||
+           c == EXIT_FLIGHT_CHANGED || c == EXIT_TASK_CHANGED;
 }
 
 struct ConversionOutcome {

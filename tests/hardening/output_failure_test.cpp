@@ -33,8 +33,8 @@ TEST(OutputFailures, AFolderWithoutWritePermission)
     fs::permissions(programs / "flights", fs::perms::owner_read | fs::perms::owner_exec);
     RunResult run = programs.convert(std::string("flights/") + FLIGHT_NAME);
     fs::permissions(programs / "flights", fs::perms::owner_all);
-    EXPECT_EQ(run.exitCode, code::CANNOT_WRITE);
-    EXPECT_EQ(run.err, converterMessage(code::CANNOT_WRITE, std::string("flights/") + OUTPUT_NAME));
+    EXPECT_EQ(run.exitCode, EXIT_CANNOT_WRITE);
+    EXPECT_EQ(run.err, converterMessage(EXIT_CANNOT_WRITE, std::string("flights/") + OUTPUT_NAME));
     EXPECT_EQ(folderListing(programs / "flights"), std::vector<std::string>{FLIGHT_NAME});
 }
 
@@ -50,8 +50,8 @@ TEST(OutputFailures, ADiskThatFillsUpWhileTheIgcFileIsWritten)
         writeFileBytes(programs / TASK_NAME, sampleTask());
         writeFileText(programs / OUTPUT_NAME, PREVIOUS);
         RunResult run = programs.convert(FLIGHT_NAME, {.fileSizeLimit = limit});
-        EXPECT_EQ(run.exitCode, code::CANNOT_WRITE) << "limit " << limit << "\n" << run.err;
-        EXPECT_EQ(run.err, converterMessage(code::CANNOT_WRITE, OUTPUT_NAME)) << "limit " << limit;
+        EXPECT_EQ(run.exitCode, EXIT_CANNOT_WRITE) << "limit " << limit << "\n" << run.err;
+        EXPECT_EQ(run.err, converterMessage(EXIT_CANNOT_WRITE, OUTPUT_NAME)) << "limit " << limit;
         EXPECT_EQ(readFileText(programs / OUTPUT_NAME), PREVIOUS) << "limit " << limit;
         EXPECT_EQ(folderListing(programs.dir.path()), inputsAndPrograms(true)) << "limit " << limit;
     }
@@ -59,7 +59,7 @@ TEST(OutputFailures, ADiskThatFillsUpWhileTheIgcFileIsWritten)
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
     writeFileBytes(programs / TASK_NAME, sampleTask());
     RunResult run = programs.convert(FLIGHT_NAME, {.fileSizeLimit = full});
-    EXPECT_EQ(run.exitCode, code::OK) << run.err;
+    EXPECT_EQ(run.exitCode, EXIT_OK) << run.err;
     EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
 }
 
@@ -85,8 +85,8 @@ TEST(OutputFailures, ACloseThatReportsAnErrorKeepsTheEarlierFile)
         writeFileBytes(programs / TASK_NAME, sampleTask());
         if (earlier) writeFileText(programs / OUTPUT_NAME, PREVIOUS);
         RunResult run = programs.convert(FLIGHT_NAME, failingClose(".tmp"));
-        EXPECT_EQ(run.exitCode, code::CANNOT_WRITE) << run.err;
-        EXPECT_EQ(run.err, converterMessage(code::CANNOT_WRITE, OUTPUT_NAME));
+        EXPECT_EQ(run.exitCode, EXIT_CANNOT_WRITE) << run.err;
+        EXPECT_EQ(run.err, converterMessage(EXIT_CANNOT_WRITE, OUTPUT_NAME));
         EXPECT_NE(run.out.find("Konvertierung der Flugdaten: "), std::string::npos) << run.out;
         EXPECT_FALSE(run.out.ends_with("OK\n")) << run.out;
         if (earlier) {
@@ -100,7 +100,7 @@ TEST(OutputFailures, ACloseThatReportsAnErrorKeepsTheEarlierFile)
     writeFileBytes(programs / TASK_NAME, sampleTask());
     writeFileText(programs / OUTPUT_NAME, PREVIOUS);
     RunResult run = programs.convert(FLIGHT_NAME, failingClose(".no-such-file"));
-    EXPECT_EQ(run.exitCode, code::OK) << run.err;
+    EXPECT_EQ(run.exitCode, EXIT_OK) << run.err;
     EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
 }
 
@@ -111,8 +111,8 @@ TEST(OutputFailures, AFolderInTheOutputsPlace)
     writeFileBytes(programs / TASK_NAME, sampleTask());
     fs::create_directory(programs / OUTPUT_NAME);
     RunResult run = programs.convert();
-    EXPECT_EQ(run.exitCode, code::CANNOT_WRITE);
-    EXPECT_EQ(run.err, converterMessage(code::CANNOT_WRITE, OUTPUT_NAME));
+    EXPECT_EQ(run.exitCode, EXIT_CANNOT_WRITE);
+    EXPECT_EQ(run.err, converterMessage(EXIT_CANNOT_WRITE, OUTPUT_NAME));
     EXPECT_TRUE(fs::is_directory(programs / OUTPUT_NAME));
     EXPECT_TRUE(fs::is_empty(programs / OUTPUT_NAME));
     EXPECT_EQ(folderListing(programs.dir.path()), inputsAndPrograms(true));
@@ -126,26 +126,26 @@ TEST(OutputFailures, StandardOutputClosed)
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
     writeFileBytes(programs / TASK_NAME, sampleTask());
     RunResult convert = programs.convert(FLIGHT_NAME, {.closeStdout = true});
-    EXPECT_EQ(convert.exitCode, code::OK) << convert.err;
+    EXPECT_EQ(convert.exitCode, EXIT_OK) << convert.err;
     EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
 
     RunResult verify = programs.verify(OUTPUT_NAME, {.closeStdout = true});
-    EXPECT_EQ(verify.exitCode, code::OK) << verify.err;
+    EXPECT_EQ(verify.exitCode, EXIT_OK) << verify.err;
 
     std::string changedTask = sampleIgcWithTask();
     changedTask.replace(changedTask.find("Porta"), 5, "Porto");
     writeFileText(programs / "17HD0012.igc", changedTask);
     verify = programs.verify("17HD0012.igc", {.closeStdout = true});
-    EXPECT_EQ(verify.exitCode, code::TASK_CHANGED);
-    EXPECT_EQ(verify.err, verifierMessage(code::TASK_CHANGED));
+    EXPECT_EQ(verify.exitCode, EXIT_TASK_CHANGED);
+    EXPECT_EQ(verify.err, verifierMessage(EXIT_TASK_CHANGED));
 
     Bytes changedFlight = sampleFlight();
     changedFlight[60] ^= 1;  // a byte of the first record
     writeFileBytes(programs / FLIGHT_NAME, changedFlight);
     fs::remove(programs / OUTPUT_NAME);
     convert = programs.convert(FLIGHT_NAME, {.closeStdout = true});
-    EXPECT_EQ(convert.exitCode, code::CHANGED);
-    EXPECT_EQ(convert.err, converterMessage(code::CHANGED));
+    EXPECT_EQ(convert.exitCode, EXIT_FLIGHT_CHANGED);
+    EXPECT_EQ(convert.err, converterMessage(EXIT_FLIGHT_CHANGED));
     EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME));
 }
 

@@ -71,17 +71,17 @@ bool cutsOnlyTrailingZeroRecordBytes(const dsf::Container& c, std::size_t cut)
 // decrypted; with the key, whatever else is missing has changed the signed data.
 int expectedFlightCode(const dsf::Container& c, std::size_t cut, std::size_t size)
 {
-    if (cut < dsf::HEADER_LINE.size()) return code::NOT_DSF;
-    if (cut < keyEnd(c)) return code::CANNOT_DECRYPT;
-    if (cutsOnlyTrailingZeroRecordBytes(c, cut)) return code::OK;
-    return cut < size ? code::CHANGED : code::OK;
+    if (cut < dsf::HEADER_LINE.size()) return EXIT_WRONG_FORMAT;
+    if (cut < keyEnd(c)) return EXIT_CANNOT_DECRYPT;
+    if (cutsOnlyTrailingZeroRecordBytes(c, cut)) return EXIT_OK;
+    return cut < size ? EXIT_FLIGHT_CHANGED : EXIT_OK;
 }
 
 // A task container that ends before its whole key has no trusted key: its signature
 // cannot be decrypted. With the key, whatever else is missing has changed the task.
 int expectedTaskCode(const dsf::Container& c, std::size_t cut)
 {
-    return cut < keyEnd(c) ? code::CANNOT_DECRYPT : code::CHANGED;
+    return cut < keyEnd(c) ? EXIT_CANNOT_DECRYPT : EXIT_FLIGHT_CHANGED;
 }
 
 class ContainerTruncation : public ::testing::Test {
@@ -108,7 +108,7 @@ TEST_F(ContainerTruncation, EveryCutOfATaskContainerEndsTheRun)
         ConversionOutcome outcome = convertInProcess(flight, dsf::truncated(task, cut));
         ASSERT_EQ(outcome.exitCode, expectedTaskCode(sampleTaskContainer(), cut)) << "cut at " << cut;
     }
-    EXPECT_EQ(convertInProcess(flight, task).exitCode, code::OK);
+    EXPECT_EQ(convertInProcess(flight, task).exitCode, EXIT_OK);
 }
 
 // The program itself at the boundary cuts: its code and message, and the earlier output
@@ -126,9 +126,9 @@ TEST(ContainerTruncationRuns, FlightContainerCutsEndAsTheModelSaysAndWriteNothin
             const auto before = folderListing(programs.dir.path());
             RunResult run = programs.convert();
             const int expected = expectedFlightCode(c, cut, bytes.size());
-            if (expected == code::OK) continue;  // the data read are the signed ones
+            if (expected == EXIT_OK) continue;  // the data read are the signed ones
             ASSERT_EQ(run.exitCode, expected) << "cut at " << cut << "\n" << run.out << run.err;
-            const std::string text = expected == code::CHANGED || expected == code::CANNOT_DECRYPT ? "" : FLIGHT_NAME;
+            const std::string text = expected == EXIT_FLIGHT_CHANGED || expected == EXIT_CANNOT_DECRYPT ? "" : FLIGHT_NAME;
             EXPECT_EQ(run.err, converterMessage(expected, text)) << "cut at " << cut;
             EXPECT_EQ(readFileText(programs / OUTPUT_NAME), previous) << "cut at " << cut;
             EXPECT_EQ(folderListing(programs.dir.path()), before) << "cut at " << cut;

@@ -109,14 +109,14 @@ TEST(TrustedKeysFile, EachProgramTrustsOnlyWhatAKeyLineSays)
         writeFileText(programs / "17HD3MV2.igc", sampleIgcWithoutTask());
         RunResult convert = programs.convert();
         RunResult verify = programs.verify("17HD3MV2.igc");
-        const int expected = c.trusted ? code::OK : code::CANNOT_DECRYPT;
+        const int expected = c.trusted ? EXIT_OK : EXIT_CANNOT_DECRYPT;
         EXPECT_EQ(convert.exitCode, expected) << c.what << "\n" << convert.err;
         EXPECT_EQ(verify.exitCode, expected) << c.what << "\n" << verify.err;
         expectWarnings(convert.err, c, keyFileBeside(programs));
         expectWarnings(verify.err, c, keyFileBeside(programs));
         if (!c.trusted) {
-            EXPECT_TRUE(convert.err.ends_with(converterMessage(code::CANNOT_DECRYPT))) << c.what;
-            EXPECT_TRUE(verify.err.ends_with(verifierMessage(code::CANNOT_DECRYPT))) << c.what;
+            EXPECT_TRUE(convert.err.ends_with(converterMessage(EXIT_CANNOT_DECRYPT))) << c.what;
+            EXPECT_TRUE(verify.err.ends_with(verifierMessage(EXIT_CANNOT_DECRYPT))) << c.what;
             EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME)) << c.what;
         }
     }
@@ -136,16 +136,16 @@ TEST(TrustedKeysFile, AMissingFileTrustsNoKeyAndSaysWhereItWasSought)
     ASSERT_NE(warning.find(keyFileBeside(programs) + ", dann "), std::string::npos) << warning;
 
     RunResult convert = programs.convert();
-    EXPECT_EQ(convert.exitCode, code::CANNOT_DECRYPT);
-    EXPECT_EQ(convert.err, warning + converterMessage(code::CANNOT_DECRYPT));
+    EXPECT_EQ(convert.exitCode, EXIT_CANNOT_DECRYPT);
+    EXPECT_EQ(convert.err, warning + converterMessage(EXIT_CANNOT_DECRYPT));
     RunResult verify = programs.verify("17HD3MV2.igc");
-    EXPECT_EQ(verify.exitCode, code::CANNOT_DECRYPT);
-    EXPECT_EQ(verify.err, warning + verifierMessage(code::CANNOT_DECRYPT));
+    EXPECT_EQ(verify.exitCode, EXIT_CANNOT_DECRYPT);
+    EXPECT_EQ(verify.err, warning + verifierMessage(EXIT_CANNOT_DECRYPT));
 
     writeFileBytes(programs / TASK_NAME, sampleTask());
     convert = programs.convert();
-    EXPECT_EQ(convert.exitCode, code::CANNOT_DECRYPT);
-    EXPECT_EQ(convert.err, warning + converterMessage(code::CANNOT_DECRYPT));
+    EXPECT_EQ(convert.exitCode, EXIT_CANNOT_DECRYPT);
+    EXPECT_EQ(convert.err, warning + converterMessage(EXIT_CANNOT_DECRYPT));
     EXPECT_EQ(convert.out.find("Flugdaten " + std::string(FLIGHT_NAME)), std::string::npos) << "the flight was opened";
 }
 
@@ -156,10 +156,10 @@ TEST(TrustedKeysFile, AFileWithAByteOrderMarkTrustsItsFirstLine)
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
     writeFileBytes(programs / TASK_NAME, sampleTask());
     RunResult convert = programs.convert();
-    EXPECT_EQ(convert.exitCode, code::OK) << convert.err;
+    EXPECT_EQ(convert.exitCode, EXIT_OK) << convert.err;
     EXPECT_EQ(convert.err, "");
     RunResult verify = programs.verify();
-    EXPECT_EQ(verify.exitCode, code::OK) << verify.err;
+    EXPECT_EQ(verify.exitCode, EXIT_OK) << verify.err;
     EXPECT_EQ(verify.err, "");
 }
 
@@ -173,7 +173,7 @@ TEST(TrustedKeysFile, AFileThatCannotBeReadTrustsNoKeyAndSaysSo)
         fs::create_directory(programs / "trusted-keys.txt");
         writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
         RunResult run = programs.convert();
-        EXPECT_EQ(run.exitCode, code::CANNOT_DECRYPT);
+        EXPECT_EQ(run.exitCode, EXIT_CANNOT_DECRYPT);
         EXPECT_NE(run.err.find(unreadable), std::string::npos) << run.err;
     }
     if (geteuid() == 0) GTEST_SKIP() << "runs as root, for whom file permissions do not stop reading";
@@ -181,7 +181,7 @@ TEST(TrustedKeysFile, AFileThatCannotBeReadTrustsNoKeyAndSaysSo)
     fs::permissions(programs / "trusted-keys.txt", fs::perms::none);
     writeFileText(programs / "17HD3MV2.igc", sampleIgcWithoutTask());
     RunResult run = programs.verify("17HD3MV2.igc");
-    EXPECT_EQ(run.exitCode, code::CANNOT_DECRYPT);
+    EXPECT_EQ(run.exitCode, EXIT_CANNOT_DECRYPT);
     EXPECT_NE(run.err.find(unreadable), std::string::npos) << run.err;
 }
 

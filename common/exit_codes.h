@@ -1,0 +1,19 @@
+#pragma once
+// The exit codes of both programs: one numbering, each code's meaning the same in both.
+// A program that never ends with a code keeps its number free.
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_NO_MEMORY = 1;            // logtrans: the flight record buffer
+constexpr int EXIT_UNKNOWN_TAG = 2;          // logtrans: a container tag; logverif: a line's first character
+constexpr int EXIT_USAGE = 3;                // not exactly one argument
+constexpr int EXIT_CANNOT_OPEN = 4;          // text: the argument
+constexpr int EXIT_BAD_NAME = 5;             // not an IGC file name; text: the argument
+constexpr int EXIT_WRONG_FORMAT = 6;         // logtrans: not a DSF container; text: the argument
+constexpr int EXIT_CANNOT_DECRYPT = 7;       // a key not trusted, or a signature that does not decrypt
+constexpr int EXIT_CANNOT_WRITE = 8;         // logtrans: the IGC file; text: its name
+constexpr int EXIT_FLIGHT_CHANGED = 9;       // logtrans: the flight data or the task declaration
+constexpr int EXIT_TASK_CHANGED = 10;        // logverif only
+constexpr int EXIT_UNKNOWN_RECORD_KIND = 11; // logtrans: a flight record of unknown kind; text: the argument
+constexpr int EXIT_TOO_LARGE = 12;           // logtrans: a block beyond its area; text: the container
+constexpr int EXIT_OUTPUT_IS_INPUT = 13;     // logtrans: the argument ends in .igc; text: the argument
+constexpr int EXIT_TASK_NOT_TEXT = 14;       // logtrans: a task text holds a control byte; text: the task file
