@@ -1,11 +1,14 @@
 // make-largest: writes the largest flight the data model allows into a folder, for the
-// end-to-end benchmark: the signed flight container NAME.dsf with 10000 records, its task
-// container NAME.dfo with 14 turn points, and a trusted-keys.txt that trusts their key.
+// end-to-end benchmark and the IGC conformance check: the signed flight container NAME.dsf
+// with 10000 records, its task container NAME.dfo with 14 turn points, a trusted-keys.txt
+// that trusts their key, and NAME.txt, the flight as a make-dsf description (from which
+// make-dsf builds the same two containers).
 //
 //   make-largest FOLDER        prints the path of the flight container
 #include <cstdio>
 #include <string>
 
+#include "description.h"
 #include "dsf_builder.h"
 #include "largest_flight.h"
 
@@ -20,6 +23,17 @@ bool writeFile(const std::string& path, const void* bytes, std::size_t size)
 }
 
 bool writeBytes(const std::string& path, const dsf::Bytes& bytes) { return writeFile(path, bytes.data(), bytes.size()); }
+
+std::string described()
+{
+    description::Description d;
+    d.keyPath = dsf::testKeyPath(largest::KEY_NAME);
+    d.flight = largest::largestFlight();
+    d.hasTask = true;
+    d.task = largest::largestTask();
+    return "# The largest flight the data model allows (tools/largest_flight.h), written by make-largest.\n" +
+           description::describe(d);
+}
 
 }  // namespace
 
@@ -36,8 +50,10 @@ int main(int argc, char** argv)
     const dsf::Bytes flight = dsf::containerBytes(dsf::flightContainer(largest::largestFlight(), key));
     const dsf::Bytes task = dsf::containerBytes(dsf::taskContainer(dsf::taskBlock(largest::largestTask()), key));
     const std::string keys = dsf::trustedKeyLine(key) + "\n";
+    const std::string text = described();
     if (!writeBytes(base + ".dsf", flight) || !writeBytes(base + ".dfo", task) ||
-        !writeFile(folder + "trusted-keys.txt", keys.data(), keys.size())) {
+        !writeFile(folder + "trusted-keys.txt", keys.data(), keys.size()) ||
+        !writeFile(base + ".txt", text.data(), text.size())) {
         std::fprintf(stderr, "make-largest: cannot write into %s\n", argv[1]);
         return 1;
     }
