@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <string>
 
-#include "description.h"
 #include "dsf_builder.h"
 #include "largest_flight.h"
 
@@ -23,17 +22,6 @@ bool writeFile(const std::string& path, const void* bytes, std::size_t size)
 }
 
 bool writeBytes(const std::string& path, const dsf::Bytes& bytes) { return writeFile(path, bytes.data(), bytes.size()); }
-
-std::string described()
-{
-    description::Description d;
-    d.keyPath = dsf::testKeyPath(largest::KEY_NAME);
-    d.flight = largest::largestFlight();
-    d.hasTask = true;
-    d.task = largest::largestTask();
-    return "# The largest flight the data model allows (tools/largest_flight.h), written by make-largest.\n" +
-           description::describe(d);
-}
 
 }  // namespace
 
@@ -50,7 +38,8 @@ int main(int argc, char** argv)
     const dsf::Bytes flight = dsf::containerBytes(dsf::flightContainer(largest::largestFlight(), key));
     const dsf::Bytes task = dsf::containerBytes(dsf::taskContainer(dsf::taskBlock(largest::largestTask()), key));
     const std::string keys = dsf::trustedKeyLine(key) + "\n";
-    const std::string text = described();
+    const std::string text = "# The largest flight the data model allows (tools/largest_flight.h)\n" +
+                             description::describe(largest::largestDescription());
     if (!writeBytes(base + ".dsf", flight) || !writeBytes(base + ".dfo", task) ||
         !writeFile(folder + "trusted-keys.txt", keys.data(), keys.size()) ||
         !writeFile(base + ".txt", text.data(), text.size())) {

@@ -11,16 +11,6 @@
 
 namespace {
 
-description::Description largestDescription()
-{
-    description::Description d;
-    d.keyPath = dsf::testKeyPath(largest::KEY_NAME);
-    d.flight = largest::largestFlight();
-    d.hasTask = true;
-    d.task = largest::largestTask();
-    return d;
-}
-
 // Every field the text form has: both hemispheres, invalid fixes, negative altitudes, a
 // switch state other than on and off, a stored record size, a vacant turn point, point
 // names with blanks, the older task layout.
@@ -59,7 +49,7 @@ dsf::Bytes taskBytes(const description::Description& d)
 
 TEST(Description, ReadsBackAsTheFlightAndTaskItDescribes)
 {
-    for (const description::Description& written : {largestDescription(), oddDescription()}) {
+    for (const description::Description& written : {largest::largestDescription(), oddDescription()}) {
         ScratchDir scratch;
         writeFileText(scratch / "flight.txt", description::describe(written));
         const description::Description read = description::readDescription((scratch / "flight.txt").string());
