@@ -1,4 +1,5 @@
-# Installation: both programs, their manual pages and an example key file.
+# Installation: both programs, tools/key-line as logtools-key-line, the manual pages and an
+# example key file.
 #
 # An installed program first looks for trusted-keys.txt beside its executable and
 # otherwise reads the system-wide file below (on Windows, and in the WebAssembly module,
@@ -18,17 +19,28 @@ foreach(program logtrans logverif)
   endif()
 endforeach()
 
-# The manual pages name the files where the Debian package places them; a build for
-# another prefix gets pages that name its own.
-foreach(page logtrans.1 logverif.1)
-  file(READ ${PROJECT_SOURCE_DIR}/man/${page} text)
-  string(REPLACE "/etc/logtools" "${CMAKE_INSTALL_FULL_SYSCONFDIR}/logtools" text "${text}")
-  string(REPLACE "/usr/share/doc/logtools/" "${CMAKE_INSTALL_FULL_DOCDIR}/" text "${text}")
-  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/man/${page} CONTENT "${text}" @ONLY)
+# tools/key-line, which the manual pages tell users to run to trust a key, as
+# logtools-key-line (a shell script around the openssl command, so not on Windows).
+if(NOT WIN32)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/key-line DESTINATION ${CMAKE_INSTALL_BINDIR}
+          RENAME logtools-key-line)
+endif()
+
+# The manual pages name the files where this installation places them: the system-wide
+# key file as it is built into the programs, and the example key file under the prefix
+# that the installation uses (also one given to `cmake --install --prefix`), so they are
+# written when they are installed.
+set(LOGTOOLS_MAN_PAGES logtrans.1 logverif.1 logtools-key-line.1)
+install(CODE "
+  set(LOGTOOLS_MAN_PAGES [[${LOGTOOLS_MAN_PAGES}]])
+  set(LOGTOOLS_MAN_SOURCE_DIR [[${PROJECT_SOURCE_DIR}/man]])
+  set(LOGTOOLS_MAN_OUTPUT_DIR [[${PROJECT_BINARY_DIR}/man]])
+  set(LOGTOOLS_SYSCONFDIR [[${CMAKE_INSTALL_FULL_SYSCONFDIR}]])
+  set(LOGTOOLS_DOCDIR [[${CMAKE_INSTALL_DOCDIR}]])
+  include([[${PROJECT_SOURCE_DIR}/cmake/ManPages.cmake]])")
+foreach(page ${LOGTOOLS_MAN_PAGES})
   install(FILES ${PROJECT_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/man/logtrans.1 ${PROJECT_SOURCE_DIR}/man/logverif.1)
 
 # The sample key file is documentation, never the active setting: it trusts a test key
 # whose private half is public.

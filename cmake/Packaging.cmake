@@ -11,7 +11,8 @@ set(CPACK_PACKAGE_DESCRIPTION
   "logtrans checks the signatures of a flight recorder's flight container (DSF format)\n"
   "and of the task declaration beside it and writes the flight as an IGC file.\n"
   "logverif checks such an IGC file and tells whether the flight data or the task\n"
-  "were changed. Both accept only keys listed in a trusted-keys file.")
+  "were changed. Both accept only keys listed in a trusted-keys file.\n"
+  "logtools-key-line turns a recorder maker's RSA public key into a line of that file.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
@@ -21,7 +22,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The run-time dependencies (libc, the C++ run-time) are read off the programs.
+# The run-time dependencies (libc, the C++ run-time) are read off the programs and added to
+# these: logtools-key-line runs the openssl command.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "openssl")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 include(CPack)

@@ -145,12 +145,17 @@ std::optional<TestKey> readTestKey(const std::string& path)
     return key;
 }
 
+std::string testKeyPath(std::string_view name)
+{
+    return std::string(DSF_TEST_KEYS_DIR) + "/" + std::string(name) + ".txt";
+}
+
 const TestKey& testKey(std::string_view name)
 {
     static std::map<std::string, TestKey, std::less<>> cache;
     auto found = cache.find(name);
     if (found != cache.end()) return found->second;
-    std::string path = std::string(DSF_TEST_KEYS_DIR) + "/" + std::string(name) + ".txt";
+    std::string path = testKeyPath(name);
     std::optional<TestKey> key = readTestKey(path);
     if (!key) {
         std::fprintf(stderr, "dsf_fixtures: cannot read test key %s\n", path.c_str());

@@ -68,6 +68,8 @@ struct TestKey {
 // lines, hexadecimal most significant digit first, "#" comments). Returns nullopt when
 // the file cannot be read or lacks a line.
 std::optional<TestKey> readTestKey(const std::string& path);
+// The path of tests/data/keys/NAME.txt in the source tree.
+std::string testKeyPath(std::string_view name);
 // The key NAME from tests/data/keys/NAME.txt of the source tree; aborts the test
 // program when it is missing (a broken checkout, not a test outcome).
 const TestKey& testKey(std::string_view name);

@@ -139,4 +139,14 @@ dsf::TaskFixture largestTask()
     return task;
 }
 
+description::Description largestDescription()
+{
+    description::Description d;
+    d.keyPath = dsf::testKeyPath(KEY_NAME);
+    d.flight = largestFlight();
+    d.hasTask = true;
+    d.task = largestTask();
+    return d;
+}
+
 }  // namespace largest

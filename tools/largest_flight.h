@@ -5,6 +5,7 @@
 // and point name at its full width. The same inputs on every call (a fixed seed).
 #include <string_view>
 
+#include "description.h"
 #include "dsf_builder.h"
 
 namespace largest {
@@ -20,5 +21,7 @@ inline constexpr int SWITCH_PAUSES = 3;  // switched off and on again in flight
 
 dsf::FlightFixture largestFlight();
 dsf::TaskFixture largestTask();
+// Both as a make-dsf description, with the path of their key file.
+description::Description largestDescription();
 
 }  // namespace largest

@@ -1,6 +1,8 @@
 // make-largest: writes the largest flight the data model allows into a folder, for the
-// end-to-end benchmark: the signed flight container NAME.dsf with 10000 records, its task
-// container NAME.dfo with 14 turn points, and a trusted-keys.txt that trusts their key.
+// end-to-end benchmark and the IGC conformance check: the signed flight container NAME.dsf
+// with 10000 records, its task container NAME.dfo with 14 turn points, a trusted-keys.txt
+// that trusts their key, and NAME.txt, the flight as a make-dsf description (from which
+// make-dsf builds the same two containers).
 //
 //   make-largest FOLDER        prints the path of the flight container
 #include <cstdio>
@@ -36,8 +38,11 @@ int main(int argc, char** argv)
     const dsf::Bytes flight = dsf::containerBytes(dsf::flightContainer(largest::largestFlight(), key));
     const dsf::Bytes task = dsf::containerBytes(dsf::taskContainer(dsf::taskBlock(largest::largestTask()), key));
     const std::string keys = dsf::trustedKeyLine(key) + "\n";
+    const std::string text = "# The largest flight the data model allows (tools/largest_flight.h)\n" +
+                             description::describe(largest::largestDescription());
     if (!writeBytes(base + ".dsf", flight) || !writeBytes(base + ".dfo", task) ||
-        !writeFile(folder + "trusted-keys.txt", keys.data(), keys.size())) {
+        !writeFile(folder + "trusted-keys.txt", keys.data(), keys.size()) ||
+        !writeFile(base + ".txt", text.data(), text.size())) {
         std::fprintf(stderr, "make-largest: cannot write into %s\n", argv[1]);
         return 1;
     }

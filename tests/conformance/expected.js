@@ -15,6 +15,8 @@ const DEFAULT_TASK = {
   gliderType: 'ASW 24',
   competitionClass: 'Standard',
   gliderId: 'D-1234',
+  taskType: 'Dreieck',
+  startType: 'Windenstart',
   firmware: { major: 3, minor: 2 },
 };
 
@@ -85,12 +87,14 @@ function parseDescription(text) {
       else if (keyword === 'glidertype') t.gliderType = restAfterKeyword(line);
       else if (keyword === 'class') t.competitionClass = restAfterKeyword(line);
       else if (keyword === 'gliderid') t.gliderId = restAfterKeyword(line);
+      else if (keyword === 'tasktype') t.taskType = restAfterKeyword(line);
+      else if (keyword === 'starttype') t.startType = restAfterKeyword(line);
       else if (keyword === 'takeoff' || keyword === 'start' || keyword === 'finish') t[keyword] = parsePoint(line);
       else if (keyword === 'turnpoint') {
         if (restAfterKeyword(line) === '-') throw new Error('the conformance cases hold no vacant turn point slots');
         t.turnPoints.push(parsePoint(line));
       } else if (keyword === 'firmware') t.firmware = { major: +w[1], minor: +w[2] };
-      else if (!['tasktype', 'starttype', 'flightnumber'].includes(keyword)) throw new Error(`unknown task line: ${line}`);
+      else if (keyword !== 'flightnumber') throw new Error(`unknown task line: ${line}`);
     }
   }
   return flight;
@@ -145,9 +149,16 @@ function expectedTask(flight) {
   };
 }
 
+// The texts of a task that the IGC file carries: the six text slots and the point names.
+function taskTexts(task) {
+  const points = [task.takeoff, task.start, ...task.turnPoints, task.finish].filter((p) => p);
+  return [task.pilot, task.gliderType, task.competitionClass, task.gliderId, task.taskType, task.startType,
+    ...points.map((p) => p.name)];
+}
+
 function expectedDate(flight) {
   const d = flight.date;
   return `${d.year}-${pad2(d.month)}-${pad2(d.day)}`;
 }
 
-module.exports = { parseDescription, expectedFixes, expectedTask, expectedDate };
+module.exports = { parseDescription, expectedFixes, expectedTask, expectedDate, taskTexts };

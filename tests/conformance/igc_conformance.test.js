@@ -14,37 +14,63 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const IGCParser = require('igc-parser');
-const { parseDescription, expectedFixes, expectedTask, expectedDate } = require('./expected');
+const { parseDescription, expectedFixes, expectedTask, expectedDate, taskTexts } = require('./expected');
 
 const casesDir = process.env.LOGTOOLS_CONFORMANCE_CASES;
 if (!casesDir) throw new Error('LOGTOOLS_CONFORMANCE_CASES is not set');
 
+// Descriptions and IGC files are read as latin1, which keeps every byte as the one
+// character of that number: the task texts of a case may hold code page 437 letters, and
+// the IGC file carries those bytes as they were declared.
 const cases = fs.readdirSync(casesDir)
   .filter((f) => f.endsWith('.txt') && f !== 'trusted-keys.txt')
   .sort()
   .map((f) => {
-    const flight = parseDescription(fs.readFileSync(path.join(casesDir, f), 'utf8'));
+    const flight = parseDescription(fs.readFileSync(path.join(casesDir, f), 'latin1'));
     flight.name = path.basename(f, '.txt');
-    // The file is ASCII text; latin1 keeps every byte as one character whatever it holds.
     return { flight, text: fs.readFileSync(path.join(casesDir, `${flight.name}.igc`), 'latin1') };
   });
+
+const NON_ASCII = /[\x80-\xff]/;
+const hasCodePage437Texts = (flight) => flight.task !== null && taskTexts(flight.task).some((t) => NON_ASCII.test(t));
+
+// The German letters of code page 437, the bytes the recorders' DOS software writes.
+const CODE_PAGE_437_LETTERS = {
+  '\x84': '\u00e4', '\x94': '\u00f6', '\x81': '\u00fc', '\x8e': '\u00c4', '\x99': '\u00d6', '\x9a': '\u00dc', '\xe1': '\u00df',
+};
+// A text in quotes, each control character that latin1 gives some bytes written as its
+// number (<81> for 0x81).
+const shown = (text) => JSON.stringify(text).replace(/[\x7f-\x9f]/g, (c) => `<${c.charCodeAt(0).toString(16)}>`);
+
+function fromCodePage437(text) {
+  return text.replace(/[\x80-\xff]/g, (byte) => {
+    const letter = CODE_PAGE_437_LETTERS[byte];
+    if (letter === undefined) throw new Error(`not a German letter of code page 437: 0x${byte.charCodeAt(0).toString(16)}`);
+    return letter;
+  });
+}
 
 const ONE_DAY = 24 * 3600 * 1000;
 // The coordinates travel in thousandths of a minute.
 const COORDINATE_TOLERANCE = 1e-9;
 
-test('there are cases in both record forms, with and without a task', () => {
+test('there are cases in both record forms, with and without a task, the largest flight, code page 437 texts', () => {
   assert.ok(cases.some((c) => c.flight.version > 256 && c.flight.task));
   assert.ok(cases.some((c) => c.flight.version > 256 && !c.flight.task));
   assert.ok(cases.some((c) => c.flight.version <= 256));
+  assert.ok(cases.some((c) => c.flight.records.length === 10000 && c.flight.task.turnPoints.length === 14));
+  assert.ok(cases.some((c) => c.flight.version > 256 && hasCodePage437Texts(c.flight)));
 });
 
-test('every line ends with CR LF and holds only printable ASCII', () => {
+test('every line ends with CR LF and holds only printable ASCII, but for declared code page 437 letters', () => {
   for (const { flight, text } of cases) {
     const lines = text.split('\r\n');
     assert.equal(lines.pop(), '', `${flight.name}: the file does not end with CR LF`);
     for (const [n, line] of lines.entries()) {
-      assert.match(line, /^[\x20-\x7e]+$/, `${flight.name} line ${n + 1}: ${JSON.stringify(line)}`);
+      // The H and C records carry the task texts as declared, their bytes unchanged.
+      const taskLine = (line[0] === 'H' || line[0] === 'C') && hasCodePage437Texts(flight);
+      assert.match(line, taskLine ? /^[\x20-\x7e\x80-\xff]+$/ : /^[\x20-\x7e]+$/,
+        `${flight.name} line ${n + 1}: ${JSON.stringify(line)}`);
     }
   }
 });
@@ -154,6 +180,52 @@ for (const { flight, text } of cases.filter((c) => c.flight.version > 256)) {
         assert.equal(got.name, `00000${want.name}`, `${where}: name`);
       }
     });
+  });
+}
+
+for (const { flight, text } of cases.filter((c) => c.flight.version > 256 && hasCodePage437Texts(c.flight))) {
+  test(`${flight.name}: task texts with code page 437 letters read as the bytes they are`, (t) => {
+    const task = expectedTask(flight);
+    const asLatin1 = IGCParser.parse(text);
+    // QUIRK: an IGC file is ASCII by its format, so a reader takes the task texts in the
+    // encoding it reads the file with. Read as UTF-8 (as a web portal commonly reads an
+    // upload), each code page 437 letter is a byte that UTF-8 cannot read and shows as
+    // U+FFFD; the texts here hold no sharp s before two umlauts, which would read as one
+    // other character instead.
+    const asUtf8 = IGCParser.parse(Buffer.from(text, 'latin1').toString('utf8'));
+    const unreadable = (declared) => declared.replace(/[\x80-\xff]/g, '\ufffd');
+    const fields = [
+      ['pilot', task.pilot, (igc) => igc.pilot, (s) => s.replace(/_/g, ' ')],
+      ['glider type', task.gliderType, (igc) => igc.gliderType, (s) => s.replace(/_/g, ' ')],
+      ['competition class', task.competitionClass, (igc) => igc.competitionClass, (s) => s.replace(/_/g, ' ')],
+      ['glider id', task.gliderId, (igc) => igc.registration, (s) => s.replace(/_/g, '-')],
+      ...task.points.map((p, n) => [`task point ${n}`, p.name, (igc) => igc.task.points[n].name, (s) => `00000${s}`]),
+    ];
+    for (const [what, declared, read, asRead] of fields) {
+      // Read as latin1 the reader keeps every byte, and code page 437 gives the letters back.
+      assert.equal(read(asLatin1), asRead(declared), `${flight.name} ${what}`);
+      assert.equal(fromCodePage437(read(asLatin1)), asRead(fromCodePage437(declared)), `${flight.name} ${what}`);
+      assert.equal(read(asUtf8), asRead(unreadable(declared)), `${flight.name} ${what} read as UTF-8`);
+      if (NON_ASCII.test(declared)) {
+        t.diagnostic(`${what}: declared ${shown(fromCodePage437(declared))}; igc-parser shows ` +
+          `${shown(read(asUtf8))} read as UTF-8, ${shown(read(asLatin1))} read as latin1`);
+      }
+    }
+    // The type of task and of start (HFTOT, HFTOS) are records igc-parser does not read.
+    // Everything else in the file reads alike either way.
+    assert.equal(asUtf8.fixes.length, asLatin1.fixes.length);
+    assert.deepEqual(asUtf8.fixes, asLatin1.fixes);
+  });
+}
+
+for (const { flight, text } of cases.filter((c) => c.flight.records.length === 10000)) {
+  test(`${flight.name}: the largest flight reads whole`, (t) => {
+    const igc = IGCParser.parse(text);
+    // The fix and task point checks above cover it; this states its size as read.
+    assert.equal(igc.fixes.length, expectedFixes(flight).length);
+    assert.equal(igc.task.points.length, expectedTask(flight).points.length);
+    t.diagnostic(`igc-parser reads ${igc.fixes.length} fixes and ${igc.task.points.length} task points ` +
+      `(${igc.task.numTurnpoints} turn points), texts of ${igc.pilot.length} characters`);
   });
 }
 
