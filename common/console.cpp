@@ -50,22 +50,22 @@ void advanceSpinner(ProgressSpinner& spinner, uint32_t index)
     std::fflush(stdout);  // a progress display must be seen while the file is read
 }
 
+std::string fatalMessageText(const MessageTable& messages, int code, std::string_view text)
+{
+    std::string written = "\a";
+    const char* message = (code >= 0 && code < MESSAGE_CODES) ? messages[code] : nullptr;
+    if (message == nullptr) return written;
+    std::string_view format(message);
+    const std::size_t at = format.find("%s");
+    if (at == std::string_view::npos) return written.append(format);
+    return written.append(format.substr(0, at)).append(text).append(format.substr(at + 2));
+}
+
 void fatalExitWith(const MessageTable& messages, int code, std::string_view text, std::string_view detail)
 {
     std::fflush(stdout);
-    std::fputc('\a', stderr);
-    const char* message = (code >= 0 && code < MESSAGE_CODES) ? messages[code] : nullptr;
-    if (message != nullptr) {
-        std::string_view format(message);
-        std::size_t at = format.find("%s");
-        if (at == std::string_view::npos) {
-            std::fputs(message, stderr);
-        } else {
-            std::fwrite(format.data(), 1, at, stderr);
-            std::fwrite(text.data(), 1, text.size(), stderr);
-            std::fputs(message + at + 2, stderr);
-        }
-    }
+    const std::string written = fatalMessageText(messages, code, text);
+    std::fwrite(written.data(), 1, written.size(), stderr);
     if (!detail.empty()) {
         std::fwrite(detail.data(), 1, detail.size(), stderr);
         std::fputc('\n', stderr);

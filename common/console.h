@@ -3,6 +3,7 @@
 // and the single message-and-exit routine. All text is code page 437.
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 constexpr int BANNER_WIDTH = 79;
@@ -19,6 +20,10 @@ void advanceSpinner(ProgressSpinner& spinner, uint32_t index);
 // Messages by exit code; nullptr where a code has no message.
 constexpr int MESSAGE_CODES = 16;
 using MessageTable = const char* const[MESSAGE_CODES];
+
+// BEL and the code's message (its "%s" replaced by `text`), as a fatal exit writes it; only
+// BEL for a code without a message.
+std::string fatalMessageText(const MessageTable& messages, int code, std::string_view text);
 
 // Flushes standard output, writes BEL and the code's message (its "%s" replaced by
 // `text`) to standard error, then `detail` as a line of its own when there is one, and

@@ -1,5 +1,7 @@
 #include "samples.h"
 
+#include "messages.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -27,47 +29,6 @@ dsf::TaskFixture taskFixture()
     task.turnPoints = {dsf::PointText{"Porta", "521422N", "0085418E"}, std::nullopt};
     task.finish = dsf::PointText{"Oerlinghausen", "515602N", "0083940E"};
     return task;
-}
-
-const char* const CONVERTER_MESSAGES[] = {
-    "",
-    "Fehler! Nicht genug Hauptspeicher zur Verf\x81gung.\n",
-    "Fehler! Unbekannte Kennung in Datei %s.\n",
-    "Fehler! Aufruf: logtrans <dsffilename>\n",
-    "Fehler! Datei %s kann nicht ge\x94" "ffnet werden.\n",
-    "Fehler! Ung\x81ltiger Dateiname %s.\n",
-    "Fehler! Datei %s ist keine DSF-Datei.\n",
-    "Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n",
-    "Fehler! Datei %s kann nicht geschrieben werden.\n",
-    "\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n",
-    "",
-    "Fehler! Unbekannte Datensatzart in Datei %s.\n",
-    "Fehler! Datei %s enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n",
-    "Fehler! Die Ausgabedatei w\x81rde die Flugdaten %s \x81" "berschreiben.\n",
-    "Fehler! Ein Text der Aufgabe in Datei %s enth\x84lt ein Steuerzeichen.\n",
-};
-
-const char* const VERIFIER_MESSAGES[] = {
-    "",
-    "Fehler! Nicht genug Hauptspeicher zur Verf\x81gung.\n",
-    "Fehler! Unbekannte Kennung in Datei %s.\n",
-    "Fehler! Aufruf: logverif <igcfilename>\n",
-    "Fehler! Datei %s kann nicht ge\x94" "ffnet werden.\n",
-    "Fehler! Ung\x81ltiger Dateiname %s.\n",
-    "Fehler! Datei %s ist keine IGC-Datei.\n",
-    "Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n",
-    "",
-    "\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n",
-    "\nACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n",
-};
-
-std::string withText(const char* message, const std::string& text)
-{
-    std::string result = "\a";
-    std::string m = message;
-    std::size_t at = m.find("%s");
-    if (at != std::string::npos) m.replace(at, 2, text);
-    return result + m;
 }
 
 }  // namespace
@@ -145,12 +106,12 @@ RunResult Installed::verify(const std::string& argument, const RunOptions& extra
 
 std::string converterMessage(int exitCode, const std::string& text)
 {
-    return withText(CONVERTER_MESSAGES[exitCode], text);
+    return fatalMessageText(converterMessages(), exitCode, text);
 }
 
 std::string verifierMessage(int exitCode, const std::string& text)
 {
-    return withText(VERIFIER_MESSAGES[exitCode], text);
+    return fatalMessageText(verifierMessages(), exitCode, text);
 }
 
 std::vector<std::string> folderListing(const std::filesystem::path& folder)

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "long_name.h"
+#include "exit_codes.h"
+#include "messages.h"
 #include "run_recording.h"
 
 namespace {
@@ -172,14 +174,5 @@ std::string transcript(const std::string& fileName, Stage last, const std::strin
 
 std::string messageOf(int exitCode, const std::string& argument)
 {
-    switch (exitCode) {
-    case 2: return "\aFehler! Unbekannte Kennung in Datei " + argument + ".\n";
-    case 3: return "\aFehler! Aufruf: logverif <igcfilename>\n";
-    case 4: return "\aFehler! Datei " + argument + " kann nicht ge\x94" "ffnet werden.\n";
-    case 5: return "\aFehler! Ung\x81ltiger Dateiname " + argument + ".\n";
-    case 7: return "\aFehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n";
-    case 9: return "\a\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n";
-    case 10: return "\a\nACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n";
-    default: return "";
-    }
+    return exitCode == EXIT_OK ? "" : fatalMessageText(verifierMessages(), exitCode, argument);
 }

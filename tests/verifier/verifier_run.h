@@ -60,4 +60,5 @@ enum class Stage { Reading, FlightDecrypting, FlightStatus, FlightVerdict, TaskD
 std::string transcript(const std::string& fileName, Stage last, const std::string& spinner = "-\b",
                        int status = 0);
 
+// What standard error shows at the end with `exitCode`: nothing for 0, else BEL and the message.
 std::string messageOf(int exitCode, const std::string& argument = {});

@@ -24,7 +24,10 @@ before(() => {
 
 after(() => nativeLogverif.remove());
 
+// The native program names its own key file where the module names /logverif's, and,
+// when it finds none, also the system-wide file, which the module has not.
 function withKeysPathOfTheModule(stderr) {
+  stderr = withoutSystemKeysFile(stderr);
   const nativePath = Buffer.from(nativeLogverif.keysFile);
   const parts = [];
   let from = 0;
@@ -34,6 +37,11 @@ function withKeysPathOfTheModule(stderr) {
   }
   parts.push(stderr.subarray(from));
   return Buffer.concat(parts);
+}
+
+function withoutSystemKeysFile(stderr) {
+  const text = stderr.toString('latin1');
+  return Buffer.from(text.replace(/(\(gesucht: [^,)]*), dann [^)]*\)/, '$1)'), 'latin1');
 }
 
 function describeDifference(c, expected, actual) {

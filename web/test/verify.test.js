@@ -33,8 +33,11 @@ test('the sample: exit code, both streams as bytes and as text, the name explain
 
 test('a run ends with its exit code as a result; the host process goes on', async () => {
   const cases = [
-    { name: '91JD0011.igc', bytes: changedFix(sample.igc), keys: sample.keys, exitCode: 9, stderr: '\u0007\nACHTUNG! Die Flugdaten wurden geändert!\n' },
-    { name: '91JD0011.igc', bytes: sample.igc, keys: null, exitCode: 7, stderr: '\u0007Fehler! Entschlüsselung der Signatur nicht möglich.\n' },
+    { name: '91JD0011.igc', bytes: changedFix(sample.igc), keys: sample.keys, exitCode: 9,
+      stderr: '\u0007\nACHTUNG! Die Flugdaten wurden geändert!\nZeile 21 weicht ab, erwartet: B1058125029933N00956250EA009500097502N\n' },
+    { name: '91JD0011.igc', bytes: sample.igc, keys: null, exitCode: 7,
+      stderr: 'Warnung: keine Schlüsseldatei gefunden (gesucht: /logverif/trusted-keys.txt) - kein Schlüssel gilt als vertrauenswürdig.\n' +
+        '\u0007Fehler! Entschlüsselung der Signatur nicht möglich.\n' },
     { name: 'flight.igc', bytes: sample.igc, keys: sample.keys, exitCode: 5, stderr: '\u0007Fehler! Ungültiger Dateiname flight.igc.\n' },
     { name: '91JD0011.igc', bytes: Buffer.from('X\r\n'), keys: sample.keys, exitCode: 2, stderr: '\u0007Fehler! Unbekannte Kennung in Datei 91JD0011.igc.\n' },
   ];
