@@ -7,7 +7,7 @@
 #include <new>
 
 #include "converted_flight.h"
-#include "dsf_input.h"
+#include "byte_source.h"
 #include "dsf_reader.h"
 #include "fatal_exit.h"
 #include "igc_writer.h"
@@ -74,7 +74,7 @@ void checkTask(std::string taskFile)
         return;
     }
     startDigest();
-    DsfInput input = fileInput(file);
+    ByteSource input = sourceFromFile(file);
     if (readTaskContainer(input, state.task, state.taskSignature, state.key, state.digest, stdout) != DSF_OK) {
         fatalExit(EXIT_TOO_LARGE, taskFile);
     }
@@ -106,7 +106,7 @@ void readFlight(const std::string& argument)
     if (file == nullptr) fatalExit(EXIT_CANNOT_OPEN, argument);
     std::printf("OK\n");
 
-    DsfInput input = fileInput(file);
+    ByteSource input = sourceFromFile(file);
     if (!readHeaderLine(input)) fatalExit(EXIT_WRONG_FORMAT, argument);
     skipHeaderByte(input);
 

@@ -10,25 +10,25 @@ namespace {
 
 // A payload field read over the bytes of its current value, so that a field cut short by
 // the end of the file keeps the rest of what it held.
-uint16_t readLe16Over(DsfInput& input, uint16_t current)
+uint16_t readLe16Over(ByteSource& input, uint16_t current)
 {
     uint8_t bytes[2];
     storeLe16(bytes, current);
-    readInput(input, bytes);
+    readBytes(input, bytes);
     return loadLe16(bytes);
 }
 
-uint32_t readLe32Over(DsfInput& input, uint32_t current)
+uint32_t readLe32Over(ByteSource& input, uint32_t current)
 {
     uint8_t bytes[4];
     storeLe32(bytes, current);
-    readInput(input, bytes);
+    readBytes(input, bytes);
     return loadLe32(bytes);
 }
 
-uint8_t readByteOver(DsfInput& input, uint8_t current)
+uint8_t readByteOver(ByteSource& input, uint8_t current)
 {
-    int byte = readInputByte(input);
+    int byte = readByte(input);
     return byte < 0 ? current : static_cast<uint8_t>(byte);
 }
 
@@ -36,24 +36,24 @@ uint8_t readByteOver(DsfInput& input, uint8_t current)
 std::size_t numberBytes(uint16_t bitCount) { return (static_cast<std::size_t>(bitCount) + 7) / 8; }
 
 // A number into the start of its area; bytes beyond the new length keep what they held.
-int readNumberInto(DsfInput& input, NumberArea& area, uint16_t bitCount)
+int readNumberInto(ByteSource& input, NumberArea& area, uint16_t bitCount)
 {
     std::size_t length = numberBytes(bitCount);
     if (length > NUMBER_AREA_BYTES) return DSF_TOO_LARGE;
-    readInput(input, {areaBytes(area), length});
+    readBytes(input, {areaBytes(area), length});
     return DSF_OK;
 }
 
-int readSignature(DsfInput& input, SignatureBlock& signature)
+int readSignature(ByteSource& input, SignatureBlock& signature)
 {
     uint16_t bitCount = readLe16Over(input, 0);
-    skipInput(input, 1);
+    skipBytes(input, 1);
     return readNumberInto(input, signature, bitCount);
 }
 
 // Kind 1 is the public exponent, kind 2 the modulus (with its bit count); after any other
 // kind nothing more belongs to the part.
-int readKeyPart(DsfInput& input, PublicKey& key)
+int readKeyPart(ByteSource& input, PublicKey& key)
 {
     uint16_t bitCount = readLe16Over(input, 0);
     uint8_t kind = readByteOver(input, 0);
@@ -71,7 +71,7 @@ int readKeyPart(DsfInput& input, PublicKey& key)
 // and records missing at the end of the file are zero slots. `filledSlots` counts the
 // slots from 0 that may hold bytes (the buffer starts zeroed), which keeps the clearing
 // in proportion to what was read.
-int readRecordBlock(DsfInput& input, FlightData& flight, FlightBuffer flightBuffer, std::size_t& filledSlots)
+int readRecordBlock(ByteSource& input, FlightData& flight, FlightBuffer flightBuffer, std::size_t& filledSlots)
 {
     uint16_t count = readLe16Over(input, flight.recordCount);
     uint8_t size = readByteOver(input, flight.recordSize);
@@ -84,23 +84,23 @@ int readRecordBlock(DsfInput& input, FlightData& flight, FlightBuffer flightBuff
         // Records as large as their slots lie back to back in the buffer as in the file:
         // one read for the whole block.
         std::span<uint8_t> slots(reinterpret_cast<uint8_t*>(flightBuffer.data()), count * RECORD_SLOT_SIZE);
-        std::size_t read = readInput(input, slots);
+        std::size_t read = readBytes(input, slots);
         filledSlots = std::max(filledSlots, (read + RECORD_SLOT_SIZE - 1) / RECORD_SLOT_SIZE);
         return DSF_OK;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        std::size_t read = readInput(input, {flightBuffer[i].bytes.data(), size});
+        std::size_t read = readBytes(input, {flightBuffer[i].bytes.data(), size});
         if (read > 0) filledSlots = std::max(filledSlots, i + 1);
         if (read < size) break;  // the file ended
     }
     return DSF_OK;
 }
 
-void readDate(DsfInput& input, FlightDate& date)
+void readDate(ByteSource& input, FlightDate& date)
 {
     uint8_t bytes[4] = {date.day, date.month, 0, 0};
     storeLe16(bytes + 2, date.year);
-    readInput(input, bytes);
+    readBytes(input, bytes);
     date = FlightDate{bytes[0], bytes[1], loadLe16(bytes + 2)};
 }
 
@@ -113,22 +113,22 @@ FlightData emptyFlightData()
     return flight;
 }
 
-bool readHeaderLine(DsfInput& input)
+bool readHeaderLine(ByteSource& input)
 {
     char line[DSF_HEADER_BUFFER];
-    std::size_t length = readInputLine(input, line);
+    std::size_t length = readLineOf(input, line);
     return std::string_view(line, length) == std::string_view(DSF_HEADER_LINE);
 }
 
-void skipHeaderByte(DsfInput& input) { skipInput(input, 1); }
+void skipHeaderByte(ByteSource& input) { skipBytes(input, 1); }
 
-int readFlightTags(DsfInput& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer, int* unknownTag)
+int readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer, int* unknownTag)
 {
     std::size_t filledSlots = 0;
-    for (int tag = readInputByte(input); tag >= 0; tag = readInputByte(input)) {
+    for (int tag = readByte(input); tag >= 0; tag = readByte(input)) {
         int status = DSF_OK;
         switch (tag) {
-        case TAG_UNUSED: skipInput(input, 2); break;
+        case TAG_UNUSED: skipBytes(input, 2); break;
         case TAG_VERSION: flight.containerVersion = readLe16Over(input, flight.containerVersion); break;
         case TAG_SERIAL:
             flight.serialNumber = static_cast<int32_t>(readLe32Over(input, static_cast<uint32_t>(flight.serialNumber)));
@@ -148,15 +148,15 @@ int readFlightTags(DsfInput& input, FlightData& flight, PublicKey& key, FlightBu
     return DSF_OK;
 }
 
-int readTaskContainer(DsfInput& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
+int readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
                       Md5Context& digest, std::FILE* report)
 {
     if (!readHeaderLine(input) && report != nullptr) std::fputs("Headerfehler\n", report);
     skipHeaderByte(input);
-    for (int tag = readInputByte(input); tag >= 0; tag = readInputByte(input)) {
+    for (int tag = readByte(input); tag >= 0; tag = readByte(input)) {
         int status = DSF_OK;
         switch (tag) {
-        case TAG_UNUSED: skipInput(input, 2); break;
+        case TAG_UNUSED: skipBytes(input, 2); break;
         case TAG_SIGNATURE: status = readSignature(input, taskSignature); break;
         case TAG_KEY_PART: status = readKeyPart(input, key); break;
         case TAG_EMPTY: break;

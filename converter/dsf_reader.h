@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <span>
 
-#include "dsf_input.h"
+#include "byte_source.h"
 #include "flight_record.h"
 #include "md5.h"
 #include "signature.h"
@@ -56,9 +56,9 @@ using FlightBuffer = std::span<FlightRecord, FLIGHT_BUFFER_SLOTS>;
 // Reads the first line (at most 79 characters, up to and including a line feed) and
 // compares it with the header line; true when they are equal. An empty container counts
 // as a mismatch.
-bool readHeaderLine(DsfInput& input);
+bool readHeaderLine(ByteSource& input);
 // The one byte after the header line, whatever it holds.
-void skipHeaderByte(DsfInput& input);
+void skipHeaderByte(ByteSource& input);
 
 // The tag loop of a flight container, after the header and the skipped byte: values into
 // `flight`, key parts into `key`, record i of a record block into slot i of the buffer,
@@ -67,7 +67,7 @@ void skipHeaderByte(DsfInput& input);
 // (its value in *unknownTag when given), DSF_TOO_LARGE at a record block of more than
 // 10000 records or records longer than 16 bytes, or a signature or key part longer than
 // 160 bytes; nothing of such a block or part is stored.
-int readFlightTags(DsfInput& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer,
+int readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer,
                    int* unknownTag = nullptr);
 
 // A whole task container: the header line ("Headerfehler\n" to `report` on a mismatch,
@@ -76,5 +76,5 @@ int readFlightTags(DsfInput& input, FlightData& flight, PublicKey& key, FlightBu
 // tag 11 payloads go into `task` and into `digest`, which the caller has started.
 // `report` may be null (nothing printed). Returns DSF_OK or DSF_TOO_LARGE (a signature or
 // key part longer than 160 bytes).
-int readTaskContainer(DsfInput& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
+int readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
                       Md5Context& digest, std::FILE* report);

@@ -26,15 +26,15 @@ void writePaddedSlot(TaskBlock& block, int slot, const OldTaskBlock& old, int st
 
 }  // namespace
 
-void readTaskBlockPayload(DsfInput& input, TaskState& task, Md5Context& digest)
+void readTaskBlockPayload(ByteSource& input, TaskState& task, Md5Context& digest)
 {
-    readInput(input, bytesOf(task.block));
+    readBytes(input, bytesOf(task.block));
     md5UpdateBytes(digest, bytesOf(task.block));
 }
 
-void readOldTaskPayload(DsfInput& input, TaskState& task, Md5Context& digest)
+void readOldTaskPayload(ByteSource& input, TaskState& task, Md5Context& digest)
 {
-    readInput(input, bytesOf(task.oldBlock));
+    readBytes(input, bytesOf(task.oldBlock));
     md5UpdateBytes(digest, bytesOf(task.oldBlock));
     convertOldTaskBlock(task);
 }

@@ -4,16 +4,16 @@
 // as read.
 #include <cstdint>
 
-#include "dsf_input.h"
+#include "byte_source.h"
 #include "md5.h"
 #include "task_block.h"
 #include "task_points.h"
 
 // Tag 11: 956 bytes into the TaskBlock, then those 956 bytes into the digest. A payload
 // cut short by the end of the file keeps the rest of the block as it was.
-void readTaskBlockPayload(DsfInput& input, TaskState& task, Md5Context& digest);
+void readTaskBlockPayload(ByteSource& input, TaskState& task, Md5Context& digest);
 // Tag 10: 408 bytes into the OldTaskBlock, into the digest, then converted: the tail to
 // the TaskBlock tail, strings 0 to 9 into slots 0 to 9 and string 11 into the finish slot,
 // each as "%-40.40s" (string 10 has no slot).
-void readOldTaskPayload(DsfInput& input, TaskState& task, Md5Context& digest);
+void readOldTaskPayload(ByteSource& input, TaskState& task, Md5Context& digest);
 void convertOldTaskBlock(TaskState& task);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "byte_order.h"
-#include "dsf_input.h"
+#include "byte_source.h"
 #include "dsf_reader.h"
 #include "fuzz_keys.h"
 #include "converted_flight.h"
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    DsfInput input = memoryInput(std::span<const uint8_t>(data, size));
+    ByteSource input = sourceFromBytes(std::span<const uint8_t>(data, size));
     if (!readHeaderLine(input)) return 0;
     skipHeaderByte(input);
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dsf_builder.h"
-#include "dsf_input.h"
+#include "byte_source.h"
 #include "dsf_reader.h"
 #include "converted_flight.h"
 #include "igc_writer.h"
@@ -63,7 +63,7 @@ std::string igcText(const dsf::Bytes& flightBytes, const dsf::Bytes* taskBytes)
     SignatureBlock taskSignature{};
     PublicKey key{};
     if (taskBytes != nullptr) {
-        DsfInput taskInput = memoryInput(*taskBytes);
+        ByteSource taskInput = sourceFromBytes(*taskBytes);
         Md5Context digest;
         md5Init(digest);
         readTaskContainer(taskInput, task, taskSignature, key, digest, nullptr);
@@ -71,7 +71,7 @@ std::string igcText(const dsf::Bytes& flightBytes, const dsf::Bytes* taskBytes)
         trimTaskSlots(task);
         task.taskPresent = true;
     }
-    DsfInput input = memoryInput(flightBytes);
+    ByteSource input = sourceFromBytes(flightBytes);
     readHeaderLine(input);
     skipHeaderByte(input);
     std::vector<FlightRecord> records(FLIGHT_BUFFER_SLOTS);

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dsf_input.h"
+#include "byte_source.h"
 #include "dsf_reader.h"
 #include "fixed_fields.h"
 #include "fuzz_keys.h"
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     static std::FILE* report = std::fopen("/dev/null", "w");
-    DsfInput input = memoryInput(std::span<const uint8_t>(data, size));
+    ByteSource input = sourceFromBytes(std::span<const uint8_t>(data, size));
     TaskState task = emptyTaskState();
     SignatureBlock taskSignature{};
     PublicKey key{};

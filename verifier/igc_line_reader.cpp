@@ -5,18 +5,6 @@
 
 namespace {
 
-// The bytes not read yet: the rest of the memory input, or of the file's current block,
-// which is read anew once used up. Empty at the end of the input.
-std::span<const uint8_t> unreadBytes(ByteSource& source)
-{
-    if (source.file == nullptr) return source.bytes.subspan(std::min(source.position, source.bytes.size()));
-    if (source.position >= source.blockLength) {
-        source.blockLength = std::fread(source.block.data(), 1, source.block.size(), source.file);
-        source.position = 0;
-    }
-    return std::span<const uint8_t>(source.block.data() + source.position, source.blockLength - source.position);
-}
-
 // True when `bytes` holds a carriage return before its last byte.
 bool carriageReturnBeforeLast(std::span<const uint8_t> bytes)
 {
@@ -24,17 +12,6 @@ bool carriageReturnBeforeLast(std::span<const uint8_t> bytes)
 }
 
 }  // namespace
-
-ByteSource sourceFromFile(std::FILE* file) { return ByteSource{file, {}, 0, 0, {}}; }
-
-ByteSource sourceFromBytes(std::span<const uint8_t> bytes) { return ByteSource{nullptr, bytes, 0, 0, {}}; }
-
-bool rewindSource(ByteSource& source)
-{
-    source.position = 0;
-    source.blockLength = 0;
-    return source.file == nullptr || std::fseek(source.file, 0, SEEK_SET) == 0;
-}
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include <span>
 #include <string_view>
 
+#include "byte_source.h"
+
 // Every line the converter writes is far shorter; a longer line is kept only this far.
 constexpr std::size_t LINE_KEEP_LENGTH = 128;
 
@@ -24,25 +26,6 @@ struct IgcLine {
     bool lineEnd = false;             // it ended with a line feed; false for a last line without one
     bool loneCarriageReturn = false;  // a comment line with a carriage return that is not its line end
 };
-
-// A file is read in blocks of this size (as md5sum reads), not a character at a time.
-constexpr std::size_t FILE_BLOCK_SIZE = 32768;
-
-// Where the bytes come from: an open file (binary mode, no translation of line ends) or
-// bytes in memory.
-struct ByteSource {
-    std::FILE* file = nullptr;
-    std::span<const uint8_t> bytes{};
-    std::size_t position = 0;     // the next byte: of `bytes`, or of `block` for a file
-    std::size_t blockLength = 0;  // bytes of `block` that the last read of the file filled
-    std::array<uint8_t, FILE_BLOCK_SIZE> block{};
-};
-
-ByteSource sourceFromFile(std::FILE* file);
-ByteSource sourceFromBytes(std::span<const uint8_t> bytes);
-
-// Back to the first byte, for a second reading. False when the file cannot seek.
-bool rewindSource(ByteSource& source);
 
 // The next line, or nothing at the end of the input. Zero bytes and every other byte
 // stand in the text as they are. The text lies in `buffer` or in the source's own bytes

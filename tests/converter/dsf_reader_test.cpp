@@ -46,7 +46,7 @@ struct FlightRead {
 // Header check, skipped byte and tag loop, as the driver runs them.
 void readFlightInto(FlightRead& read, const Bytes& bytes)
 {
-    DsfInput input = memoryInput(bytes);
+    ByteSource input = sourceFromBytes(bytes);
     read.headerMatched = readHeaderLine(input);
     skipHeaderByte(input);
     read.status = readFlightTags(input, read.flight, read.key, FlightBuffer(read.buffer.get(), FLIGHT_BUFFER_SLOTS),
@@ -117,7 +117,7 @@ TEST(FlightContainer, HeaderLineMustMatchByteForByte)
     };
     for (const Case& c : cases) {
         Bytes bytes(c.firstLine.begin(), c.firstLine.end());
-        DsfInput input = memoryInput(bytes);
+        ByteSource input = sourceFromBytes(bytes);
         EXPECT_EQ(readHeaderLine(input), c.matches) << c.firstLine;
     }
 }
@@ -320,7 +320,7 @@ std::unique_ptr<TaskRead> readTask(const Bytes& bytes)
     std::FILE* report = std::tmpfile();
     Md5Context context;
     md5Init(context);
-    DsfInput input = memoryInput(bytes);
+    ByteSource input = sourceFromBytes(bytes);
     read->status = readTaskContainer(input, read->task, read->signature, read->key, context, report);
     md5Final(read->digest.data(), context);
     std::rewind(report);

@@ -230,7 +230,7 @@ TEST(OldTaskLayout, ThePayloadIsDigestedAsReadBeforeConversion)
     auto task = std::make_unique<TaskState>(emptyTaskState());
     Md5Context context;
     md5Init(context);
-    DsfInput input = memoryInput(payload);
+    ByteSource input = sourceFromBytes(payload);
     readOldTaskPayload(input, *task, context);
     dsf::Digest digest;
     md5Final(digest.data(), context);

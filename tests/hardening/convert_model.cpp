@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "converted_flight.h"
-#include "dsf_input.h"
+#include "byte_source.h"
 #include "dsf_reader.h"
 #include "igc_writer.h"
 #include "md5.h"
@@ -28,7 +28,7 @@ struct Run {
 int checkTask(Run& run, const Bytes& bytes)
 {
     md5Init(run.digest);
-    DsfInput input = memoryInput(bytes);
+    ByteSource input = sourceFromBytes(bytes);
     if (readTaskContainer(input, run.task, run.taskSignature, run.key, run.digest, nullptr) != DSF_OK) {
         return EXIT_TOO_LARGE;
     }
@@ -45,7 +45,7 @@ int checkTask(Run& run, const Bytes& bytes)
 
 int readFlight(Run& run, const Bytes& bytes)
 {
-    DsfInput input = memoryInput(bytes);
+    ByteSource input = sourceFromBytes(bytes);
     if (!readHeaderLine(input)) return EXIT_WRONG_FORMAT;
     skipHeaderByte(input);
     run.records.reset(new FlightRecord[FLIGHT_BUFFER_SLOTS]());

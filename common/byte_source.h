@@ -1,0 +1,42 @@
+#pragma once
+// Where both programs read their input from: an open file (binary mode, no translation
+// of line ends), read in blocks of 32 KiB as md5sum reads, or bytes in memory (tests and
+// fuzz targets read in-process). Reads past the end deliver fewer bytes and never fail
+// otherwise.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+constexpr std::size_t FILE_BLOCK_SIZE = 32768;
+
+struct ByteSource {
+    std::FILE* file = nullptr;
+    std::span<const uint8_t> bytes{};
+    std::size_t position = 0;     // the next byte: of `bytes`, or of `block` for a file
+    std::size_t blockLength = 0;  // bytes of `block` that the last read of the file filled
+    std::array<uint8_t, FILE_BLOCK_SIZE> block{};
+};
+
+ByteSource sourceFromFile(std::FILE* file);
+ByteSource sourceFromBytes(std::span<const uint8_t> bytes);
+
+// Back to the first byte, for a second reading. False when the file cannot seek.
+bool rewindSource(ByteSource& source);
+
+// The bytes not read yet that are at hand: the rest of the memory input, or of the file's
+// current block, which is read anew once used up. Empty only at the end of the input.
+// Marking them read is the caller's: source.position += count.
+std::span<const uint8_t> unreadBytes(ByteSource& source);
+
+// Reads up to destination.size() bytes; returns how many were read.
+std::size_t readBytes(ByteSource& source, std::span<uint8_t> destination);
+// The next byte, or -1 at the end.
+int readByte(ByteSource& source);
+// One line as fgets reads it: at most line.size() - 1 characters, up to and including the
+// first line feed. Returns the number of characters read (0 at the end); the line is
+// terminated after them.
+std::size_t readLineOf(ByteSource& source, std::span<char> line);
+// Passes over `count` bytes (fewer at the end).
+void skipBytes(ByteSource& source, std::size_t count);
