@@ -13,6 +13,8 @@
 #include <span>
 #include <string_view>
 
+#include "hex_digits.h"
+
 // A byte that IGC readers may take as a line end, a field end or nothing at all: below
 // 0x20, or 0x7F. Bytes from 0x80 up are letters of code page 437 and count as text.
 constexpr bool isControlByte(unsigned char c) { return c < 0x20 || c == 0x7F; }
@@ -98,7 +100,6 @@ inline void appendUnsigned(FieldLine& line, unsigned long value, int width)
 // "%02X": two upper-case hexadecimal digits.
 inline void appendHexByte(FieldLine& line, uint8_t byte)
 {
-    constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
     appendChar(line, HEX_DIGITS[byte >> 4]);
     appendChar(line, HEX_DIGITS[byte & 0x0F]);
 }

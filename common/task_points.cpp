@@ -3,63 +3,24 @@
 #include <algorithm>
 #include <cstring>
 
+#include "field_scan.h"
+
 namespace {
 
-// Reads a slot the way sscanf reads a string with "%2d", "%3d" and "%1c": the end of the
-// slot text is the end of the input.
-struct SlotScanner {
-    std::string_view text;
-    std::size_t at;
-};
-
-bool isScanSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// "%<width>d": leading white space skipped, then at most `width` characters of which the
-// first may be a sign; at least one digit.
-bool scanDecimal(SlotScanner& scan, int width, int& value)
-{
-    while (scan.at < scan.text.size() && isScanSpace(scan.text[scan.at])) ++scan.at;
-    bool negative = false;
-    int left = width;
-    if (scan.at < scan.text.size() && (scan.text[scan.at] == '-' || scan.text[scan.at] == '+')) {
-        negative = scan.text[scan.at] == '-';
-        ++scan.at;
-        --left;
-    }
-    int digits = 0;
-    int number = 0;
-    while (left > 0 && scan.at < scan.text.size() && isDigit(scan.text[scan.at])) {
-        number = number * 10 + (scan.text[scan.at] - '0');
-        ++scan.at;
-        --left;
-        ++digits;
-    }
-    if (digits == 0) return false;
-    value = negative ? -number : number;
-    return true;
-}
-
-// "%1c": exactly one character, white space included.
-bool scanCharacter(SlotScanner& scan, char& c)
-{
-    if (scan.at >= scan.text.size()) return false;
-    c = scan.text[scan.at++];
-    return true;
-}
-
 struct Coordinate {
-    int degrees;
-    int minutes;
-    int seconds;
+    long degrees;
+    long minutes;
+    long seconds;
     char hemisphere;
 };
 
-bool scanCoordinate(std::string_view text, int degreeWidth, Coordinate& c)
+// "%2d%2d%2d%1c" (with "%3d" for the longitude's degrees) the way sscanf reads the slot's
+// text: the end of the text is the end of the input.
+bool scanCoordinate(std::string_view text, std::size_t degreeWidth, Coordinate& c)
 {
-    SlotScanner scan{text, 0};
-    return scanDecimal(scan, degreeWidth, c.degrees) && scanDecimal(scan, 2, c.minutes) &&
-           scanDecimal(scan, 2, c.seconds) && scanCharacter(scan, c.hemisphere);
+    FieldCursor cursor{text, 0};
+    return scanDecimal(cursor, degreeWidth, c.degrees) && scanDecimal(cursor, 2, c.minutes) &&
+           scanDecimal(cursor, 2, c.seconds) && readChars(cursor, std::span<char>(&c.hemisphere, 1));
 }
 
 // The characters of slot `slot` from character `at` up to the first terminator at or after

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "hex_digits.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #elif defined(__linux__)
@@ -43,19 +45,6 @@ std::string_view nextField(std::string_view& text)
     return field;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 constexpr int NUMBER_OK = 0;
 constexpr int NUMBER_BAD = 1;
@@ -72,7 +61,7 @@ int parseHexNumber(std::string_view field, NumberArea& area)
         return NUMBER_BAD;
     }
     for (char c : field) {
-        if (hexValue(c) < 0) {
+        if (hexDigitValue(c) < 0) {
             return NUMBER_BAD;
         }
     }
@@ -84,7 +73,7 @@ int parseHexNumber(std::string_view field, NumberArea& area)
     }
     uint8_t* bytes = areaBytes(area);
     for (std::size_t i = 0; i < field.size(); ++i) {
-        const auto digit = static_cast<uint8_t>(hexValue(field[field.size() - 1 - i]));
+        const auto digit = static_cast<uint8_t>(hexDigitValue(field[field.size() - 1 - i]));
         bytes[i / 2] = static_cast<uint8_t>(bytes[i / 2] | (digit << (4 * (i % 2))));
     }
     return NUMBER_OK;

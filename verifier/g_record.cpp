@@ -3,22 +3,16 @@
 #include <span>
 
 #include "field_scan.h"
+#include "hex_digits.h"
 
 namespace {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 void readHexBytes(std::string_view digits, std::span<uint8_t> target)
 {
     for (std::size_t i = 0; i < target.size() && 2 * i + 1 < digits.size(); ++i) {
-        int high = hexValue(digits[2 * i]);
-        int low = hexValue(digits[2 * i + 1]);
+        int high = hexDigitValue(digits[2 * i]);
+        int low = hexDigitValue(digits[2 * i + 1]);
         if (high < 0 || low < 0) continue;
         target[i] = static_cast<uint8_t>(high * 16 + low);
     }
