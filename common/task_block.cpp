@@ -16,3 +16,18 @@ TaskBlock blankTaskBlock()
     }
     return block;
 }
+
+std::span<uint8_t, TASK_BLOCK_SIZE> taskBlockBytes(TaskBlock& block)
+{
+    return std::span<uint8_t, TASK_BLOCK_SIZE>(reinterpret_cast<uint8_t*>(&block), TASK_BLOCK_SIZE);
+}
+
+std::span<const uint8_t, TASK_BLOCK_SIZE> taskBlockBytes(const TaskBlock& block)
+{
+    return std::span<const uint8_t, TASK_BLOCK_SIZE>(reinterpret_cast<const uint8_t*>(&block), TASK_BLOCK_SIZE);
+}
+
+std::span<uint8_t, OLD_TASK_BLOCK_SIZE> oldTaskBlockBytes(OldTaskBlock& block)
+{
+    return std::span<uint8_t, OLD_TASK_BLOCK_SIZE>(reinterpret_cast<uint8_t*>(&block), OLD_TASK_BLOCK_SIZE);
+}

@@ -3,6 +3,7 @@
 // task points decoded from it for the IGC C records.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "byte_order.h"
 
@@ -80,6 +81,11 @@ static_assert(offsetof(OldTaskBlock, serialNumber) == 402);
 static_assert(offsetof(OldTaskBlock, firmwareVersion) == 406);
 
 constexpr bool isTextSlot(int slot) { return slot <= SLOT_TASK_TYPE || slot == SLOT_START_TYPE; }
+
+// The blocks as the bytes that are signed and digested.
+std::span<uint8_t, TASK_BLOCK_SIZE> taskBlockBytes(TaskBlock& block);
+std::span<const uint8_t, TASK_BLOCK_SIZE> taskBlockBytes(const TaskBlock& block);
+std::span<uint8_t, OLD_TASK_BLOCK_SIZE> oldTaskBlockBytes(OldTaskBlock& block);
 
 // The block before any field is known: text slots blank, point slots vacant,
 // every slot terminated, the tail zero. The verifier starts from it.

@@ -7,8 +7,6 @@
 
 namespace {
 
-std::span<uint8_t> bytesOf(TaskBlock& block) { return {reinterpret_cast<uint8_t*>(&block), sizeof block}; }
-std::span<uint8_t> bytesOf(OldTaskBlock& block) { return {reinterpret_cast<uint8_t*>(&block), sizeof block}; }
 
 // The slot text up to its terminator, at most 40 characters, blank-padded to 40 and
 // terminated: the "%-40.40s" of the older layout's strings. An unterminated string runs
@@ -28,21 +26,21 @@ void writePaddedSlot(TaskBlock& block, int slot, const OldTaskBlock& old, int st
 
 void readTaskBlockPayload(ByteSource& input, TaskState& task, Md5Context& digest)
 {
-    readBytes(input, bytesOf(task.block));
-    md5UpdateBytes(digest, bytesOf(task.block));
+    readBytes(input, taskBlockBytes(task.block));
+    md5UpdateBytes(digest, taskBlockBytes(task.block));
 }
 
 void readOldTaskPayload(ByteSource& input, TaskState& task, Md5Context& digest)
 {
-    readBytes(input, bytesOf(task.oldBlock));
-    md5UpdateBytes(digest, bytesOf(task.oldBlock));
+    readBytes(input, oldTaskBlockBytes(task.oldBlock));
+    md5UpdateBytes(digest, oldTaskBlockBytes(task.oldBlock));
     convertOldTaskBlock(task);
 }
 
 void convertOldTaskBlock(TaskState& task)
 {
     static_assert(TASK_BLOCK_SIZE - (TASK_TAIL_OFFSET + 1) == OLD_TASK_BLOCK_SIZE - OLD_TASK_TAIL_OFFSET);
-    std::memcpy(bytesOf(task.block).data() + TASK_TAIL_OFFSET + 1, bytesOf(task.oldBlock).data() + OLD_TASK_TAIL_OFFSET,
+    std::memcpy(taskBlockBytes(task.block).data() + TASK_TAIL_OFFSET + 1, oldTaskBlockBytes(task.oldBlock).data() + OLD_TASK_TAIL_OFFSET,
                 OLD_TASK_BLOCK_SIZE - OLD_TASK_TAIL_OFFSET);
     for (int k = 0; k <= 9; ++k) writePaddedSlot(task.block, k, task.oldBlock, k);
     writePaddedSlot(task.block, SLOT_FINISH, task.oldBlock, OLD_TASK_FINISH_STRING);

@@ -162,13 +162,3 @@ void completeTaskTail(TaskBlock& block, const FlightDate& flightDate, int32_t se
     storeLe16(bytes.data() + BLOCK_OFFSET_DATE + 2, flightDate.year);
     storeLe32(bytes.data() + BLOCK_OFFSET_SERIAL, static_cast<uint32_t>(serialNumber));
 }
-
-std::span<uint8_t, TASK_BLOCK_SIZE> taskBlockBytes(TaskBlock& block)
-{
-    return std::span<uint8_t, TASK_BLOCK_SIZE>(reinterpret_cast<uint8_t*>(&block), TASK_BLOCK_SIZE);
-}
-
-std::span<const uint8_t, TASK_BLOCK_SIZE> taskBlockBytes(const TaskBlock& block)
-{
-    return std::span<const uint8_t, TASK_BLOCK_SIZE>(reinterpret_cast<const uint8_t*>(&block), TASK_BLOCK_SIZE);
-}

@@ -31,5 +31,3 @@ int slotForTaskPoint(int taskPointIndex, int turnPointCount);
 // Copies the flight's date and serial number into the tail before the block is digested.
 void completeTaskTail(TaskBlock& block, const FlightDate& flightDate, int32_t serialNumber);
 
-std::span<uint8_t, TASK_BLOCK_SIZE> taskBlockBytes(TaskBlock& block);
-std::span<const uint8_t, TASK_BLOCK_SIZE> taskBlockBytes(const TaskBlock& block);
