@@ -6,12 +6,6 @@
 
 #include "hex_digits.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#elif defined(__linux__)
-#include <unistd.h>
-#endif
-
 namespace {
 
 std::vector<TrustedKey> programKeys;
@@ -95,49 +89,6 @@ bool sameNumber(const NumberArea& a, const NumberArea& b)
     return std::memcmp(a.units, b.units, sizeof a.units) == 0;
 }
 
-std::string folderOf(const std::string& path)
-{
-#if defined(_WIN32)
-    const std::size_t slash = path.find_last_of("/\\");
-#else
-    const std::size_t slash = path.rfind('/');
-#endif
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string runningExecutable()
-{
-#if defined(_WIN32)
-    std::string buffer(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            return buffer;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-#elif defined(__linux__)
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length <= 0) {
-            return {};
-        }
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            buffer.resize(static_cast<std::size_t>(length));
-            return buffer;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-#else
-    return {};
-#endif
-}
-
 }  // namespace
 
 int parseTrustedKeyLine(std::string_view line, TrustedKey& key)
@@ -193,104 +144,9 @@ std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view
     return keys;
 }
 
-KeyFile readTrustedKeysFile(const std::string& path, std::FILE* warnings)
-{
-    if (path.empty()) {
-        return {};
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return {};
-        }
-        if (warnings != nullptr) {
-            std::fprintf(warnings, KEY_FILE_UNREADABLE_WARNING, path.c_str());
-        }
-        return {KEY_FILE_UNREADABLE, {}};
-    }
-    std::string text;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, count);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        // Part of a file is not the setting: trust nothing rather than what happened to arrive.
-        if (warnings != nullptr) {
-            std::fprintf(warnings, KEY_FILE_UNREADABLE_WARNING, path.c_str());
-        }
-        return {KEY_FILE_UNREADABLE, {}};
-    }
-    return {KEY_FILE_READ, parseTrustedKeys(text, path, warnings)};
-}
-
 void setTrustedKeys(std::vector<TrustedKey> keys) { programKeys = std::move(keys); }
 
 const std::vector<TrustedKey>& trustedKeys() { return programKeys; }
-
-std::string trustedKeysPath(const char* argv0)
-{
-    std::string folder = folderOf(runningExecutable());
-    if (folder.empty() && argv0 != nullptr) {
-        folder = folderOf(argv0);
-    }
-    if (folder.empty()) {
-        return {};
-    }
-    return folder + TRUSTED_KEYS_FILE_NAME;
-}
-
-std::string systemTrustedKeysPath()
-{
-#if defined(LOGTOOLS_SYSTEM_KEYS) && !defined(_WIN32)
-    return LOGTOOLS_SYSTEM_KEYS;
-#else
-    return {};
-#endif
-}
-
-std::vector<std::string> trustedKeysPlaces(const char* argv0)
-{
-    std::vector<std::string> places;
-    for (std::string place : {trustedKeysPath(argv0), systemTrustedKeysPath()}) {
-        if (!place.empty()) places.push_back(std::move(place));
-    }
-    return places;
-}
-
-std::string keyPlacesText(const std::vector<std::string>& places)
-{
-    if (places.empty()) {
-        return TRUSTED_KEYS_FILE_NAME;
-    }
-    std::string text = places.front();
-    for (std::size_t i = 1; i < places.size(); ++i) {
-        text += ", dann " + places[i];
-    }
-    return text;
-}
-
-void loadTrustedKeys(const char* argv0)
-{
-    // Only a file that is not there falls back to the next place; one that exists but
-    // cannot be read, or holds no key, still wins.
-    const std::vector<std::string> places = trustedKeysPlaces(argv0);
-    for (const std::string& place : places) {
-        KeyFile file = readTrustedKeysFile(place, stderr);
-        if (file.status == KEY_FILE_MISSING) {
-            continue;
-        }
-        if (file.status == KEY_FILE_READ && file.keys.empty()) {
-            std::fprintf(stderr, NO_VALID_KEY_WARNING, place.c_str());
-        }
-        setTrustedKeys(std::move(file.keys));
-        return;
-    }
-    std::fprintf(stderr, NO_KEY_FILE_WARNING, keyPlacesText(places).c_str());
-    setTrustedKeys({});
-}
 
 bool isTrustedKey(const PublicKey& key)
 {

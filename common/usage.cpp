@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "trusted_keys.h"
+#include "key_file.h"
 
 namespace {
 

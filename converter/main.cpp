@@ -13,7 +13,7 @@
 #include "path_parts.h"
 #include "short_name.h"
 #include "standard_streams.h"
-#include "trusted_keys.h"
+#include "key_file.h"
 #include "usage.h"
 
 namespace {

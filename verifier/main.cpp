@@ -9,7 +9,7 @@
 #include "input_file.h"
 #include "long_name.h"
 #include "messages.h"
-#include "trusted_keys.h"
+#include "key_file.h"
 #include "usage.h"
 #include "verification.h"
 #include "verifier_texts.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "scratch_dir.h"
-#include "trusted_keys.h"
+#include "key_file.h"
 
 namespace {
 

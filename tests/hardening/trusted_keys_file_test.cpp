@@ -10,7 +10,7 @@
 #include <random>
 
 #include "samples.h"
-#include "trusted_keys.h"
+#include "key_file.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "trusted_keys.h"
+#include "key_file.h"
 #include "verifier_run.h"
 #include "verifier_texts.h"
 

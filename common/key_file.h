@@ -1,0 +1,51 @@
+#pragma once
+// Where the trusted keys are read from: trusted-keys.txt in the folder that holds the
+// running executable (so a copied pair of programs reads the file beside the copy), else
+// the system-wide file the build names. No key is built in; without a file no key is
+// trusted, and the programs say where they looked.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "trusted_keys.h"
+
+// A file that exists but cannot be read: no key is trusted.
+constexpr const char* KEY_FILE_UNREADABLE_WARNING =
+    "Warnung: %s kann nicht gelesen werden - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n";
+// No key file in any of the places (their list, keyPlacesText): no key is trusted.
+constexpr const char* NO_KEY_FILE_WARNING =
+    "Warnung: keine Schl\x81sseldatei gefunden (gesucht: %s) - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n";
+// The key file read holds no line of the key form.
+constexpr const char* NO_VALID_KEY_WARNING =
+    "Warnung: %s enth\x84lt keinen g\x81ltigen Schl\x81ssel - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n";
+
+// Outcomes of reading a key file.
+constexpr int KEY_FILE_READ = 0;
+constexpr int KEY_FILE_MISSING = 1;     // nothing of that name (no warning)
+constexpr int KEY_FILE_UNREADABLE = 2;  // there but not readable (warned; no keys)
+
+struct KeyFile {
+    int status = KEY_FILE_MISSING;
+    std::vector<TrustedKey> keys;
+};
+
+// Reads and parses the file at `path`; warnings go to `warnings` (may be nullptr).
+KeyFile readTrustedKeysFile(const std::string& path, std::FILE* warnings);
+
+// trusted-keys.txt in the folder of the running executable: /proc/self/exe on Linux,
+// GetModuleFileNameA on Windows, else the folder part of argv0. Empty when no folder can
+// be found (then no key is trusted).
+std::string trustedKeysPath(const char* argv0);
+// The system-wide file the build names (LOGTOOLS_SYSTEM_KEYS, <sysconfdir>/logtools/
+// trusted-keys.txt of the install prefix); empty on Windows and in builds without one.
+std::string systemTrustedKeysPath();
+// Where the key file is sought, in order: beside the executable, then the system-wide
+// file. Places that cannot be named are left out.
+std::vector<std::string> trustedKeysPlaces(const char* argv0);
+// The places as the console names them: "A, dann B".
+std::string keyPlacesText(const std::vector<std::string>& places);
+// Reads the first key file that is there into the program-wide set: the file beside the
+// executable wins, the system-wide one is read only when there is none beside it. Warnings
+// go to stderr, also when no file is there at all or the file read holds no key.
+void loadTrustedKeys(const char* argv0);
+
