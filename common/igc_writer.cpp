@@ -327,7 +327,7 @@ void writeTaskRecords(IgcSink& sink, const TaskState& task)
     writeTaskPointLine(sink, task, TASK_POINT_FINISH);
 }
 
-int16_t writeIgcRecords(IgcSink& sink, const IgcContent& input)
+WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& input)
 {
     const bool extended = isExtendedForm(input.containerVersion);
     writeHeaderRecords(sink, input);
@@ -358,9 +358,9 @@ int16_t writeIgcRecords(IgcSink& sink, const IgcContent& input)
             }
             break;
         }
-        default: return IGC_UNKNOWN_RECORD;
+        default: return WriteStatus::UNKNOWN_RECORD;
         }
     }
     writeGRecords(sink, input);
-    return IGC_WRITTEN;
+    return WriteStatus::WRITTEN;
 }

@@ -14,9 +14,11 @@
 #include "task_points.h"
 
 // Statuses of writeIgcFile and writeIgcRecords.
-constexpr int16_t IGC_WRITTEN = 0;
-constexpr int16_t IGC_UNKNOWN_RECORD = 2;  // a record whose kind is not 0, 1 or 2; nothing is left
-constexpr int16_t IGC_CANNOT_WRITE = 8;    // the output cannot be created or written
+enum class WriteStatus : uint8_t {
+    WRITTEN = 0,
+    UNKNOWN_RECORD = 2,  // a record whose kind is not 0, 1 or 2; nothing is left
+    CANNOT_WRITE = 8,      // the output cannot be created or written
+};
 
 // The datum number of the HFDTM record. The record is the same whatever the container's
 // datum byte holds, so only a flight whose datum byte is this one can be checked from
@@ -38,10 +40,10 @@ struct IgcContent {
 };
 
 // Writes every line into `sink` and, with showProgress, the progress spinner (one
-// character and a backspace every 128 records) to standard output. Returns IGC_WRITTEN, or IGC_UNKNOWN_RECORD at a record
+// character and a backspace every 128 records) to standard output. Returns WriteStatus::WRITTEN, or WriteStatus::UNKNOWN_RECORD at a record
 // of another kind (the lines of the records before it are in the sink, no G records).
 // A failed write shows in sink.failed.
-int16_t writeIgcRecords(IgcSink& sink, const IgcContent& content);
+[[nodiscard]] WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& content);
 
 // The C records: the header line with turnPointCount, then takeoff, start, the turn points,
 // finish and the finish again as landing.

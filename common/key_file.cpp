@@ -70,7 +70,7 @@ KeyFile readTrustedKeysFile(const std::string& path, std::FILE* warnings)
         if (warnings != nullptr) {
             std::fprintf(warnings, KEY_FILE_UNREADABLE_WARNING, path.c_str());
         }
-        return {KEY_FILE_UNREADABLE, {}};
+        return {KeyFileStatus::UNREADABLE, {}};
     }
     std::string text;
     char buffer[4096];
@@ -85,9 +85,9 @@ KeyFile readTrustedKeysFile(const std::string& path, std::FILE* warnings)
         if (warnings != nullptr) {
             std::fprintf(warnings, KEY_FILE_UNREADABLE_WARNING, path.c_str());
         }
-        return {KEY_FILE_UNREADABLE, {}};
+        return {KeyFileStatus::UNREADABLE, {}};
     }
-    return {KEY_FILE_READ, parseTrustedKeys(text, path, warnings)};
+    return {KeyFileStatus::READ, parseTrustedKeys(text, path, warnings)};
 }
 
 std::string trustedKeysPath(const char* argv0)
@@ -139,10 +139,10 @@ void loadTrustedKeys(const char* argv0)
     const std::vector<std::string> places = trustedKeysPlaces(argv0);
     for (const std::string& place : places) {
         KeyFile file = readTrustedKeysFile(place, stderr);
-        if (file.status == KEY_FILE_MISSING) {
+        if (file.status == KeyFileStatus::MISSING) {
             continue;
         }
-        if (file.status == KEY_FILE_READ && file.keys.empty()) {
+        if (file.status == KeyFileStatus::READ && file.keys.empty()) {
             std::fprintf(stderr, NO_VALID_KEY_WARNING, place.c_str());
         }
         setTrustedKeys(std::move(file.keys));

@@ -20,12 +20,14 @@ constexpr const char* NO_VALID_KEY_WARNING =
     "Warnung: %s enth\x84lt keinen g\x81ltigen Schl\x81ssel - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n";
 
 // Outcomes of reading a key file.
-constexpr int KEY_FILE_READ = 0;
-constexpr int KEY_FILE_MISSING = 1;     // nothing of that name (no warning)
-constexpr int KEY_FILE_UNREADABLE = 2;  // there but not readable (warned; no keys)
+enum class KeyFileStatus : uint8_t {
+    READ = 0,
+    MISSING = 1,     // nothing of that name (no warning)
+    UNREADABLE = 2,  // there but not readable (warned; no keys)
+};
 
 struct KeyFile {
-    int status = KEY_FILE_MISSING;
+    KeyFileStatus status = KeyFileStatus::MISSING;
     std::vector<TrustedKey> keys;
 };
 

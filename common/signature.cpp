@@ -52,16 +52,16 @@ int compareNumberAreas(const NumberArea& a, const NumberArea& b)
     return 0;
 }
 
-int verifyComparand(const NumberArea& comparand, NumberArea& decrypted, const SignatureBlock& signature,
+SignatureVerdict verifyComparand(const NumberArea& comparand, NumberArea& decrypted, const SignatureBlock& signature,
                     const PublicKey& key, int16_t& status)
 {
     status = 0;
     if (!isTrustedKey(key)) {
-        return SIGNATURE_UNTRUSTED_KEY;
+        return SignatureVerdict::UNTRUSTED_KEY;
     }
     status = decryptSignature(decrypted, signature, key);
     if (status != 0) {
-        return SIGNATURE_UNDECRYPTABLE;
+        return SignatureVerdict::UNDECRYPTABLE;
     }
-    return compareNumberAreas(comparand, decrypted) == 0 ? SIGNATURE_VALID : SIGNATURE_MISMATCH;
+    return compareNumberAreas(comparand, decrypted) == 0 ? SignatureVerdict::VALID : SignatureVerdict::MISMATCH;
 }

@@ -69,12 +69,14 @@ int16_t decryptSignature(NumberArea& decrypted, const SignatureBlock& signature,
 int compareNumberAreas(const NumberArea& a, const NumberArea& b);
 
 // Verdicts of verifyComparand.
-constexpr int SIGNATURE_VALID = 0;
-constexpr int SIGNATURE_UNTRUSTED_KEY = 1;   // the key is not trusted; nothing decrypted or compared
-constexpr int SIGNATURE_UNDECRYPTABLE = 2;   // mpModExp gave a status other than 0
-constexpr int SIGNATURE_MISMATCH = 3;        // the data were changed
+enum class SignatureVerdict : uint8_t {
+    VALID = 0,
+    UNTRUSTED_KEY = 1,     // the key is not trusted; nothing decrypted or compared
+    UNDECRYPTABLE = 2,     // mpModExp gave a status other than 0
+    MISMATCH = 3,               // the data were changed
+};
 
 // The check after the digest is in the comparand, in its fixed order: trust, decryption
 // (its status into `status`, 0 when nothing ran), comparison.
-int verifyComparand(const NumberArea& comparand, NumberArea& decrypted, const SignatureBlock& signature,
+[[nodiscard]] SignatureVerdict verifyComparand(const NumberArea& comparand, NumberArea& decrypted, const SignatureBlock& signature,
                     const PublicKey& key, int16_t& status);

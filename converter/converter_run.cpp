@@ -75,7 +75,7 @@ void checkTask(std::string taskFile)
     }
     startDigest();
     ByteSource input = sourceFromFile(file);
-    if (readTaskContainer(input, state.task, state.taskSignature, state.key, state.digest, stdout) != DSF_OK) {
+    if (readTaskContainer(input, state.task, state.taskSignature, state.key, state.digest, stdout) != DsfStatus::OK) {
         fatalExit(EXIT_TOO_LARGE, taskFile);
     }
     digestIntoComparand(state.comparand, state.digest);
@@ -83,9 +83,9 @@ void checkTask(std::string taskFile)
     switch (verifyComparand(state.comparand, state.decrypted, state.taskSignature, state.key, status)) {
     // A key that is not trusted says nothing about the task, so the end is the flight
     // key's: the signature cannot be decrypted, not that the data were changed.
-    case SIGNATURE_UNTRUSTED_KEY: fatalExit(EXIT_CANNOT_DECRYPT);
-    case SIGNATURE_UNDECRYPTABLE:
-    case SIGNATURE_MISMATCH: fatalExit(EXIT_FLIGHT_CHANGED);
+    case SignatureVerdict::UNTRUSTED_KEY: fatalExit(EXIT_CANNOT_DECRYPT);
+    case SignatureVerdict::UNDECRYPTABLE:
+    case SignatureVerdict::MISMATCH: fatalExit(EXIT_FLIGHT_CHANGED);
     default: break;
     }
     std::fputs(TASK_UNCHANGED_TEXT, stdout);
@@ -116,9 +116,9 @@ void readFlight(const std::string& argument)
     std::printf("OK\n");
 
     std::printf("Lese %s: ", argument.c_str());
-    int status = readFlightTags(input, state.flight, state.key, FlightBuffer(state.flightBuffer, FLIGHT_BUFFER_SLOTS));
-    if (status == DSF_UNKNOWN_TAG) fatalExit(EXIT_UNKNOWN_TAG, argument);
-    if (status == DSF_TOO_LARGE) fatalExit(EXIT_TOO_LARGE, argument);
+    const DsfStatus status = readFlightTags(input, state.flight, state.key, FlightBuffer(state.flightBuffer, FLIGHT_BUFFER_SLOTS));
+    if (status == DsfStatus::UNKNOWN_TAG) fatalExit(EXIT_UNKNOWN_TAG, argument);
+    if (status == DsfStatus::TOO_LARGE) fatalExit(EXIT_TOO_LARGE, argument);
     std::printf("OK\n");
     std::fclose(file);
 }
@@ -131,14 +131,14 @@ void checkFlight()
     digestFlightStream(state.digest, flightStreamOf(state.flight, flightBuffer()));
     digestIntoComparand(state.comparand, state.digest);
     int16_t status = 0;
-    const int verdict = verifyComparand(state.comparand, state.decrypted, state.flight.flightSignature, state.key, status);
+    const SignatureVerdict verdict = verifyComparand(state.comparand, state.decrypted, state.flight.flightSignature, state.key, status);
 
     std::fputs(DECRYPTING_TEXT, stdout);
-    if (verdict == SIGNATURE_UNTRUSTED_KEY) fatalExit(EXIT_CANNOT_DECRYPT);
+    if (verdict == SignatureVerdict::UNTRUSTED_KEY) fatalExit(EXIT_CANNOT_DECRYPT);
     printStatusLine(status);
-    if (verdict == SIGNATURE_UNDECRYPTABLE) fatalExit(EXIT_CANNOT_DECRYPT);
+    if (verdict == SignatureVerdict::UNDECRYPTABLE) fatalExit(EXIT_CANNOT_DECRYPT);
     std::printf("Erzeuge %d Flugdaten-Signatur-Daten: OK\n", state.flight.recordCount);
-    if (verdict == SIGNATURE_MISMATCH) fatalExit(EXIT_FLIGHT_CHANGED);
+    if (verdict == SignatureVerdict::MISMATCH) fatalExit(EXIT_FLIGHT_CHANGED);
     std::fputs(FLIGHT_UNCHANGED_TEXT, stdout);
 }
 
@@ -147,9 +147,9 @@ void convert(const std::string& argument, const std::string& outputFile)
     std::printf("Konvertierung der Flugdaten: ");
     std::fflush(stdout);
     const IgcContent input = igcContentOf(state.flight, flightBuffer(), state.taskSignature, state.key, state.task);
-    int16_t status = writeIgcFile(outputFile, input);
-    if (status == IGC_UNKNOWN_RECORD) fatalExit(EXIT_UNKNOWN_RECORD_KIND, argument);
-    if (status != IGC_WRITTEN) fatalExit(EXIT_CANNOT_WRITE, outputFile);
+    const WriteStatus status = writeIgcFile(outputFile, input);
+    if (status == WriteStatus::UNKNOWN_RECORD) fatalExit(EXIT_UNKNOWN_RECORD_KIND, argument);
+    if (status != WriteStatus::WRITTEN) fatalExit(EXIT_CANNOT_WRITE, outputFile);
     std::printf("OK\n");
 }
 

@@ -36,15 +36,15 @@ uint8_t readByteOver(ByteSource& input, uint8_t current)
 std::size_t numberBytes(uint16_t bitCount) { return (static_cast<std::size_t>(bitCount) + 7) / 8; }
 
 // A number into the start of its area; bytes beyond the new length keep what they held.
-int readNumberInto(ByteSource& input, NumberArea& area, uint16_t bitCount)
+DsfStatus readNumberInto(ByteSource& input, NumberArea& area, uint16_t bitCount)
 {
     std::size_t length = numberBytes(bitCount);
-    if (length > NUMBER_AREA_BYTES) return DSF_TOO_LARGE;
+    if (length > NUMBER_AREA_BYTES) return DsfStatus::TOO_LARGE;
     readBytes(input, {areaBytes(area), length});
-    return DSF_OK;
+    return DsfStatus::OK;
 }
 
-int readSignature(ByteSource& input, SignatureBlock& signature)
+DsfStatus readSignature(ByteSource& input, SignatureBlock& signature)
 {
     uint16_t bitCount = readLe16Over(input, 0);
     skipBytes(input, 1);
@@ -53,17 +53,17 @@ int readSignature(ByteSource& input, SignatureBlock& signature)
 
 // Kind 1 is the public exponent, kind 2 the modulus (with its bit count); after any other
 // kind nothing more belongs to the part.
-int readKeyPart(ByteSource& input, PublicKey& key)
+DsfStatus readKeyPart(ByteSource& input, PublicKey& key)
 {
     uint16_t bitCount = readLe16Over(input, 0);
     uint8_t kind = readByteOver(input, 0);
     if (kind == KEY_PART_EXPONENT) return readNumberInto(input, key.exponent, bitCount);
     if (kind == KEY_PART_MODULUS) {
-        if (numberBytes(bitCount) > NUMBER_AREA_BYTES) return DSF_TOO_LARGE;
+        if (numberBytes(bitCount) > NUMBER_AREA_BYTES) return DsfStatus::TOO_LARGE;
         key.modulusBits = bitCount;
         return readNumberInto(input, key.modulus, bitCount);
     }
-    return DSF_OK;
+    return DsfStatus::OK;
 }
 
 // Record i into slot i, from slot 0. Slots that an earlier block of the container filled
@@ -71,29 +71,29 @@ int readKeyPart(ByteSource& input, PublicKey& key)
 // and records missing at the end of the file are zero slots. `filledSlots` counts the
 // slots from 0 that may hold bytes (the buffer starts zeroed), which keeps the clearing
 // in proportion to what was read.
-int readRecordBlock(ByteSource& input, FlightData& flight, FlightBuffer flightBuffer, std::size_t& filledSlots)
+DsfStatus readRecordBlock(ByteSource& input, FlightData& flight, FlightBuffer flightBuffer, std::size_t& filledSlots)
 {
     uint16_t count = readLe16Over(input, flight.recordCount);
     uint8_t size = readByteOver(input, flight.recordSize);
-    if (count > FLIGHT_BUFFER_SLOTS || size > RECORD_SLOT_SIZE) return DSF_TOO_LARGE;
+    if (count > FLIGHT_BUFFER_SLOTS || size > RECORD_SLOT_SIZE) return DsfStatus::TOO_LARGE;
     flight.recordCount = count;
     flight.recordSize = size;
     for (std::size_t i = 0; i < std::min<std::size_t>(count, filledSlots); ++i) flightBuffer[i] = FlightRecord{};
-    if (size == 0) return DSF_OK;
+    if (size == 0) return DsfStatus::OK;
     if (size == RECORD_SLOT_SIZE) {
         // Records as large as their slots lie back to back in the buffer as in the file:
         // one read for the whole block.
         std::span<uint8_t> slots(reinterpret_cast<uint8_t*>(flightBuffer.data()), count * RECORD_SLOT_SIZE);
         std::size_t read = readBytes(input, slots);
         filledSlots = std::max(filledSlots, (read + RECORD_SLOT_SIZE - 1) / RECORD_SLOT_SIZE);
-        return DSF_OK;
+        return DsfStatus::OK;
     }
     for (std::size_t i = 0; i < count; ++i) {
         std::size_t read = readBytes(input, {flightBuffer[i].bytes.data(), size});
         if (read > 0) filledSlots = std::max(filledSlots, i + 1);
         if (read < size) break;  // the file ended
     }
-    return DSF_OK;
+    return DsfStatus::OK;
 }
 
 void readDate(ByteSource& input, FlightDate& date)
@@ -122,11 +122,11 @@ bool readHeaderLine(ByteSource& input)
 
 void skipHeaderByte(ByteSource& input) { skipBytes(input, 1); }
 
-int readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer, int* unknownTag)
+DsfStatus readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer, int* unknownTag)
 {
     std::size_t filledSlots = 0;
     for (int tag = readByte(input); tag >= 0; tag = readByte(input)) {
-        int status = DSF_OK;
+        DsfStatus status = DsfStatus::OK;
         switch (tag) {
         case TAG_UNUSED: skipBytes(input, 2); break;
         case TAG_VERSION: flight.containerVersion = readLe16Over(input, flight.containerVersion); break;
@@ -141,20 +141,20 @@ int readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, Flight
         case TAG_GPS_DATUM: flight.gpsDatum = readByteOver(input, flight.gpsDatum); break;
         default:
             if (unknownTag != nullptr) *unknownTag = tag;
-            return DSF_UNKNOWN_TAG;
+            return DsfStatus::UNKNOWN_TAG;
         }
-        if (status != DSF_OK) return status;
+        if (status != DsfStatus::OK) return status;
     }
-    return DSF_OK;
+    return DsfStatus::OK;
 }
 
-int readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
+DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
                       Md5Context& digest, std::FILE* report)
 {
     if (!readHeaderLine(input) && report != nullptr) std::fputs("Headerfehler\n", report);
     skipHeaderByte(input);
     for (int tag = readByte(input); tag >= 0; tag = readByte(input)) {
-        int status = DSF_OK;
+        DsfStatus status = DsfStatus::OK;
         switch (tag) {
         case TAG_UNUSED: skipBytes(input, 2); break;
         case TAG_SIGNATURE: status = readSignature(input, taskSignature); break;
@@ -167,7 +167,7 @@ int readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSi
             if (report != nullptr) std::fprintf(report, "Kennbytefehler %d\n", tag);
             break;
         }
-        if (status != DSF_OK) return status;
+        if (status != DsfStatus::OK) return status;
     }
-    return DSF_OK;
+    return DsfStatus::OK;
 }

@@ -33,9 +33,11 @@ constexpr uint8_t KEY_PART_EXPONENT = 1;
 constexpr uint8_t KEY_PART_MODULUS = 2;
 
 // Statuses of the readers.
-constexpr int DSF_OK = 0;
-constexpr int DSF_UNKNOWN_TAG = 1;  // a flight container holds a tag it does not know
-constexpr int DSF_TOO_LARGE = 2;    // a record block or a number that its area cannot hold
+enum class DsfStatus : uint8_t {
+    OK = 0,
+    UNKNOWN_TAG = 1,  // a flight container holds a tag it does not know
+    TOO_LARGE = 2,    // a record block or a number that its area cannot hold
+};
 
 // What the flight container carries besides the records; every value keeps its start
 // value (zero) until a tag supplies it.
@@ -62,19 +64,19 @@ void skipHeaderByte(ByteSource& input);
 
 // The tag loop of a flight container, after the header and the skipped byte: values into
 // `flight`, key parts into `key`, record i of a record block into slot i of the buffer,
-// which must be zeroed when the loop starts. Returns DSF_OK
-// at the end of the file, DSF_UNKNOWN_TAG at a tag that a flight container does not hold
-// (its value in *unknownTag when given), DSF_TOO_LARGE at a record block of more than
+// which must be zeroed when the loop starts. Returns DsfStatus::OK
+// at the end of the file, DsfStatus::UNKNOWN_TAG at a tag that a flight container does not hold
+// (its value in *unknownTag when given), DsfStatus::TOO_LARGE at a record block of more than
 // 10000 records or records longer than 16 bytes, or a signature or key part longer than
 // 160 bytes; nothing of such a block or part is stored.
-int readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer,
+[[nodiscard]] DsfStatus readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer,
                    int* unknownTag = nullptr);
 
 // A whole task container: the header line ("Headerfehler\n" to `report` on a mismatch,
 // reading goes on), the skipped byte, then the tag loop. Unknown tags print
 // "Kennbytefehler %d\n" to `report` and reading goes on with the next byte. Tag 10 and
 // tag 11 payloads go into `task` and into `digest`, which the caller has started.
-// `report` may be null (nothing printed). Returns DSF_OK or DSF_TOO_LARGE (a signature or
+// `report` may be null (nothing printed). Returns DsfStatus::OK or DsfStatus::TOO_LARGE (a signature or
 // key part longer than 160 bytes).
-int readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
+[[nodiscard]] DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
                       Md5Context& digest, std::FILE* report);

@@ -138,19 +138,19 @@ void discardOutputFile(OutputFile& output)
     removeQuietly(output.temporaryPath);
 }
 
-int16_t writeIgcFile(const std::string& outputPath, const IgcContent& content)
+WriteStatus writeIgcFile(const std::string& outputPath, const IgcContent& content)
 {
     OutputFile output;
-    if (!openOutputFile(output, outputPath)) return IGC_CANNOT_WRITE;
+    if (!openOutputFile(output, outputPath)) return WriteStatus::CANNOT_WRITE;
     IgcSink sink = outputFileSink(output);
-    int16_t status = writeIgcRecords(sink, content);
-    if (status != IGC_WRITTEN) {
+    const WriteStatus status = writeIgcRecords(sink, content);
+    if (status != WriteStatus::WRITTEN) {
         discardOutputFile(output);
         return status;
     }
     if (sink.failed) {
         discardOutputFile(output);
-        return IGC_CANNOT_WRITE;
+        return WriteStatus::CANNOT_WRITE;
     }
-    return commitOutputFile(output) ? IGC_WRITTEN : IGC_CANNOT_WRITE;
+    return commitOutputFile(output) ? WriteStatus::WRITTEN : WriteStatus::CANNOT_WRITE;
 }

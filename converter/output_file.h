@@ -35,6 +35,6 @@ void discardOutputFile(OutputFile& output);
 
 // The complete IGC file at `outputPath`: written into a temporary file beside it, which
 // replaces `outputPath` only when every line was written and the file closed without
-// error. Returns IGC_WRITTEN, IGC_CANNOT_WRITE (the target is left as it was) or
-// IGC_UNKNOWN_RECORD (no file is left either).
-int16_t writeIgcFile(const std::string& outputPath, const IgcContent& content);
+// error. Returns WriteStatus::WRITTEN, WriteStatus::CANNOT_WRITE (the target is left as it was) or
+// WriteStatus::UNKNOWN_RECORD (no file is left either).
+[[nodiscard]] WriteStatus writeIgcFile(const std::string& outputPath, const IgcContent& content);

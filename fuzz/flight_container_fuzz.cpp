@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     FlightData flight = emptyFlightData();
     PublicKey key{};
     int unknownTag = -1;
-    int status = readFlightTags(input, flight, key, FlightBuffer(records.get(), FLIGHT_BUFFER_SLOTS), &unknownTag);
-    if (status != DSF_OK) return 0;
+    const DsfStatus status = readFlightTags(input, flight, key, FlightBuffer(records.get(), FLIGHT_BUFFER_SLOTS), &unknownTag);
+    if (status != DsfStatus::OK) return 0;
     if (flight.recordCount > FLIGHT_BUFFER_SLOTS || flight.recordSize > RECORD_SLOT_SIZE) std::abort();
 
     bool trusted = isTrustedKey(key);
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         digestFlightStream(digest, flightStreamOf(flight, std::span<const FlightRecord>(records.get(), FLIGHT_BUFFER_SLOTS)));
         digestIntoComparand(comparand, digest);
         int16_t modExpStatus = 0;
-        verifyComparand(comparand, decrypted, flight.flightSignature, key, modExpStatus);
+        (void)verifyComparand(comparand, decrypted, flight.flightSignature, key, modExpStatus);
     }
 
     // The writer runs over whatever was read (the program runs it only after the check;
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                                         taskSignature, key, task);
     std::string text;
     IgcSink sink = stringSink(text);
-    writeIgcRecords(sink, igc);
+    (void)writeIgcRecords(sink, igc);  // every record form and kind reaches it; the status is not what is checked
     // Every line the writer makes fits the verifier's line reader: at most 77 characters
     // before its CR LF.
     std::size_t start = 0;

@@ -36,14 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     PublicKey key{};
     Md5Context digest;
     md5Init(digest);
-    if (readTaskContainer(input, task, taskSignature, key, digest, report) != DSF_OK) return 0;
+    if (readTaskContainer(input, task, taskSignature, key, digest, report) != DsfStatus::OK) return 0;
 
     NumberArea comparand{};
     digestIntoComparand(comparand, digest);
     if (isTrustedKey(key)) {
         NumberArea decrypted{};
         int16_t status = 0;
-        verifyComparand(comparand, decrypted, taskSignature, key, status);
+        (void)verifyComparand(comparand, decrypted, taskSignature, key, status);
     }
 
     // Decoding and writing run whatever the verdict: the fuzzer rarely forges a

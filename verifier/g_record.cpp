@@ -25,12 +25,12 @@ std::span<uint8_t> areaPart(NumberArea& area, std::size_t part)
 
 }  // namespace
 
-int parseGRecord(std::string_view line, SignatureBlock& flightSignature, SignatureBlock& taskSignature,
+GRecordStatus parseGRecord(std::string_view line, SignatureBlock& flightSignature, SignatureBlock& taskSignature,
                  PublicKey& key)
 {
     std::string_view tag = textFromColumn(line, 2).substr(0, 3);
     std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return G_RECORD_NO_COLON;
+    if (colon == std::string_view::npos) return GRecordStatus::NO_COLON;
 
     struct Target {
         std::string_view tag;
@@ -44,8 +44,8 @@ int parseGRecord(std::string_view line, SignatureBlock& flightSignature, Signatu
     for (const Target& target : targets) {
         if (target.tag == tag) {
             readHexBytes(line.substr(colon + 1), areaPart(*target.area, target.part));
-            return G_RECORD_OK;
+            return GRecordStatus::OK;
         }
     }
-    return G_RECORD_UNKNOWN_TAG;
+    return GRecordStatus::UNKNOWN_TAG;
 }

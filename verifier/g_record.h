@@ -5,14 +5,16 @@
 
 #include "signature.h"
 
-constexpr int G_RECORD_OK = 0;
-constexpr int G_RECORD_NO_COLON = -1;
-constexpr int G_RECORD_UNKNOWN_TAG = -2;
+enum class GRecordStatus : int8_t {
+    OK = 0,
+    NO_COLON = -1,
+    UNKNOWN_TAG = -2,
+};
 
 constexpr std::size_t G_RECORD_BYTES = 32;
 
 // Reads the bytes of one G record (the line as read, its letter in column 1) into its
 // area. A byte is written only when the line has both of its hexadecimal digits; the
 // bytes of a shorter line keep what they held.
-int parseGRecord(std::string_view line, SignatureBlock& flightSignature, SignatureBlock& taskSignature,
+GRecordStatus parseGRecord(std::string_view line, SignatureBlock& flightSignature, SignatureBlock& taskSignature,
                  PublicKey& key);

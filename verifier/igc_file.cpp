@@ -25,10 +25,10 @@ void handleHRecord(VerifierState& state, std::string_view line)
 
 }  // namespace
 
-int dispatchIgcLine(VerifierState& state, std::string_view line)
+ReadStatus dispatchIgcLine(VerifierState& state, std::string_view line)
 {
     line = withoutLeadingBlanks(line);
-    if (line.empty()) return READ_UNKNOWN_RECORD;
+    if (line.empty()) return ReadStatus::UNKNOWN_RECORD;
     switch (upperCase(line[0])) {
     case 'A': handleARecord(state.flight, line); break;
     case 'B': handleBRecord(state.flight, line); break;
@@ -45,16 +45,16 @@ int dispatchIgcLine(VerifierState& state, std::string_view line)
     case 'K':
     case 'L':
     case 'M': break;
-    default: return READ_UNKNOWN_RECORD;
+    default: return ReadStatus::UNKNOWN_RECORD;
     }
-    return READ_OK;
+    return ReadStatus::OK;
 }
 
-int readIgcFile(VerifierState& state, ByteSource& source)
+ReadStatus readIgcFile(VerifierState& state, ByteSource& source)
 {
     LineBuffer buffer;
     while (auto line = readIgcLine(buffer, source)) {
-        if (dispatchIgcLine(state, line->text) != READ_OK) return READ_UNKNOWN_RECORD;
+        if (dispatchIgcLine(state, line->text) != ReadStatus::OK) return ReadStatus::UNKNOWN_RECORD;
     }
-    return READ_OK;
+    return ReadStatus::OK;
 }

@@ -9,8 +9,10 @@
 #include "signature.h"
 #include "task_rebuild.h"
 
-constexpr int READ_OK = 0;
-constexpr int READ_UNKNOWN_RECORD = 2;  // a line whose first character has no handler
+enum class ReadStatus : uint8_t {
+    OK = 0,
+    UNKNOWN_RECORD = 2,  // a line whose first character has no handler
+};
 
 struct VerifierState {
     FlightReading flight;
@@ -21,10 +23,10 @@ struct VerifierState {
 };
 
 // One line as read: blanks and tabs at its start are passed over, then its first
-// character, in either case, chooses the handler. READ_UNKNOWN_RECORD for an empty line
+// character, in either case, chooses the handler. ReadStatus::UNKNOWN_RECORD for an empty line
 // and for a first character other than a letter from A to M.
-int dispatchIgcLine(VerifierState& state, std::string_view line);
+[[nodiscard]] ReadStatus dispatchIgcLine(VerifierState& state, std::string_view line);
 
 // Every line of `source`. Stops at the first line that dispatchIgcLine refuses and
-// returns READ_UNKNOWN_RECORD; later lines are not read.
-int readIgcFile(VerifierState& state, ByteSource& source);
+// returns ReadStatus::UNKNOWN_RECORD; later lines are not read.
+[[nodiscard]] ReadStatus readIgcFile(VerifierState& state, ByteSource& source);

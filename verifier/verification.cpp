@@ -25,11 +25,11 @@ int checkAgainst(const Console& console, const NumberArea& comparand, const Sign
 {
     NumberArea decrypted{};
     int16_t status = 0;
-    const int verdict = verifyComparand(comparand, decrypted, signature, key, status);
-    if (verdict == SIGNATURE_UNTRUSTED_KEY) return EXIT_CANNOT_DECRYPT;
+    const SignatureVerdict verdict = verifyComparand(comparand, decrypted, signature, key, status);
+    if (verdict == SignatureVerdict::UNTRUSTED_KEY) return EXIT_CANNOT_DECRYPT;
     if (console.printing) printStatusLine(status);
-    if (verdict == SIGNATURE_UNDECRYPTABLE) return EXIT_CANNOT_DECRYPT;
-    return verdict == SIGNATURE_VALID ? EXIT_OK : changedCode;
+    if (verdict == SignatureVerdict::UNDECRYPTABLE) return EXIT_CANNOT_DECRYPT;
+    return verdict == SignatureVerdict::VALID ? EXIT_OK : changedCode;
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ Verdict runVerification(VerifierState& state, ByteSource& source, bool printing)
 {
     const Console console{printing};
     state.flight.showProgress = printing;
-    if (readIgcFile(state, source) != READ_OK) return {EXIT_UNKNOWN_TAG, {}};
+    if (readIgcFile(state, source) != ReadStatus::OK) return {EXIT_UNKNOWN_TAG, {}};
     print(console, "OK\n");
 
     NumberArea comparand{};

@@ -119,7 +119,7 @@ TrustedKey trustedFrom(const PublicKey& key)
     return trusted;
 }
 
-int check(std::string_view data, const SignatureBlock& signature, const PublicKey& key, int16_t& status)
+SignatureVerdict check(std::string_view data, const SignatureBlock& signature, const PublicKey& key, int16_t& status)
 {
     NumberArea decrypted;
     std::memset(&decrypted, 0x77, sizeof decrypted);  // stale bytes of an earlier check
@@ -190,15 +190,15 @@ TEST(Signature, UnpaddedSignatureFromOpensslPasses)
             const auto digest = digestOf(data);
             const SignatureBlock signature = openssl.sign(digest.data(), digest.size(), RSA_NO_PADDING);
             int16_t status = -99;
-            EXPECT_EQ(check(data, signature, key, status), SIGNATURE_VALID) << c.bits << " bits, " << data;
+            EXPECT_EQ(check(data, signature, key, status), SignatureVerdict::VALID) << c.bits << " bits, " << data;
             EXPECT_EQ(status, MODEXP_OK);
             EXPECT_EQ(mpPrecision, 80);
 
             // One changed byte of data, or of the signature, is a mismatch.
-            EXPECT_EQ(check(data + "x", signature, key, status), SIGNATURE_MISMATCH);
+            EXPECT_EQ(check(data + "x", signature, key, status), SignatureVerdict::MISMATCH);
             SignatureBlock changed = signature;
             areaBytes(changed)[3] ^= 0x10;
-            EXPECT_EQ(check(data, changed, key, status), SIGNATURE_MISMATCH);
+            EXPECT_EQ(check(data, changed, key, status), SignatureVerdict::MISMATCH);
         }
     }
     setTrustedKeys({});
@@ -212,7 +212,7 @@ TEST(Signature, PaddedSignatureOfTheSameDigestFails)
     const auto digest = digestOf("abc");
     const SignatureBlock signature = openssl.sign(digest.data(), digest.size(), RSA_PKCS1_PADDING);
     int16_t status = -99;
-    EXPECT_EQ(check("abc", signature, key, status), SIGNATURE_MISMATCH);
+    EXPECT_EQ(check("abc", signature, key, status), SignatureVerdict::MISMATCH);
     EXPECT_EQ(status, MODEXP_OK);
     setTrustedKeys({});
 }
@@ -235,13 +235,13 @@ TEST(Signature, UntrustedKeyFailsBeforeTheExponentiation)
     std::memset(&decrypted, 0x77, sizeof decrypted);
     const NumberArea stale = decrypted;
     int16_t status = -99;
-    EXPECT_EQ(verifyComparand(comparandOf("abc"), decrypted, signature, key, status), SIGNATURE_UNTRUSTED_KEY);
+    EXPECT_EQ(verifyComparand(comparandOf("abc"), decrypted, signature, key, status), SignatureVerdict::UNTRUSTED_KEY);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(compareNumberAreas(decrypted, stale), 0);  // nothing was computed
     EXPECT_EQ(mpPrecision, 7);
 
     setTrustedKeys({sameModulus, trustedFrom(key)});
-    EXPECT_EQ(verifyComparand(comparandOf("abc"), decrypted, signature, key, status), SIGNATURE_VALID);
+    EXPECT_EQ(verifyComparand(comparandOf("abc"), decrypted, signature, key, status), SignatureVerdict::VALID);
     setTrustedKeys({});
 }
 
@@ -253,17 +253,17 @@ TEST(Signature, OutOfRangeNumbersCannotBeDecrypted)
     int16_t status = 0;
 
     SignatureBlock aboveModulus = key.modulus;
-    EXPECT_EQ(check("abc", aboveModulus, key, status), SIGNATURE_UNDECRYPTABLE);
+    EXPECT_EQ(check("abc", aboveModulus, key, status), SignatureVerdict::UNDECRYPTABLE);
     EXPECT_EQ(status, MODEXP_BASE_TOO_LARGE);
 
     // A byte beyond the 512 bits of a stored value makes it a different, larger number.
     SignatureBlock highByte{};
     areaBytes(highByte)[100] = 1;
-    EXPECT_EQ(check("abc", highByte, key, status), SIGNATURE_UNDECRYPTABLE);
+    EXPECT_EQ(check("abc", highByte, key, status), SignatureVerdict::UNDECRYPTABLE);
     EXPECT_EQ(status, MODEXP_BASE_TOO_LARGE);
 
     // A zero signature decrypts to zero, which is no digest.
-    EXPECT_EQ(check("abc", SignatureBlock{}, key, status), SIGNATURE_MISMATCH);
+    EXPECT_EQ(check("abc", SignatureBlock{}, key, status), SignatureVerdict::MISMATCH);
     EXPECT_EQ(status, MODEXP_OK);
     setTrustedKeys({});
 }

@@ -224,14 +224,14 @@ TEST(TrustedKeys, ReadingTheFile)
     CapturedStream warnings;
     for (const std::string& path : {(dir / "trusted-keys.txt").string(), std::string()}) {
         const KeyFile missing = readTrustedKeysFile(path, warnings.get());
-        EXPECT_EQ(missing.status, KEY_FILE_MISSING) << path;
+        EXPECT_EQ(missing.status, KeyFileStatus::MISSING) << path;
         EXPECT_TRUE(missing.keys.empty()) << path;
     }
     EXPECT_EQ(warnings.text(), "");  // the caller decides where to look next
 
     writeFileText(dir / "trusted-keys.txt", "c0ffee01 10001 recorder\nbad\n");
     const KeyFile file = readTrustedKeysFile((dir / "trusted-keys.txt").string(), warnings.get());
-    EXPECT_EQ(file.status, KEY_FILE_READ);
+    EXPECT_EQ(file.status, KeyFileStatus::READ);
     const std::vector<TrustedKey>& keys = file.keys;
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].label, "recorder");
@@ -242,7 +242,7 @@ TEST(TrustedKeys, ReadingTheFile)
     std::filesystem::create_directory(dir / "folder");
     CapturedStream unreadable;
     const KeyFile folder = readTrustedKeysFile((dir / "folder").string(), unreadable.get());
-    EXPECT_EQ(folder.status, KEY_FILE_UNREADABLE);
+    EXPECT_EQ(folder.status, KeyFileStatus::UNREADABLE);
     EXPECT_TRUE(folder.keys.empty());
     EXPECT_EQ(unreadable.text(), "Warnung: " + (dir / "folder").string() +
                                      " kann nicht gelesen werden - kein Schl\x81ssel gilt als "

@@ -35,7 +35,7 @@ Bytes itemBytes(const dsf::Item& item)
 }
 
 struct FlightRead {
-    int status = -1;
+    DsfStatus status = DsfStatus::OK;
     int unknownTag = -1;
     bool headerMatched = false;
     FlightData flight = emptyFlightData();
@@ -84,7 +84,7 @@ TEST(FlightContainer, HeaderAndSkippedByteOnlyLeaveEveryValueAtItsStart)
 {
     auto read = readFlight(header());
     EXPECT_TRUE(read->headerMatched);
-    EXPECT_EQ(read->status, DSF_OK);
+    EXPECT_EQ(read->status, DsfStatus::OK);
     FlightData empty = emptyFlightData();
     EXPECT_EQ(std::memcmp(&read->flight, &empty, sizeof empty), 0);
     EXPECT_TRUE(areaIsZeroFrom(read->key.modulus, 0));
@@ -96,7 +96,7 @@ TEST(FlightContainer, TheByteAfterTheHeaderIsNeverLookedAt)
     // Each of these would be a tag, a line end or an end marker if it were read.
     for (uint8_t skipped : {0x00, 0x02, 0x0A, 0x0D, 0x05, 0xFF}) {
         auto read = readFlight(header(skipped) + itemBytes(dsf::versionItem(0x0123)));
-        EXPECT_EQ(read->status, DSF_OK) << int(skipped);
+        EXPECT_EQ(read->status, DsfStatus::OK) << int(skipped);
         EXPECT_EQ(read->flight.containerVersion, 0x0123) << int(skipped);
     }
 }
@@ -131,7 +131,7 @@ TEST(FlightContainer, AfterALongFirstLineTheEightiethByteIsSkipped)
     bytes = bytes + itemBytes(dsf::versionItem(300));
     auto read = readFlight(bytes);
     EXPECT_FALSE(read->headerMatched);
-    EXPECT_EQ(read->status, DSF_OK);
+    EXPECT_EQ(read->status, DsfStatus::OK);
     EXPECT_EQ(read->flight.containerVersion, 300);
 }
 
@@ -139,7 +139,7 @@ TEST(FlightContainer, TagsOutsideTheFlightKindAreUnknown)
 {
     for (int tag : {0, 8, 10, 11, 12, 13, 14, 15, 17, 128, 255}) {
         auto read = readFlight(header() + itemBytes(dsf::versionItem(257)) + Bytes{static_cast<uint8_t>(tag), 0, 0});
-        EXPECT_EQ(read->status, DSF_UNKNOWN_TAG) << tag;
+        EXPECT_EQ(read->status, DsfStatus::UNKNOWN_TAG) << tag;
         EXPECT_EQ(read->unknownTag, tag);
         EXPECT_EQ(read->flight.containerVersion, 257);  // what came before was read
     }
@@ -154,7 +154,7 @@ TEST(FlightContainer, EachTagConsumesExactlyItsPayload)
                   itemBytes(dsf::dateItem({31, 12, 2001})) + itemBytes(dsf::datumItem(42)) +
                   itemBytes(dsf::versionItem(256)) + Bytes{dsf::TAG_EMPTY};
     auto read = readFlight(bytes);
-    ASSERT_EQ(read->status, DSF_OK);
+    ASSERT_EQ(read->status, DsfStatus::OK);
     EXPECT_EQ(read->flight.serialNumber, -2);
     EXPECT_EQ(read->flight.flightDate.day, 31);
     EXPECT_EQ(read->flight.flightDate.month, 12);
@@ -177,7 +177,7 @@ TEST(FlightContainer, NumberLengthsFollowTheBitCount)
         auto read = readFlight(header() + itemBytes(dsf::signatureItem(value, c.bits, 0xEE)) +
                                itemBytes(dsf::keyPartItem(dsf::KEY_PART_EXPONENT, value, c.bits)) +
                                itemBytes(dsf::keyPartItem(dsf::KEY_PART_MODULUS, value, c.bits)) + tail);
-        ASSERT_EQ(read->status, DSF_OK) << c.bits;
+        ASSERT_EQ(read->status, DsfStatus::OK) << c.bits;
         EXPECT_EQ(read->flight.containerVersion, 0x0707) << c.bits;
         EXPECT_EQ(areaPrefix(read->flight.flightSignature, c.bytes), value);
         EXPECT_EQ(areaPrefix(read->key.exponent, c.bytes), value);
@@ -195,7 +195,7 @@ TEST(FlightContainer, ARepeatedTagReplacesOnlyTheBytesItCarries)
                   itemBytes(dsf::keyPartItem(dsf::KEY_PART_MODULUS, Bytes(2, 0x22), 16)) +
                   itemBytes(dsf::versionItem(1)) + itemBytes(dsf::versionItem(2));
     auto read = readFlight(bytes);
-    ASSERT_EQ(read->status, DSF_OK);
+    ASSERT_EQ(read->status, DsfStatus::OK);
     EXPECT_EQ(areaPrefix(read->flight.flightSignature, 64), Bytes(16, 0xBB) + Bytes(48, 0xAA));
     EXPECT_EQ(areaPrefix(read->key.modulus, 64), Bytes(2, 0x22) + Bytes(62, 0x11));
     EXPECT_EQ(read->key.modulusBits, 16);
@@ -209,7 +209,7 @@ TEST(FlightContainer, RecordsFillTheStartOfTheirSlots)
     for (uint8_t size : {14, 16, 9, 0}) {
         auto read = readFlight(header() + itemBytes(dsf::recordBlockItem(records, size)) +
                                itemBytes(dsf::versionItem(99)));
-        ASSERT_EQ(read->status, DSF_OK) << int(size);
+        ASSERT_EQ(read->status, DsfStatus::OK) << int(size);
         EXPECT_EQ(read->flight.recordCount, 2);
         EXPECT_EQ(read->flight.recordSize, size);
         EXPECT_EQ(read->flight.containerVersion, 99) << "the block consumed count x size bytes";
@@ -226,14 +226,14 @@ TEST(FlightContainer, AContainerCutInsideAPayloadKeepsWhatWasRead)
     // Serial number: two of four bytes arrive; the rest keeps the earlier value.
     Bytes serial = header() + itemBytes(dsf::serialItem(0x11223344)) + itemBytes(dsf::serialItem(0x55667788));
     auto read = readFlight(dsf::truncated(serial, serial.size() - 2));
-    EXPECT_EQ(read->status, DSF_OK);
+    EXPECT_EQ(read->status, DsfStatus::OK);
     EXPECT_EQ(read->flight.serialNumber, 0x11227788);
 
     // Record block: the full count stands and the missing records are zero slots.
     std::vector<FlightRecord> records(3, dsf::fix(9, 9, 9, 9, 9, 9, 9, 9, 9, 9));
     Bytes block = header() + itemBytes(dsf::recordBlockItem(records, 16));
     read = readFlight(dsf::truncated(block, block.size() - 16 - 10));
-    EXPECT_EQ(read->status, DSF_OK);
+    EXPECT_EQ(read->status, DsfStatus::OK);
     EXPECT_EQ(read->flight.recordCount, 3);
     EXPECT_EQ(read->buffer[0].bytes, records[0].bytes);
     FlightRecord partial{};
@@ -253,7 +253,7 @@ TEST(FlightContainer, ASecondRecordBlockIsReadFromSlotZeroOverClearedSlots)
     std::vector<FlightRecord> second(2, dsf::fix(2, 2, 2, 2, 2, 2, 2, 2, 2, 0x2222));
     auto read = readFlight(header() + itemBytes(dsf::recordBlockItem(first, 16)) +
                            itemBytes(dsf::recordBlockItem(second, 14)));
-    ASSERT_EQ(read->status, DSF_OK);
+    ASSERT_EQ(read->status, DsfStatus::OK);
     EXPECT_EQ(read->flight.recordCount, 2);
     EXPECT_EQ(read->flight.recordSize, 14);
     FlightRecord expected{};
@@ -275,24 +275,24 @@ TEST(FlightContainer, BlocksBeyondTheDataModelAreRefusedBeforeAnythingIsStored)
     struct Case {
         const char* what;
         Bytes item;
-        int status;
+        DsfStatus status;
     } cases[] = {
-        {"10000 records of 16 bytes", itemBytes(dsf::recordBlockItem({}, 16, 10000)), DSF_OK},
-        {"10001 records", itemBytes(dsf::recordBlockItem({}, 16, 10001)), DSF_TOO_LARGE},
-        {"65535 records", itemBytes(dsf::recordBlockItem({}, 1, 65535)), DSF_TOO_LARGE},
-        {"records of 17 bytes", itemBytes(dsf::recordBlockItem({}, 17, 1)), DSF_TOO_LARGE},
-        {"records of 255 bytes", itemBytes(dsf::recordBlockItem({}, 255, 0)), DSF_TOO_LARGE},
-        {"signature of 1281 bits", itemBytes(dsf::signatureItem(Bytes(161, 0xCC), 1281)), DSF_TOO_LARGE},
-        {"signature of 65535 bits", itemBytes(dsf::signatureItem(Bytes(200, 0xCC), 65535)), DSF_TOO_LARGE},
-        {"exponent of 1281 bits", itemBytes(dsf::keyPartItem(1, Bytes(161, 0xCC), 1281)), DSF_TOO_LARGE},
-        {"modulus of 1288 bits", itemBytes(dsf::keyPartItem(2, Bytes(161, 0xCC), 1288)), DSF_TOO_LARGE},
-        {"kind 3 of 65535 bits carries nothing", itemBytes(dsf::keyPartItem(3, {}, 65535)), DSF_OK},
+        {"10000 records of 16 bytes", itemBytes(dsf::recordBlockItem({}, 16, 10000)), DsfStatus::OK},
+        {"10001 records", itemBytes(dsf::recordBlockItem({}, 16, 10001)), DsfStatus::TOO_LARGE},
+        {"65535 records", itemBytes(dsf::recordBlockItem({}, 1, 65535)), DsfStatus::TOO_LARGE},
+        {"records of 17 bytes", itemBytes(dsf::recordBlockItem({}, 17, 1)), DsfStatus::TOO_LARGE},
+        {"records of 255 bytes", itemBytes(dsf::recordBlockItem({}, 255, 0)), DsfStatus::TOO_LARGE},
+        {"signature of 1281 bits", itemBytes(dsf::signatureItem(Bytes(161, 0xCC), 1281)), DsfStatus::TOO_LARGE},
+        {"signature of 65535 bits", itemBytes(dsf::signatureItem(Bytes(200, 0xCC), 65535)), DsfStatus::TOO_LARGE},
+        {"exponent of 1281 bits", itemBytes(dsf::keyPartItem(1, Bytes(161, 0xCC), 1281)), DsfStatus::TOO_LARGE},
+        {"modulus of 1288 bits", itemBytes(dsf::keyPartItem(2, Bytes(161, 0xCC), 1288)), DsfStatus::TOO_LARGE},
+        {"kind 3 of 65535 bits carries nothing", itemBytes(dsf::keyPartItem(3, {}, 65535)), DsfStatus::OK},
     };
     for (const Case& c : cases) {
         auto read = readFlight(header() + itemBytes(dsf::recordBlockItem({dsf::recordOfKind(7)}, 2)) +
                                itemBytes(dsf::keyPartItem(2, Bytes(4, 0x44), 32)) + c.item);
         EXPECT_EQ(read->status, c.status) << c.what;
-        if (c.status == DSF_TOO_LARGE) {
+        if (c.status == DsfStatus::TOO_LARGE) {
             EXPECT_EQ(read->flight.recordCount, 1) << c.what;
             EXPECT_EQ(read->flight.recordSize, 2) << c.what;
             EXPECT_EQ(recordKind(read->buffer[0]), 7) << c.what;
@@ -306,7 +306,7 @@ TEST(FlightContainer, BlocksBeyondTheDataModelAreRefusedBeforeAnythingIsStored)
 // ---- task containers ---------------------------------------------------------------
 
 struct TaskRead {
-    int status = -1;
+    DsfStatus status = DsfStatus::OK;
     std::string report;
     TaskState task = emptyTaskState();
     SignatureBlock signature{};
@@ -337,7 +337,7 @@ TEST(TaskContainer, AWrongHeaderIsReportedAndReadingGoesOn)
     container.header = "Dravinko-Security-Format (c)1994\r\n";
     container.items = {dsf::signatureItem(Bytes(8, 0x77), 64)};
     auto read = readTask(dsf::containerBytes(container));
-    EXPECT_EQ(read->status, DSF_OK);
+    EXPECT_EQ(read->status, DsfStatus::OK);
     EXPECT_EQ(read->report, "Headerfehler\n");
     EXPECT_EQ(areaPrefix(read->signature, 8), Bytes(8, 0x77));
 
@@ -351,7 +351,7 @@ TEST(TaskContainer, UnknownTagsAreReportedAndTheirPayloadsReadAsTags)
     // tag 7 and tag 1 are known and consume their own bytes.
     Bytes tags = {3, 0x0C, 0x00, 0x02, 0x10, dsf::TAG_EMPTY, dsf::TAG_UNUSED, 0x03, 0x03, 0xFF};
     auto read = readTask(header() + tags);
-    EXPECT_EQ(read->status, DSF_OK);
+    EXPECT_EQ(read->status, DsfStatus::OK);
     EXPECT_EQ(read->report,
               "Kennbytefehler 3\nKennbytefehler 12\nKennbytefehler 0\nKennbytefehler 2\n"
               "Kennbytefehler 16\nKennbytefehler 255\n");
@@ -365,7 +365,7 @@ TEST(TaskContainer, TheDigestCoversEveryTaskPayloadInFileOrderAndNothingElse)
     Bytes bytes = header() + itemBytes(dsf::oldTaskItem(old)) + itemBytes(dsf::signatureItem(Bytes(4, 1), 32)) +
                   itemBytes(dsf::taskBlockItem(block)) + itemBytes(dsf::keyPartItem(1, Bytes{3}, 2));
     auto read = readTask(bytes);
-    EXPECT_EQ(read->status, DSF_OK);
+    EXPECT_EQ(read->status, DsfStatus::OK);
     EXPECT_EQ(read->report, "");
     EXPECT_EQ(read->digest, dsf::md5Of(dsf::bytesOf(old) + dsf::bytesOf(block)));
     EXPECT_EQ(std::memcmp(&read->task.block, &block, sizeof block), 0) << "the later tag 11 wins";
@@ -388,10 +388,10 @@ TEST(TaskContainer, ATaskBlockCutShortIsDigestedWholeWithTheRestAsItWas)
 TEST(TaskContainer, NumbersBeyondTheirAreaAreRefused)
 {
     auto read = readTask(header() + itemBytes(dsf::signatureItem(Bytes(161, 0xCC), 1281)));
-    EXPECT_EQ(read->status, DSF_TOO_LARGE);
+    EXPECT_EQ(read->status, DsfStatus::TOO_LARGE);
     EXPECT_TRUE(areaIsZeroFrom(read->signature, 0));
     read = readTask(header() + itemBytes(dsf::keyPartItem(2, Bytes(161, 0xCC), 1281)));
-    EXPECT_EQ(read->status, DSF_TOO_LARGE);
+    EXPECT_EQ(read->status, DsfStatus::TOO_LARGE);
     EXPECT_EQ(read->key.modulusBits, 0);
 }
 

@@ -130,7 +130,7 @@ TEST(IgcLineFormat, GeneratedFlightsFollowThePrintfFormats)
         std::string text;
         IgcSink sink = stringSink(text);
         testing::internal::CaptureStdout();  // the spinner
-        ASSERT_EQ(writeIgcRecords(sink, input), IGC_WRITTEN);
+        ASSERT_EQ(writeIgcRecords(sink, input), WriteStatus::WRITTEN);
         testing::internal::GetCapturedStdout();
 
         const std::string iRecord = extended ? "I023637REX3838EON\r\n" : "I013132GSU\r\n";

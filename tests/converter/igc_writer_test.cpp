@@ -67,7 +67,7 @@ struct WriterFixture {
         task->taskPresent = true;
     }
 
-    std::string write(int16_t expectedStatus = IGC_WRITTEN)
+    std::string write(WriteStatus expectedStatus = WriteStatus::WRITTEN)
     {
         std::string text;
         IgcSink sink = stringSink(text);
@@ -225,7 +225,7 @@ TEST(IgcWriter, ARecordOfUnknownKindStopsBeforeTheGRecords)
     std::vector<FlightRecord> records(8, SAMPLE_FIX);
     records[5] = dsf::recordOfKind(3);
     WriterFixture w(257, records);
-    std::string text = w.write(IGC_UNKNOWN_RECORD);
+    std::string text = w.write(WriteStatus::UNKNOWN_RECORD);
     EXPECT_EQ(recordLines(text).size(), 5u);
     EXPECT_EQ(text.find("GMD1:"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
@@ -332,7 +332,7 @@ TEST(IgcWriter, AFailedWriteLeavesTheSinkFailedAndStopsWriting)
     WriterFixture w(257, {SAMPLE_FIX, SAMPLE_FIX});
     int calls = 0;
     IgcSink sink{&calls, failAfterTwoWrites, false};
-    EXPECT_EQ(writeIgcRecords(sink, w.input), IGC_WRITTEN);
+    EXPECT_EQ(writeIgcRecords(sink, w.input), WriteStatus::WRITTEN);
     EXPECT_TRUE(sink.failed);
     EXPECT_EQ(calls, 3) << "nothing is written after the first failure";
 }
@@ -436,7 +436,7 @@ TEST(IgcFile, ReplacesAnExistingFileWithCarriageReturnLineFeedLines)
     ScratchDir dir;
     writeFileText(dir / "91JD0011.igc", "old content that is longer than nothing\n");
     WriterFixture w(257, {SAMPLE_FIX});
-    EXPECT_EQ(writeIgcFile(dir / "91JD0011.igc", w.input), IGC_WRITTEN);
+    EXPECT_EQ(writeIgcFile(dir / "91JD0011.igc", w.input), WriteStatus::WRITTEN);
     EXPECT_EQ(readFileText(dir / "91JD0011.igc"), w.write());
     EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"91JD0011.igc"});
 }
@@ -445,11 +445,11 @@ TEST(IgcFile, AnUnknownRecordLeavesNoFileAndTheOldOneUntouched)
 {
     ScratchDir dir;
     WriterFixture w(257, {SAMPLE_FIX, dsf::recordOfKind(9)});
-    EXPECT_EQ(writeIgcFile(dir / "91JD0011.igc", w.input), IGC_UNKNOWN_RECORD);
+    EXPECT_EQ(writeIgcFile(dir / "91JD0011.igc", w.input), WriteStatus::UNKNOWN_RECORD);
     EXPECT_TRUE(folderEntries(dir.path()).empty());
 
     writeFileText(dir / "91JD0011.igc", "the good file\r\n");
-    EXPECT_EQ(writeIgcFile(dir / "91JD0011.igc", w.input), IGC_UNKNOWN_RECORD);
+    EXPECT_EQ(writeIgcFile(dir / "91JD0011.igc", w.input), WriteStatus::UNKNOWN_RECORD);
     EXPECT_EQ(readFileText(dir / "91JD0011.igc"), "the good file\r\n");
     EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"91JD0011.igc"});
 }
@@ -461,11 +461,11 @@ TEST(IgcFile, AnOutputThatCannotBeReplacedIsReported)
     // A folder in the output's place: the file is written, but cannot take its name.
     std::filesystem::create_directory(dir / "91JD0011.igc");
     writeFileText(dir / "91JD0011.igc" / "inside", "x");
-    EXPECT_EQ(writeIgcFile(dir / "91JD0011.igc", w.input), IGC_CANNOT_WRITE);
+    EXPECT_EQ(writeIgcFile(dir / "91JD0011.igc", w.input), WriteStatus::CANNOT_WRITE);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "91JD0011.igc"));
     EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"91JD0011.igc"}) << "no temporary file is left";
     // A folder that does not exist.
-    EXPECT_EQ(writeIgcFile(dir / "missing" / "91JD0011.igc", w.input), IGC_CANNOT_WRITE);
+    EXPECT_EQ(writeIgcFile(dir / "missing" / "91JD0011.igc", w.input), WriteStatus::CANNOT_WRITE);
 }
 
 TEST(IgcFile, AFolderWithoutWritePermissionIsReported)
@@ -476,7 +476,7 @@ TEST(IgcFile, AFolderWithoutWritePermissionIsReported)
     writeFileText(dir / "locked" / "91JD0011.igc", "the good file\r\n");
     std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     WriterFixture w(257, {SAMPLE_FIX});
-    EXPECT_EQ(writeIgcFile(dir / "locked" / "91JD0011.igc", w.input), IGC_CANNOT_WRITE);
+    EXPECT_EQ(writeIgcFile(dir / "locked" / "91JD0011.igc", w.input), WriteStatus::CANNOT_WRITE);
     EXPECT_EQ(readFileText(dir / "locked" / "91JD0011.igc"), "the good file\r\n");
 }
 

@@ -29,7 +29,7 @@ int checkTask(Run& run, const Bytes& bytes)
 {
     md5Init(run.digest);
     ByteSource input = sourceFromBytes(bytes);
-    if (readTaskContainer(input, run.task, run.taskSignature, run.key, run.digest, nullptr) != DSF_OK) {
+    if (readTaskContainer(input, run.task, run.taskSignature, run.key, run.digest, nullptr) != DsfStatus::OK) {
         return EXIT_TOO_LARGE;
     }
     digestIntoComparand(run.comparand, run.digest);
@@ -49,9 +49,9 @@ int readFlight(Run& run, const Bytes& bytes)
     if (!readHeaderLine(input)) return EXIT_WRONG_FORMAT;
     skipHeaderByte(input);
     run.records.reset(new FlightRecord[FLIGHT_BUFFER_SLOTS]());
-    int status = readFlightTags(input, run.flight, run.key, FlightBuffer(run.records.get(), FLIGHT_BUFFER_SLOTS));
-    if (status == DSF_UNKNOWN_TAG) return EXIT_UNKNOWN_TAG;
-    if (status == DSF_TOO_LARGE) return EXIT_TOO_LARGE;
+    const DsfStatus status = readFlightTags(input, run.flight, run.key, FlightBuffer(run.records.get(), FLIGHT_BUFFER_SLOTS));
+    if (status == DsfStatus::UNKNOWN_TAG) return EXIT_UNKNOWN_TAG;
+    if (status == DsfStatus::TOO_LARGE) return EXIT_TOO_LARGE;
     return EXIT_OK;
 }
 
@@ -89,7 +89,7 @@ ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Byte
     const IgcContent input = igcContentOf(run.flight, std::span<const FlightRecord>(run.records.get(), FLIGHT_BUFFER_SLOTS),
                                           run.taskSignature, run.key, run.task);
     IgcSink sink = stringSink(outcome.igcText);
-    if (writeIgcRecords(sink, input) != IGC_WRITTEN) {
+    if (writeIgcRecords(sink, input) != WriteStatus::WRITTEN) {
         outcome.exitCode = EXIT_UNKNOWN_RECORD_KIND;
         outcome.igcText.clear();
     }

@@ -153,7 +153,7 @@ TEST(FlightRebuild, EveryWrittenFixLineRebuildsItsRecord)
             content.showProgress = false;
             std::string text;
             IgcSink sink = stringSink(text);
-            ASSERT_EQ(writeIgcRecords(sink, content), IGC_WRITTEN);
+            ASSERT_EQ(writeIgcRecords(sink, content), WriteStatus::WRITTEN);
 
             FlightReading reading;
             std::size_t start = 0;

@@ -15,7 +15,7 @@
 namespace {
 
 struct ReadResult {
-    int status = -1;
+    ReadStatus status = ReadStatus::OK;
     std::vector<uint8_t> stream;
 };
 
@@ -41,12 +41,12 @@ TEST(IgcFile, EveryLetterFromAToMHasAHandlerInEitherCase)
     for (char letter = 'A'; letter <= 'M'; ++letter) {
         for (char c : {letter, static_cast<char>(letter - 'A' + 'a')}) {
             VerifierState state;
-            EXPECT_EQ(dispatchIgcLine(state, std::string(1, c) + "X"), READ_OK) << c;
+            EXPECT_EQ(dispatchIgcLine(state, std::string(1, c) + "X"), ReadStatus::OK) << c;
         }
     }
     for (std::string line : {"", "N", "n", "X", "0", "9", "\n", "\r", "Z", "@", "[", "\x8E"}) {
         VerifierState state;
-        EXPECT_EQ(dispatchIgcLine(state, line), READ_UNKNOWN_RECORD) << line;
+        EXPECT_EQ(dispatchIgcLine(state, line), ReadStatus::UNKNOWN_RECORD) << line;
     }
 }
 
@@ -56,7 +56,7 @@ TEST(IgcFile, AnUnknownLineStopsTheReadingThere)
         VerifierState state;
         const std::string text = crlf({"ADRV00001", bad, "GPN1:" + std::string(64, 'F')});
         ReadResult result = readText(text, state);
-        EXPECT_EQ(result.status, READ_UNKNOWN_RECORD) << '"' << bad << '"';
+        EXPECT_EQ(result.status, ReadStatus::UNKNOWN_RECORD) << '"' << bad << '"';
         EXPECT_EQ(result.stream, hexBytes("01 00 00 00 00 00 00 00 64"));
         EXPECT_EQ(areaBytes(state.key.modulus)[0], 0) << "a line after the refused one was read";
     }
@@ -71,7 +71,7 @@ TEST(IgcFile, LowerCaseLettersCommentsAndLeadingBlanksAreRead)
     const ReadResult result = readText(
         crlf({"L comment", "\t i023637REX3838EON", "  Lanother", "b1234565045123N00605678EA012340125003N", "l"}),
         varied);
-    EXPECT_EQ(result.status, READ_OK);
+    EXPECT_EQ(result.status, ReadStatus::OK);
     EXPECT_EQ(result.stream, expected.stream);
 }
 
@@ -81,7 +81,7 @@ TEST(IgcFile, TaskPointRecordsWithoutAHeaderMarkATask)
 {
     VerifierState state;
     ReadResult result = readText(crlf({"ADRV00001", "C5045500N00607016E00000Punkt"}), state);
-    EXPECT_EQ(result.status, READ_OK);
+    EXPECT_EQ(result.status, ReadStatus::OK);
     EXPECT_TRUE(state.task.taskSeen);
     EXPECT_EQ(dsf::bytesOf(state.task.block), dsf::bytesOf(blankTaskBlock()));
 }
@@ -103,7 +103,7 @@ TEST(IgcFile, GRecordsFillTheirThirtyTwoBytes)
     for (const Case& c : cases) {
         VerifierState state;
         EXPECT_EQ(parseGRecord("G" + c.tag + ":" + digits, state.flightSignature, state.taskSignature, state.key),
-                  G_RECORD_OK);
+                  GRecordStatus::OK);
         const NumberArea* areas[] = {&state.flightSignature, &state.taskSignature, &state.key.exponent,
                                      &state.key.modulus};
         for (int a = 0; a < 4; ++a) {
@@ -122,20 +122,20 @@ TEST(IgcFile, GRecordsWithFewDigitsOrNoTagChangeOnlyWhatTheyCarry)
     auto parse = [&state](const std::string& line) {
         return parseGRecord(line, state.flightSignature, state.taskSignature, state.key);
     };
-    ASSERT_EQ(parse("GMD1:" + std::string(64, '1')), G_RECORD_OK);
+    ASSERT_EQ(parse("GMD1:" + std::string(64, '1')), GRecordStatus::OK);
     // Three whole bytes and one digit: bytes 0 to 2 change, byte 3 keeps its value.
-    EXPECT_EQ(parse("GMD1:abCD2"), G_RECORD_OK);
+    EXPECT_EQ(parse("GMD1:abCD2"), GRecordStatus::OK);
     // A pair that is not hexadecimal is passed over; the pairs after it still count.
-    EXPECT_EQ(parse("GMD1:ZZ-Z" + std::string(8, '3')), G_RECORD_OK);
+    EXPECT_EQ(parse("GMD1:ZZ-Z" + std::string(8, '3')), GRecordStatus::OK);
     const uint8_t* bytes = areaBytes(state.flightSignature);
     const uint8_t expected[8] = {0xAB, 0xCD, 0x33, 0x33, 0x33, 0x33, 0x11, 0x11};
     EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
     EXPECT_EQ(bytes[31], 0x11);
     EXPECT_EQ(bytes[32], 0x00);
 
-    EXPECT_EQ(parse("GMD1" + std::string(64, '2')), G_RECORD_NO_COLON);
-    EXPECT_EQ(parse("GXY1:" + std::string(64, '2')), G_RECORD_UNKNOWN_TAG);
-    EXPECT_EQ(parse("G:" + std::string(64, '2')), G_RECORD_UNKNOWN_TAG);
+    EXPECT_EQ(parse("GMD1" + std::string(64, '2')), GRecordStatus::NO_COLON);
+    EXPECT_EQ(parse("GXY1:" + std::string(64, '2')), GRecordStatus::UNKNOWN_TAG);
+    EXPECT_EQ(parse("G:" + std::string(64, '2')), GRecordStatus::UNKNOWN_TAG);
     EXPECT_EQ(bytes[6], 0x11);
 }
 
@@ -146,7 +146,7 @@ TEST(IgcFile, HandWrittenFileRebuildsTheSignedBytes)
     SampleFlight sample = handWrittenSample();
     VerifierState state;
     ReadResult result = readText(crlf(sample.lines), state);
-    ASSERT_EQ(result.status, READ_OK);
+    ASSERT_EQ(result.status, ReadStatus::OK);
     EXPECT_EQ(result.stream, dsf::flightStream(sample.flight));
     EXPECT_TRUE(state.task.taskSeen);
     completeTaskTail(state.task.block, state.flight.flightDate, state.flight.serialNumber);
