@@ -12,6 +12,7 @@
 
 #include "dsf_builder.h"
 #include "process_runner.h"
+#include "program_folder.h"
 #include "scratch_dir.h"
 #include "short_name.h"
 
@@ -76,16 +77,17 @@ struct Outcome {
     std::vector<std::string> files;      // the folder's entries besides the program and keys
 };
 
-struct Folder {
-    ScratchDir dir;
-    std::filesystem::path program = installProgram(LOGTRANS_EXE, dir.path());
+std::string trustedKeyLines(const std::vector<const dsf::TestKey*>& trusted)
+{
+    std::string lines = "# keys for this test\n";
+    for (const dsf::TestKey* key : trusted) lines += dsf::trustedKeyLine(*key) + "\n";
+    return lines;
+}
 
-    explicit Folder(const std::vector<const dsf::TestKey*>& trusted = {&KEY})
-    {
-        std::string lines = "# keys for this test\n";
-        for (const dsf::TestKey* key : trusted) lines += dsf::trustedKeyLine(*key) + "\n";
-        writeFileText(dir / "trusted-keys.txt", lines);
-    }
+struct Folder : ProgramFolder {
+    const std::filesystem::path& program = logtrans;
+
+    explicit Folder(const std::vector<const dsf::TestKey*>& trusted = {&KEY}) : ProgramFolder(trustedKeyLines(trusted)) {}
 
     void put(const std::string& name, const Bytes& bytes) { writeFileBytes(dir / name, bytes); }
     void putFlight(const dsf::Container& flight) { put("91JD0011.dsf", dsf::containerBytes(flight)); }
@@ -101,7 +103,7 @@ struct Folder {
         }
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
             std::string name = entry.path().filename();
-            if (name != "logtrans" && name != "trusted-keys.txt") run.files.push_back(name);
+            if (name != "logtrans" && name != "logverif" && name != "trusted-keys.txt") run.files.push_back(name);
         }
         std::sort(run.files.begin(), run.files.end());
         return run;

@@ -76,34 +76,6 @@ const std::string& sampleIgcWithoutTask()
     return text;
 }
 
-std::string trustedKeysText(const std::vector<std::string>& keyNames)
-{
-    std::string text;
-    for (const std::string& name : keyNames) text += dsf::trustedKeyLine(dsf::testKey(name)) + "\n";
-    return text;
-}
-
-Installed::Installed(const std::optional<std::string>& trustedKeys)
-{
-    logtrans = installProgram(LOGTRANS_EXE, dir.path());
-    logverif = installProgram(LOGVERIF_EXE, dir.path());
-    if (trustedKeys) writeFileText(dir / "trusted-keys.txt", *trustedKeys);
-}
-
-RunResult Installed::convert(const std::string& argument, const RunOptions& extra) const
-{
-    RunOptions options = extra;
-    if (options.workDir.empty()) options.workDir = dir.path();
-    return runProgram(logtrans, {argument}, options);
-}
-
-RunResult Installed::verify(const std::string& argument, const RunOptions& extra) const
-{
-    RunOptions options = extra;
-    if (options.workDir.empty()) options.workDir = dir.path();
-    return runProgram(logverif, {argument}, options);
-}
-
 std::string converterMessage(int exitCode, const std::string& text)
 {
     return fatalMessageText(converterMessages(), exitCode, text);

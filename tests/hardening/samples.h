@@ -9,9 +9,9 @@
 #include "dsf_builder.h"
 #include "models.h"
 #include "process_runner.h"
+#include "program_folder.h"
 #include "scratch_dir.h"
 
-constexpr const char* SAMPLE_KEY = "test512-e65537";
 constexpr const char* FLIGHT_NAME = "17HD3MV1.dsf";
 constexpr const char* TASK_NAME = "17HD3MV1.dfo";
 constexpr const char* OUTPUT_NAME = "17HD3MV1.igc";
@@ -30,18 +30,17 @@ Bytes sampleFlightKeyFirst();
 const std::string& sampleIgcWithTask();
 const std::string& sampleIgcWithoutTask();
 
-std::string trustedKeysText(const std::vector<std::string>& keyNames = {SAMPLE_KEY});
-
-// Both programs copied into a fresh scratch folder with a trusted-keys.txt beside them.
-struct Installed {
-    ScratchDir dir;
-    std::filesystem::path logtrans;
-    std::filesystem::path logverif;
-    explicit Installed(const std::optional<std::string>& trustedKeys = trustedKeysText());
-    std::filesystem::path operator/(std::string_view name) const { return dir / name; }
-
-    RunResult convert(const std::string& argument = FLIGHT_NAME, const RunOptions& extra = {}) const;
-    RunResult verify(const std::string& argument = OUTPUT_NAME, const RunOptions& extra = {}) const;
+// The programs' folder, run on the sample's names unless told otherwise.
+struct Installed : ProgramFolder {
+    using ProgramFolder::ProgramFolder;
+    RunResult convert(const std::string& argument = FLIGHT_NAME, const RunOptions& extra = {}) const
+    {
+        return ProgramFolder::convert(argument, extra);
+    }
+    RunResult verify(const std::string& argument = OUTPUT_NAME, const RunOptions& extra = {}) const
+    {
+        return ProgramFolder::verify(argument, extra);
+    }
 };
 
 // The standard error of a fatal exit: BEL, then the message with the text in it.

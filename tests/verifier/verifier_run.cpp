@@ -22,19 +22,10 @@ std::string hexLine(const char* tag, const dsf::Bytes& number, std::size_t from)
 
 }  // namespace
 
-InstalledPrograms::InstalledPrograms(const std::vector<std::string>& trustedKeyNames)
-{
-    logverif = installProgram(LOGVERIF_EXE, dir.path());
-    logtrans = installProgram(LOGTRANS_EXE, dir.path());
-    std::string keys;
-    for (const std::string& name : trustedKeyNames) keys += dsf::trustedKeyLine(dsf::testKey(name)) + "\n";
-    writeFileText(dir / "trusted-keys.txt", keys);
-}
-
 RunResult InstalledPrograms::verify(const std::string& fileName) const
 {
     recordVerifiedFile(dir.path(), fileName);
-    return runProgram(logverif, {fileName}, {.workDir = dir.path()});
+    return ProgramFolder::verify(fileName);
 }
 
 RunResult InstalledPrograms::verifyText(const std::string& fileName, const std::string& text) const

@@ -9,18 +9,19 @@
 
 #include "dsf_builder.h"
 #include "process_runner.h"
+#include "program_folder.h"
 #include "scratch_dir.h"
 
-constexpr const char* SAMPLE_KEY = "test512-e65537";
 // The short name of the fixtures' flight: 17 July 2001, recorder 4711, the first flight of the day.
 constexpr const char* SAMPLE_NAME = "17HD3MV1.igc";
 
-// A folder holding logverif (and logtrans) with trusted-keys.txt trusting `keys`.
-struct InstalledPrograms {
-    ScratchDir dir;
-    std::filesystem::path logverif;
-    std::filesystem::path logtrans;
-    explicit InstalledPrograms(const std::vector<std::string>& trustedKeyNames = {SAMPLE_KEY});
+// The programs' folder trusting the named test keys; every file verified is also recorded
+// for the WebAssembly module's comparison (run_recording.h).
+struct InstalledPrograms : ProgramFolder {
+    explicit InstalledPrograms(const std::vector<std::string>& trustedKeyNames = {SAMPLE_KEY})
+        : ProgramFolder(trustedKeysText(trustedKeyNames))
+    {
+    }
     RunResult verify(const std::string& fileName) const;
     RunResult verifyText(const std::string& fileName, const std::string& text) const;
 };
