@@ -325,6 +325,38 @@ TEST(ModExp, DigitEstimateIsNeverMoreThanOneAway)
     mpRestoreWorkingSize(saved);
 }
 
+// The estimate against the formula it implements, for reciprocal words and windows where
+// one of its upward biases (the H added to x1, the 2^16 added to x2, the rounding bit r)
+// decides the digit: without that term the row gives one less. The expected digits were
+// computed apart from the project, by the formula in exact integer arithmetic, and one row
+// shows the clamp to 0xFFFF.
+TEST(ModExp, DigitEstimateFollowsItsFormulaWhereEachBiasDecides)
+{
+    struct Row {
+        uint16_t high, low, shift;  // the reciprocal words and the shift of mpSetReciprocal
+        uint16_t u2, u1, u0;        // the window's top unit and the two below it
+        uint16_t estimate;
+    } const rows[] = {
+        {0xF1DE, 0x7699, 1, 0x0000, 0xEFF3, 0xC3EC, 0xE2B5},  // +H in x1 and +2^16 in x2 decide
+        {0xE47B, 0x2F71, 1, 0x0000, 0x9677, 0xAFD6, 0x864B},  // +2^16 in x2 and the rounding bit decide
+        {0xDF7E, 0xFE4B, 1, 0x0000, 0x4155, 0xA0AA, 0x390A},  // +H in x1 decides
+        {0xC77C, 0x76A3, 2, 0x0001, 0xE8B2, 0x0BEF, 0xBE68},  // the rounding bit decides
+        {0xFFFF, 0xFFFF, 1, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},  // clamped
+        {0x8000, 0x0001, 16, 0x1234, 0x5678, 0x9ABC, 0x1234},
+    };
+    const MpWorkingSize saved = mpSaveWorkingSize();
+    for (const Row& r : rows) {
+        mpSetReciprocal(r.high, r.low, r.shift);
+        MpUnit* product = mpStaging.productArea + 1;
+        product[0] = static_cast<MpUnit>(~r.u0);
+        product[1] = static_cast<MpUnit>(~r.u1);
+        product[2] = static_cast<MpUnit>(~r.u2);
+        EXPECT_EQ(mpEstimateDigit(2), r.estimate) << std::hex << r.high << " " << r.low << " " << r.u0;
+    }
+    mpClearStaging();
+    mpRestoreWorkingSize(saved);
+}
+
 TEST(ModExp, ModMultAgainstGmpIncludingAliasedResults)
 {
     const MpWorkingSize saved = mpSaveWorkingSize();
