@@ -2,31 +2,24 @@
 // each record, as the signed stream holds them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "flight_rebuild.h"
+#include "igc_file.h"
 #include "igc_writer.h"
 #include "rebuilt_stream.h"
 
 namespace {
 
-// Hands lines to the flight handlers by their first letter, as the dispatch does.
+// The flight as the verifier's dispatch rebuilds it from `lines`.
 FlightReading rebuild(const std::vector<std::string>& lines)
 {
-    FlightReading reading;
-    for (const std::string& line : lines) {
-        switch (line.empty() ? '\0' : line[0]) {
-        case 'A': handleARecord(reading, line); break;
-        case 'B': handleBRecord(reading, line); break;
-        case 'E': handleERecord(reading, line); break;
-        case 'H': handleFlightHRecord(reading, line); break;
-        case 'I': handleIRecord(reading, line); break;
-        default: break;
-        }
-    }
-    return reading;
+    auto state = std::make_unique<VerifierState>();
+    for (const std::string& line : lines) EXPECT_EQ(dispatchIgcLine(*state, line), ReadStatus::OK) << line;
+    return state->flight;
 }
 
 std::vector<uint8_t> recordBytes(const FlightReading& reading)
