@@ -86,8 +86,9 @@ ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Byte
     outcome.exitCode = checkFlight(run);
     if (outcome.exitCode != EXIT_OK) return outcome;
 
-    const IgcContent input = igcContentOf(run.flight, std::span<const FlightRecord>(run.records.get(), FLIGHT_BUFFER_SLOTS),
+    IgcContent input = igcContentOf(run.flight, std::span<const FlightRecord>(run.records.get(), FLIGHT_BUFFER_SLOTS),
                                           run.taskSignature, run.key, run.task);
+    input.showProgress = false;  // the spinner is the program's, not the model's
     IgcSink sink = stringSink(outcome.igcText);
     if (writeIgcRecords(sink, input) != WriteStatus::WRITTEN) {
         outcome.exitCode = EXIT_UNKNOWN_RECORD_KIND;

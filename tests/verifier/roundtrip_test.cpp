@@ -137,4 +137,32 @@ TEST(RoundTrip, TasksWithTheirTurnPoints)
     for (const RoundTrip& c : cases) expectRoundTrip(c);
 }
 
+// A blank point (no takeoff, start or finish declared) is written with the letters "N" and
+// "E"; another converter following the format writes zero bytes there. Either form passes,
+// and only there: a zero byte in place of a declared point's hemisphere is a change.
+TEST(RoundTrip, ABlankPointPassesInEitherWritersForm)
+{
+    TaskInput blank = taskWith(1);
+    blank.task.takeoff.reset();
+    InstalledPrograms programs;
+    const dsf::FlightFixture flight = flightOf({fixAt(0, 1)});
+    const std::string igc = convertWithLogtrans(programs, "17HD3MV1", flight, blank, dsf::testKey(SAMPLE_KEY));
+    const std::string blankLine = "C0000000N00000000E00000\r\n";
+    const std::size_t at = igc.find(blankLine);
+    ASSERT_NE(at, std::string::npos) << igc;
+    std::string zeroBytes = igc;
+    zeroBytes[at + 8] = '\0';
+    zeroBytes[at + 17] = '\0';
+    RunResult run = programs.verifyText(SAMPLE_NAME, zeroBytes);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, transcript(SAMPLE_NAME, Stage::TaskVerdict, "-\b"));
+
+    std::string declared = igc;
+    const std::size_t point = declared.find("\r\nC", declared.find("Flug-Aufgabe")) + 2 + blankLine.size();
+    ASSERT_EQ(declared.substr(point, 1), "C");
+    declared[point + 8] = '\0';
+    run = programs.verifyText(SAMPLE_NAME, declared);
+    EXPECT_EQ(run.exitCode, 10) << run.err;
+}
+
 }  // namespace
