@@ -70,23 +70,24 @@ TEST(LongName, DecodesTheLongForm)
 
 TEST(LongName, GivesWhatEitherFormSaysOfTheFlight)
 {
-    std::array<char, FILE_NAME_TEXT_SIZE> text;
-    FlightFileName longName;
-    ASSERT_EQ(decodeFlightFileName("dir/2019-01-19-DRV-00042-03.igc", text, &longName), 0);
-    EXPECT_EQ(longName.day, 19);
-    EXPECT_EQ(longName.month, 1);
-    EXPECT_EQ(longName.year, 2019);
-    EXPECT_TRUE(longName.wholeYear);
-    EXPECT_EQ(longName.serialNumber, 42);
-    EXPECT_EQ(longName.flightOfDay, 3);
-    FlightFileName shortName;
-    ASSERT_EQ(decodeFlightFileName("91JD01A2.igc", text, &shortName), 0);
-    EXPECT_EQ(shortName.day, 19);
-    EXPECT_EQ(shortName.month, 1);
-    EXPECT_EQ(shortName.year, 9);
-    EXPECT_FALSE(shortName.wholeYear);
-    EXPECT_EQ(shortName.serialNumber, 1 * 36 + 10);
-    EXPECT_EQ(shortName.flightOfDay, 2);
+    struct Case {
+        const char* path;
+        FlightFileName says;
+    } const cases[] = {
+        {"dir/2019-01-19-DRV-00042-03.igc", {19, 1, 2019, true, 42, 3}},
+        {"91JD01A2.igc", {19, 1, 9, false, 1 * 36 + 10, 2}},
+    };
+    for (const Case& c : cases) {
+        std::array<char, FILE_NAME_TEXT_SIZE> text;
+        FlightFileName name;
+        ASSERT_EQ(decodeFlightFileName(c.path, text, &name), 0) << c.path;
+        EXPECT_EQ(name.day, c.says.day) << c.path;
+        EXPECT_EQ(name.month, c.says.month) << c.path;
+        EXPECT_EQ(name.year, c.says.year) << c.path;
+        EXPECT_EQ(name.wholeYear, c.says.wholeYear) << c.path;
+        EXPECT_EQ(name.serialNumber, c.says.serialNumber) << c.path;
+        EXPECT_EQ(name.flightOfDay, c.says.flightOfDay) << c.path;
+    }
 }
 
 TEST(LongName, LongestExplanationFitsTheBuffer)
