@@ -43,14 +43,14 @@ long decimal(std::string_view name, std::size_t at, std::size_t length)
 
 }  // namespace
 
-int decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation, FlightFileName* fields)
+NameResult decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation, FlightFileName* fields)
 {
     const std::string name = splitPath(path).name;
-    if (!hasLongForm(name)) return LONG_NAME_BAD;
+    if (!hasLongForm(name)) return NameResult::NOT_A_LONG_NAME;
     const long month = decimal(name, MONTH_AT, 2);
     const long day = decimal(name, DAY_AT, 2);
     const long flight = decimal(name, FLIGHT_AT, 2);
-    if (month < 1 || month > 12 || day < 1 || day > 31 || flight < 1) return LONG_NAME_BAD;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || flight < 1) return NameResult::NOT_A_LONG_NAME;
 
     std::string code(name.substr(MAKER_AT, MAKER_CODE_LENGTH));
     for (char& c : code) c = upper(c);
@@ -59,13 +59,13 @@ int decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> e
     const long serial = decimal(name, SERIAL_AT, 5);
     writeNameExplanation(explanation, day, month, year.c_str(), maker, serial, flight);
     if (fields != nullptr) *fields = FlightFileName{day, month, decimal(name, YEAR_AT, 4), true, serial, flight};
-    return LONG_NAME_OK;
+    return NameResult::OK;
 }
 
-int decodeFlightFileName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
+NameResult decodeFlightFileName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
                          FlightFileName* fields)
 {
-    const int shortResult = decodeShortName(path, explanation.first<SHORT_NAME_TEXT_SIZE>(), fields);
-    if (shortResult == SHORT_NAME_OK) return SHORT_NAME_OK;
-    return decodeLongName(path, explanation, fields) == LONG_NAME_OK ? SHORT_NAME_OK : shortResult;
+    const NameResult shortResult = decodeShortName(path, explanation.first<SHORT_NAME_TEXT_SIZE>(), fields);
+    if (shortResult == NameResult::OK) return NameResult::OK;
+    return decodeLongName(path, explanation, fields) == NameResult::OK ? NameResult::OK : shortResult;
 }

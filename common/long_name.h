@@ -18,19 +18,16 @@ static_assert(FILE_NAME_TEXT_SIZE >= SHORT_NAME_TEXT_SIZE);
 // The code of the recorders whose short names carry the manufacturer character D.
 constexpr std::string_view RECORDER_MAKER_CODE = "DRV";
 
-constexpr int LONG_NAME_OK = 0;
-constexpr int LONG_NAME_BAD = 1;  // not of the long form, or a date or number out of range
-
 // Checks the name part of `path`: its first 23 characters must form a long name, and
 // whatever follows them is not read. Digits are decimal; the code is three letters of
 // either case; month 1 to 12, day 1 to 31, flight 1 to 99. On success writes the
 // explanation (the maker's name for the recorder maker's code, else the code in upper
-// case) and returns 0; otherwise returns LONG_NAME_BAD and leaves `explanation` unwritten.
-int decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
+// case) and returns 0; otherwise returns NameResult::NOT_A_LONG_NAME and leaves `explanation` unwritten.
+[[nodiscard]] NameResult decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
                    FlightFileName* fields = nullptr);
 
 // A name of either form, the short one tried first: 0 on success, else the short name's
 // result (1 to 6) and `explanation` unwritten. On success `fields`, where given, receives
 // what the name says.
-int decodeFlightFileName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
+[[nodiscard]] NameResult decodeFlightFileName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
                          FlightFileName* fields = nullptr);

@@ -28,28 +28,28 @@ long pieceValue(std::string_view text, std::size_t start, std::size_t length, in
     return std::strtol(piece.c_str(), nullptr, base);
 }
 
-int decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation,
+NameResult decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation,
                     FlightFileName* fields)
 {
     std::string name = splitPath(path).name.substr(0, SHORT_NAME_LENGTH);
 
     long day = pieceValue(name, 2, 1, 36);
-    if (day < 1 || day > 31) return SHORT_NAME_BAD_DAY;
+    if (day < 1 || day > 31) return NameResult::BAD_DAY;
     long month = pieceValue(name, 1, 1, 36);
-    if (month < 1 || month > 12) return SHORT_NAME_BAD_MONTH;
+    if (month < 1 || month > 12) return NameResult::BAD_MONTH;
     long yearDigit = pieceValue(name, 0, 1, 36);
-    if (yearDigit < 0 || yearDigit > 9) return SHORT_NAME_BAD_YEAR;
+    if (yearDigit < 0 || yearDigit > 9) return NameResult::BAD_YEAR;
     long maker = pieceValue(name, 3, 1, 36);
-    if (maker < 0 || maker > 35) return SHORT_NAME_BAD_MAKER;
+    if (maker < 0 || maker > 35) return NameResult::BAD_MAKER;
     long serial = static_cast<int32_t>(pieceValue(name, 4, 3, 36));
-    if (serial < 0 || serial > 46655) return SHORT_NAME_BAD_SERIAL;
+    if (serial < 0 || serial > 46655) return NameResult::BAD_SERIAL;
     long flight = pieceValue(name, 7, 1, 36);
-    if (flight < 1 || flight > 35) return SHORT_NAME_BAD_FLIGHT;
+    if (flight < 1 || flight > 35) return NameResult::BAD_FLIGHT;
 
     const char year[] = {'x', static_cast<char>('0' + yearDigit), '\0'};
     writeNameExplanation(explanation, day, month, year, MAKER_NAMES[maker], serial, flight);
     if (fields != nullptr) *fields = FlightFileName{day, month, yearDigit, false, serial, flight};
-    return SHORT_NAME_OK;
+    return NameResult::OK;
 }
 
 void writeNameExplanation(std::span<char> explanation, long day, long month, const char* year, const char* maker,

@@ -2,6 +2,7 @@
 // The IGC short file name: eight base-36 characters for the year digit, month, day,
 // manufacturer, a three-character serial number and the flight number of the day.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -9,14 +10,18 @@
 constexpr std::size_t SHORT_NAME_TEXT_SIZE = 78;
 constexpr std::size_t SHORT_NAME_LENGTH = 8;
 
-// Results of decodeShortName: 0 valid, else the first check that failed.
-constexpr int SHORT_NAME_OK = 0;
-constexpr int SHORT_NAME_BAD_DAY = 1;
-constexpr int SHORT_NAME_BAD_MONTH = 2;
-constexpr int SHORT_NAME_BAD_YEAR = 3;
-constexpr int SHORT_NAME_BAD_MAKER = 4;
-constexpr int SHORT_NAME_BAD_SERIAL = 5;
-constexpr int SHORT_NAME_BAD_FLIGHT = 6;
+// Results of the name checks: OK, else the first check of a short name that failed (the
+// numbers are those of the checks in their order), or for a long name that it is none.
+enum class NameResult : uint8_t {
+    OK = 0,
+    BAD_DAY = 1,
+    BAD_MONTH = 2,
+    BAD_YEAR = 3,
+    BAD_MAKER = 4,
+    BAD_SERIAL = 5,
+    BAD_FLIGHT = 6,
+    NOT_A_LONG_NAME = 7,
+};
 
 // Month names in code page 437, indexed by month 0..12.
 extern const char* const MONTH_NAMES[13];
@@ -42,7 +47,7 @@ struct FlightFileName {
 // 437, no line end) into `explanation` and returns 0, otherwise returns 1 to 6 and
 // leaves `explanation` unwritten. On success `fields`, where given, receives what the name
 // says.
-int decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation,
+[[nodiscard]] NameResult decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation,
                     FlightFileName* fields = nullptr);
 
 // The explanation of a flight file name, in either form: "Datum: 19. Januar x9, Herst.:

@@ -27,13 +27,13 @@ std::string messageLine(std::string_view message)
 
 }  // namespace
 
-int infoOption(int argc, char** argv)
+InfoOption infoOption(int argc, char** argv)
 {
-    if (argc != 2) return NO_INFO_OPTION;
+    if (argc != 2) return InfoOption::NONE;
     const std::string_view argument = argv[1];
-    if (argument == "--help" || argument == "-h") return USAGE_OPTION;
-    if (argument == "--version") return VERSION_OPTION;
-    return NO_INFO_OPTION;
+    if (argument == "--help" || argument == "-h") return InfoOption::USAGE;
+    if (argument == "--version") return InfoOption::VERSION;
+    return InfoOption::NONE;
 }
 
 void printUsage(const UsageText& text, const MessageTable& messages, const char* argv0)

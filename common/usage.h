@@ -3,14 +3,14 @@
 // (the usage: what the program does, its argument, where the keys are read, the exit
 // codes) and "--version" (the banner's first row). Neither is a flight file name of
 // either form, so no file named on the command line can be mistaken for them.
+#include <cstdint>
+
 #include "console.h"
 
-constexpr int NO_INFO_OPTION = 0;
-constexpr int USAGE_OPTION = 1;
-constexpr int VERSION_OPTION = 2;
+enum class InfoOption : uint8_t { NONE, USAGE, VERSION };
 
 // Which of them the command line is; only a single argument counts.
-int infoOption(int argc, char** argv);
+InfoOption infoOption(int argc, char** argv);
 
 struct UsageText {
     const char* description;  // the command lines and what the program does, code page 437

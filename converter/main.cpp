@@ -33,20 +33,20 @@ int main(int argc, char** argv)
 {
     ensureStandardStreams();
     useFatalMessages(converterMessages());
-    const int info = infoOption(argc, argv);
-    if (info == VERSION_OPTION) {
+    const InfoOption info = infoOption(argc, argv);
+    if (info == InfoOption::VERSION) {
         printVersion(CONVERTER_VERSION_LINE);
         return EXIT_OK;
     }
     printBanner({CONVERTER_VERSION_LINE, CONVERTER_TITLE_LINE});
-    if (info == USAGE_OPTION) {
+    if (info == InfoOption::USAGE) {
         printUsage(CONVERTER_USAGE, converterMessages(), argv[0]);
         return EXIT_OK;
     }
     if (argc != 2) fatalExit(EXIT_USAGE);
 
     char explanation[SHORT_NAME_TEXT_SIZE];
-    if (decodeShortName(argv[1], explanation) != SHORT_NAME_OK) fatalExit(EXIT_BAD_NAME, argv[1]);
+    if (decodeShortName(argv[1], explanation) != NameResult::OK) fatalExit(EXIT_BAD_NAME, argv[1]);
     if (outputWouldReplaceArgument(argv[1])) fatalExit(EXIT_OUTPUT_IS_INPUT, argv[1]);
     ConverterFileNames names = deriveFileNames(argv[1]);
     std::printf("\n\"%s\"\n\n", explanation);

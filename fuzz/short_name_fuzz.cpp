@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::string_view path(reinterpret_cast<const char*>(data), size);
     char explanation[SHORT_NAME_TEXT_SIZE + 1];
     std::memset(explanation, 0x5A, sizeof explanation);
-    int result = decodeShortName(path, std::span<char, SHORT_NAME_TEXT_SIZE>(explanation, SHORT_NAME_TEXT_SIZE));
-    if (result < SHORT_NAME_OK || result > SHORT_NAME_BAD_FLIGHT) std::abort();
-    if (result == SHORT_NAME_OK) {
+    const NameResult result = decodeShortName(path, std::span<char, SHORT_NAME_TEXT_SIZE>(explanation, SHORT_NAME_TEXT_SIZE));
+    if (result > NameResult::BAD_FLIGHT) std::abort();  // a short name check of its own
+    if (result == NameResult::OK) {
         // The explanation is terminated inside its 78 bytes and nothing beyond is written.
         if (std::memchr(explanation, '\0', SHORT_NAME_TEXT_SIZE) == nullptr) std::abort();
     } else if (explanation[0] != 0x5A) {
@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // all on failure.
     char either[FILE_NAME_TEXT_SIZE + 1];
     std::memset(either, 0x5A, sizeof either);
-    int eitherResult = decodeFlightFileName(path, std::span<char, FILE_NAME_TEXT_SIZE>(either, FILE_NAME_TEXT_SIZE));
-    if (eitherResult < SHORT_NAME_OK || eitherResult > SHORT_NAME_BAD_FLIGHT) std::abort();
-    if (result == SHORT_NAME_OK && eitherResult != SHORT_NAME_OK) std::abort();
-    if (eitherResult == SHORT_NAME_OK) {
+    const NameResult eitherResult = decodeFlightFileName(path, std::span<char, FILE_NAME_TEXT_SIZE>(either, FILE_NAME_TEXT_SIZE));
+    if (eitherResult > NameResult::BAD_FLIGHT) std::abort();  // the short name's result when neither form
+    if (result == NameResult::OK && eitherResult != NameResult::OK) std::abort();
+    if (eitherResult == NameResult::OK) {
         if (std::memchr(either, '\0', FILE_NAME_TEXT_SIZE) == nullptr) std::abort();
     } else if (either[0] != 0x5A) {
         std::abort();

@@ -28,13 +28,13 @@ ByteSource source;
 int main(int argc, char** argv)
 {
     useFatalMessages(verifierMessages());
-    const int info = infoOption(argc, argv);
-    if (info == VERSION_OPTION) {
+    const InfoOption info = infoOption(argc, argv);
+    if (info == InfoOption::VERSION) {
         printVersion(VERIFIER_VERSION_LINE);
         return EXIT_OK;
     }
     printBanner({VERIFIER_VERSION_LINE});
-    if (info == USAGE_OPTION) {
+    if (info == InfoOption::USAGE) {
         printUsage(VERIFIER_USAGE, verifierMessages(), argv[0]);
         return EXIT_OK;
     }
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
 
     char explanation[FILE_NAME_TEXT_SIZE];
     FlightFileName name;
-    if (decodeFlightFileName(fileName, explanation, &name) != SHORT_NAME_OK) fatalExit(EXIT_BAD_NAME, fileName);
+    if (decodeFlightFileName(fileName, explanation, &name) != NameResult::OK) fatalExit(EXIT_BAD_NAME, fileName);
     loadTrustedKeys(argv[0]);
     std::printf(OPENING, fileName);
     std::FILE* file = openInputFile(fileName);

@@ -13,5 +13,5 @@ char explanation[FILE_NAME_TEXT_SIZE];
 extern "C" const char* logverifNameExplanation(const char* name)
 {
     explanation[0] = '\0';
-    return decodeFlightFileName(name, explanation) == SHORT_NAME_OK ? explanation : nullptr;
+    return decodeFlightFileName(name, explanation) == NameResult::OK ? explanation : nullptr;
 }

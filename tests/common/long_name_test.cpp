@@ -12,37 +12,37 @@ constexpr const char* FIRST_FLIGHT = "Datum: 19. Januar 2019, Herst.: Dravinko V
 
 struct NameCase {
     const char* path;
-    int result;
+    NameResult result;
     const char* explanation;  // expected on success
 };
 
 const NameCase LONG_NAME_CASES[] = {
-    {"2019-01-19-DRV-00001-01.igc", 0, FIRST_FLIGHT},
-    {"2019-01-19-drv-00001-01.IGC", 0, FIRST_FLIGHT},
-    {"2019-01-19-DrV-00001-01", 0, FIRST_FLIGHT},
-    {"C:\\FLUG\\2019-01-19-DRV-00001-01.igc", 0, FIRST_FLIGHT},
-    {"/data/v1.2/2019-01-19-DRV-00001-01.igc", 0, FIRST_FLIGHT},
+    {"2019-01-19-DRV-00001-01.igc", NameResult::OK, FIRST_FLIGHT},
+    {"2019-01-19-drv-00001-01.IGC", NameResult::OK, FIRST_FLIGHT},
+    {"2019-01-19-DrV-00001-01", NameResult::OK, FIRST_FLIGHT},
+    {"C:\\FLUG\\2019-01-19-DRV-00001-01.igc", NameResult::OK, FIRST_FLIGHT},
+    {"/data/v1.2/2019-01-19-DRV-00001-01.igc", NameResult::OK, FIRST_FLIGHT},
     // As with the short name, only the name form at the start counts (a second download).
-    {"2019-01-19-DRV-00001-01 (1).igc", 0, FIRST_FLIGHT},
+    {"2019-01-19-DRV-00001-01 (1).igc", NameResult::OK, FIRST_FLIGHT},
     // Another maker's code is shown as it reads.
-    {"2023-03-05-lxn-12345-12.igc", 0, "Datum: 05. M\x84rz 2023, Herst.: LXN, SN: 12345, Flug-Nr.: 12"},
-    {"0000-12-31-XXX-00000-99.igc", 0, "Datum: 31. Dezember 0000, Herst.: XXX, SN: 0, Flug-Nr.: 99"},
-    {"2019-00-19-DRV-00001-01.igc", 1, nullptr},
-    {"2019-13-19-DRV-00001-01.igc", 1, nullptr},
-    {"2019-01-00-DRV-00001-01.igc", 1, nullptr},
-    {"2019-01-32-DRV-00001-01.igc", 1, nullptr},
-    {"2019-01-19-DRV-00001-00.igc", 1, nullptr},
-    {"2019-01-19-D1V-00001-01.igc", 1, nullptr},
-    {"2019-01-19-DRV-0000A-01.igc", 1, nullptr},
-    {"2019-01-19-DRV-0001-01.igc", 1, nullptr},
-    {"2019-01-19-DRV-00001-1.igc", 1, nullptr},
-    {"2019_01_19_DRV_00001_01.igc", 1, nullptr},
-    {"+019-01-19-DRV-00001-01.igc", 1, nullptr},
-    {" 2019-01-19-DRV-00001-01.igc", 1, nullptr},
-    {"2019-1-19-DRV-000001-01.igc", 1, nullptr},
-    {"dir/2019-01-19-DRV-00001-01/flight.igc", 1, nullptr},
-    {"91JD0011.igc", 1, nullptr},
-    {"", 1, nullptr},
+    {"2023-03-05-lxn-12345-12.igc", NameResult::OK, "Datum: 05. M\x84rz 2023, Herst.: LXN, SN: 12345, Flug-Nr.: 12"},
+    {"0000-12-31-XXX-00000-99.igc", NameResult::OK, "Datum: 31. Dezember 0000, Herst.: XXX, SN: 0, Flug-Nr.: 99"},
+    {"2019-00-19-DRV-00001-01.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"2019-13-19-DRV-00001-01.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"2019-01-00-DRV-00001-01.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"2019-01-32-DRV-00001-01.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"2019-01-19-DRV-00001-00.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"2019-01-19-D1V-00001-01.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"2019-01-19-DRV-0000A-01.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"2019-01-19-DRV-0001-01.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"2019-01-19-DRV-00001-1.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"2019_01_19_DRV_00001_01.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"+019-01-19-DRV-00001-01.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {" 2019-01-19-DRV-00001-01.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"2019-1-19-DRV-000001-01.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"dir/2019-01-19-DRV-00001-01/flight.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"91JD0011.igc", NameResult::NOT_A_LONG_NAME, nullptr},
+    {"", NameResult::NOT_A_LONG_NAME, nullptr},
 };
 
 // Each case through `decode`: its result, and the explanation on success, an untouched
@@ -54,7 +54,7 @@ void expectDecoded(Decoder decode, const NameCase (&cases)[N])
         std::array<char, FILE_NAME_TEXT_SIZE> text;
         text.fill('#');
         EXPECT_EQ(decode(c.path, text), c.result) << c.path;
-        if (c.result == 0) {
+        if (c.result == NameResult::OK) {
             EXPECT_STREQ(text.data(), c.explanation) << c.path;
         } else {
             EXPECT_EQ(text[0], '#') << "explanation written for " << c.path;
@@ -80,7 +80,7 @@ TEST(LongName, GivesWhatEitherFormSaysOfTheFlight)
     for (const Case& c : cases) {
         std::array<char, FILE_NAME_TEXT_SIZE> text;
         FlightFileName name;
-        ASSERT_EQ(decodeFlightFileName(c.path, text, &name), 0) << c.path;
+        ASSERT_EQ(decodeFlightFileName(c.path, text, &name), NameResult::OK) << c.path;
         EXPECT_EQ(name.day, c.says.day) << c.path;
         EXPECT_EQ(name.month, c.says.month) << c.path;
         EXPECT_EQ(name.year, c.says.year) << c.path;
@@ -93,7 +93,7 @@ TEST(LongName, GivesWhatEitherFormSaysOfTheFlight)
 TEST(LongName, LongestExplanationFitsTheBuffer)
 {
     std::array<char, FILE_NAME_TEXT_SIZE> text;
-    ASSERT_EQ(decodeLongName("9999-09-31-DRV-99999-99", text), 0);
+    ASSERT_EQ(decodeLongName("9999-09-31-DRV-99999-99", text), NameResult::OK);
     EXPECT_STREQ(text.data(), "Datum: 31. September 9999, Herst.: Dravinko Variometer, SN: 99999, Flug-Nr.: 99");
     EXPECT_EQ(std::strlen(text.data()), FILE_NAME_TEXT_SIZE - 1);
 }
@@ -102,11 +102,11 @@ TEST(LongName, LongestExplanationFitsTheBuffer)
 TEST(LongName, FlightFileNamesOfEitherForm)
 {
     const NameCase cases[] = {
-        {"91JD0011.igc", 0, "Datum: 19. Januar x9, Herst.: Dravinko Variometer, SN: 1, Flug-Nr.: 1"},
-        {"2019-01-19-DRV-00001-01.igc", 0, FIRST_FLIGHT},
-        {"90JD0011.igc", SHORT_NAME_BAD_MONTH, nullptr},
-        {"2019-13-19-DRV-00001-01.igc", SHORT_NAME_BAD_MONTH, nullptr},
-        {"91JD0010.igc", SHORT_NAME_BAD_FLIGHT, nullptr},
+        {"91JD0011.igc", NameResult::OK, "Datum: 19. Januar x9, Herst.: Dravinko Variometer, SN: 1, Flug-Nr.: 1"},
+        {"2019-01-19-DRV-00001-01.igc", NameResult::OK, FIRST_FLIGHT},
+        {"90JD0011.igc", NameResult::BAD_MONTH, nullptr},
+        {"2019-13-19-DRV-00001-01.igc", NameResult::BAD_MONTH, nullptr},
+        {"91JD0010.igc", NameResult::BAD_FLIGHT, nullptr},
     };
     expectDecoded([](std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> text) {
         return decodeFlightFileName(path, text);

@@ -52,7 +52,7 @@ TEST(ShortName, DecodesAndChecksInOrder)
     for (const NameCase& c : NAME_CASES) {
         std::array<char, SHORT_NAME_TEXT_SIZE> text;
         text.fill('#');
-        int result = decodeShortName(c.path, text);
+        const int result = static_cast<int>(decodeShortName(c.path, text));  // the number of the check that failed
         EXPECT_EQ(result, c.result) << c.path;
         if (c.result == 0) {
             EXPECT_STREQ(text.data(), c.explanation) << c.path;
@@ -65,7 +65,7 @@ TEST(ShortName, DecodesAndChecksInOrder)
 TEST(ShortName, LongestExplanationFitsTheBuffer)
 {
     std::array<char, SHORT_NAME_TEXT_SIZE> text;
-    ASSERT_EQ(decodeShortName("99VDZZZZ", text), 0);
+    ASSERT_EQ(decodeShortName("99VDZZZZ", text), NameResult::OK);
     EXPECT_STREQ(text.data(), "Datum: 31. September x9, Herst.: Dravinko Variometer, SN: 46655, Flug-Nr.: 35");
     EXPECT_EQ(std::strlen(text.data()), 77u);
 }

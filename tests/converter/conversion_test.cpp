@@ -36,7 +36,7 @@ const dsf::TestKey& WIDE_KEY = dsf::testKey("test1024-e65537");
 std::string intro(const std::string& argument)
 {
     char explanation[SHORT_NAME_TEXT_SIZE];
-    EXPECT_EQ(decodeShortName(argument, explanation), SHORT_NAME_OK);
+    EXPECT_EQ(decodeShortName(argument, explanation), NameResult::OK);
     return BANNER + "\n\"" + explanation + "\"\n\n";
 }
 
