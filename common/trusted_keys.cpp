@@ -73,13 +73,13 @@ int parseHexNumber(std::string_view field, NumberArea& area)
     return NUMBER_OK;
 }
 
-const char* reasonText(int status)
+const char* reasonText(KeyLineStatus status)
 {
     switch (status) {
-    case KEY_LINE_MISSING_EXPONENT: return KEY_LINE_REASON_MISSING_EXPONENT;
-    case KEY_LINE_BAD_MODULUS: return KEY_LINE_REASON_BAD_MODULUS;
-    case KEY_LINE_BAD_EXPONENT: return KEY_LINE_REASON_BAD_EXPONENT;
-    case KEY_LINE_MODULUS_TOO_LONG: return KEY_LINE_REASON_MODULUS_TOO_LONG;
+    case KeyLineStatus::MISSING_EXPONENT: return KEY_LINE_REASON_MISSING_EXPONENT;
+    case KeyLineStatus::BAD_MODULUS: return KEY_LINE_REASON_BAD_MODULUS;
+    case KeyLineStatus::BAD_EXPONENT: return KEY_LINE_REASON_BAD_EXPONENT;
+    case KeyLineStatus::MODULUS_TOO_LONG: return KEY_LINE_REASON_MODULUS_TOO_LONG;
     default: return KEY_LINE_REASON_EXPONENT_TOO_LONG;
     }
 }
@@ -91,7 +91,7 @@ bool sameNumber(const NumberArea& a, const NumberArea& b)
 
 }  // namespace
 
-int parseTrustedKeyLine(std::string_view line, TrustedKey& key)
+KeyLineStatus parseTrustedKeyLine(std::string_view line, TrustedKey& key)
 {
     const std::size_t comment = line.find('#');
     if (comment != std::string_view::npos) {
@@ -99,7 +99,7 @@ int parseTrustedKeyLine(std::string_view line, TrustedKey& key)
     }
     std::string_view rest = trimmed(line);
     if (rest.empty()) {
-        return KEY_LINE_BLANK;
+        return KeyLineStatus::BLANK;
     }
     const std::string_view modulusField = nextField(rest);
     const std::string_view exponentField = nextField(rest);
@@ -107,18 +107,18 @@ int parseTrustedKeyLine(std::string_view line, TrustedKey& key)
     TrustedKey parsed{};
     const int modulus = parseHexNumber(modulusField, parsed.modulus);
     if (modulus != NUMBER_OK) {
-        return modulus == NUMBER_TOO_LONG ? KEY_LINE_MODULUS_TOO_LONG : KEY_LINE_BAD_MODULUS;
+        return modulus == NUMBER_TOO_LONG ? KeyLineStatus::MODULUS_TOO_LONG : KeyLineStatus::BAD_MODULUS;
     }
     if (exponentField.empty()) {
-        return KEY_LINE_MISSING_EXPONENT;
+        return KeyLineStatus::MISSING_EXPONENT;
     }
     const int exponent = parseHexNumber(exponentField, parsed.exponent);
     if (exponent != NUMBER_OK) {
-        return exponent == NUMBER_TOO_LONG ? KEY_LINE_EXPONENT_TOO_LONG : KEY_LINE_BAD_EXPONENT;
+        return exponent == NUMBER_TOO_LONG ? KeyLineStatus::EXPONENT_TOO_LONG : KeyLineStatus::BAD_EXPONENT;
     }
     parsed.label = std::string(trimmed(rest));
     key = std::move(parsed);
-    return KEY_LINE_OK;
+    return KeyLineStatus::OK;
 }
 
 std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view fileName, std::FILE* warnings)
@@ -134,10 +134,10 @@ std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
 
         TrustedKey key;
-        const int status = parseTrustedKeyLine(line, key);
-        if (status == KEY_LINE_OK) {
+        const KeyLineStatus status = parseTrustedKeyLine(line, key);
+        if (status == KeyLineStatus::OK) {
             keys.push_back(std::move(key));
-        } else if (status != KEY_LINE_BLANK && warnings != nullptr) {
+        } else if (status != KeyLineStatus::BLANK && warnings != nullptr) {
             std::fprintf(warnings, KEY_LINE_WARNING, name.c_str(), lineNumber, reasonText(status));
         }
     }

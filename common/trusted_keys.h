@@ -29,13 +29,15 @@ struct TrustedKey {
 };
 
 // Results of parseTrustedKeyLine.
-constexpr int KEY_LINE_OK = 0;
-constexpr int KEY_LINE_BLANK = 1;  // empty, blanks only or a comment only
-constexpr int KEY_LINE_MISSING_EXPONENT = -1;
-constexpr int KEY_LINE_BAD_MODULUS = -2;        // not a hexadecimal number
-constexpr int KEY_LINE_BAD_EXPONENT = -3;
-constexpr int KEY_LINE_MODULUS_TOO_LONG = -4;   // more than 1280 bits
-constexpr int KEY_LINE_EXPONENT_TOO_LONG = -5;
+enum class KeyLineStatus : int8_t {
+    OK = 0,
+    BLANK = 1,  // empty, blanks only or a comment only
+    MISSING_EXPONENT = -1,
+    BAD_MODULUS = -2,  // not a hexadecimal number
+    BAD_EXPONENT = -3,
+    MODULUS_TOO_LONG = -4,  // more than 1280 bits
+    EXPONENT_TOO_LONG = -5,
+};
 
 // Warnings, code page 437: file name, line number and one of the reasons below.
 constexpr const char* KEY_LINE_WARNING = "Warnung: %s, Zeile %lu: %s - die Zeile wird ignoriert.\n";
@@ -45,8 +47,8 @@ constexpr const char* KEY_LINE_REASON_BAD_EXPONENT = "Exponent ist keine Hexadez
 constexpr const char* KEY_LINE_REASON_MODULUS_TOO_LONG = "Modulus ist l\x84nger als 1280 Bit";
 constexpr const char* KEY_LINE_REASON_EXPONENT_TOO_LONG = "Exponent ist l\x84nger als 1280 Bit";
 
-// One line without its line end. On KEY_LINE_OK fills `key` (areas zeroed first).
-int parseTrustedKeyLine(std::string_view line, TrustedKey& key);
+// One line without its line end. On KeyLineStatus::OK fills `key` (areas zeroed first).
+[[nodiscard]] KeyLineStatus parseTrustedKeyLine(std::string_view line, TrustedKey& key);
 
 // Parses a trusted-keys file's text; each malformed line is reported on `warnings` (may
 // be nullptr) in German, naming fileName and the line number, and skipped.

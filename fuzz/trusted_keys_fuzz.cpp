@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         TrustedKey key;
-        if (parseTrustedKeyLine(line, key) == KEY_LINE_OK) {
+        if (parseTrustedKeyLine(line, key) == KeyLineStatus::OK) {
             if (lineKeys >= keys.size()) std::abort();
             if (compareNumberAreas(key.modulus, keys[lineKeys].modulus) != 0) std::abort();
             if (compareNumberAreas(key.exponent, keys[lineKeys].exponent) != 0) std::abort();

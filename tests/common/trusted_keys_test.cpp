@@ -53,38 +53,38 @@ TEST(TrustedKeys, LineForms)
     struct Case {
         const char* what;
         std::string line;
-        int status;
+        KeyLineStatus status;
     };
     const Case cases[] = {
-        {"plain", "c0ffee01 10001", KEY_LINE_OK},
-        {"prefix and upper case", "0XC0FFEE01 0x10001", KEY_LINE_OK},
-        {"leading zeros", "0000c0ffee01 00010001", KEY_LINE_OK},
-        {"tabs, label, CR", "\tc0ffee01\t10001\tRecorder 42  \r", KEY_LINE_OK},
-        {"comment after the key", "c0ffee01 10001 # a comment", KEY_LINE_OK},
-        {"1280 bits", full + " " + full, KEY_LINE_OK},
-        {"1280 bits after leading zeros", "0x000" + full + " 3", KEY_LINE_OK},
-        {"empty", "", KEY_LINE_BLANK},
-        {"blanks", " \t \r", KEY_LINE_BLANK},
-        {"comment", "# c0ffee01 10001", KEY_LINE_BLANK},
-        {"indented comment", "   #", KEY_LINE_BLANK},
-        {"modulus only", "c0ffee01", KEY_LINE_MISSING_EXPONENT},
-        {"exponent behind a comment", "c0ffee01 #10001", KEY_LINE_MISSING_EXPONENT},
-        {"not hexadecimal", "c0ffeg01 10001", KEY_LINE_BAD_MODULUS},
-        {"openssl's prefix", "Modulus=C0FFEE01 10001", KEY_LINE_BAD_MODULUS},
-        {"prefix without digits", "0x 10001", KEY_LINE_BAD_MODULUS},
-        {"sign", "-c0ffee01 10001", KEY_LINE_BAD_MODULUS},
-        {"bad exponent", "c0ffee01 1000l", KEY_LINE_BAD_EXPONENT},
-        {"exponent with decimal comma", "c0ffee01 10,001", KEY_LINE_BAD_EXPONENT},
-        {"NUL inside", std::string("c0ff\0ee01 10001", 15), KEY_LINE_BAD_MODULUS},
-        {"1281-bit modulus", "1" + std::string(320, '0') + " 3", KEY_LINE_MODULUS_TOO_LONG},
-        {"1281-bit exponent", "c0ffee01 1" + std::string(320, '0'), KEY_LINE_EXPONENT_TOO_LONG},
-        {"very long modulus", std::string(1 << 20, '7') + " 3", KEY_LINE_MODULUS_TOO_LONG},
+        {"plain", "c0ffee01 10001", KeyLineStatus::OK},
+        {"prefix and upper case", "0XC0FFEE01 0x10001", KeyLineStatus::OK},
+        {"leading zeros", "0000c0ffee01 00010001", KeyLineStatus::OK},
+        {"tabs, label, CR", "\tc0ffee01\t10001\tRecorder 42  \r", KeyLineStatus::OK},
+        {"comment after the key", "c0ffee01 10001 # a comment", KeyLineStatus::OK},
+        {"1280 bits", full + " " + full, KeyLineStatus::OK},
+        {"1280 bits after leading zeros", "0x000" + full + " 3", KeyLineStatus::OK},
+        {"empty", "", KeyLineStatus::BLANK},
+        {"blanks", " \t \r", KeyLineStatus::BLANK},
+        {"comment", "# c0ffee01 10001", KeyLineStatus::BLANK},
+        {"indented comment", "   #", KeyLineStatus::BLANK},
+        {"modulus only", "c0ffee01", KeyLineStatus::MISSING_EXPONENT},
+        {"exponent behind a comment", "c0ffee01 #10001", KeyLineStatus::MISSING_EXPONENT},
+        {"not hexadecimal", "c0ffeg01 10001", KeyLineStatus::BAD_MODULUS},
+        {"openssl's prefix", "Modulus=C0FFEE01 10001", KeyLineStatus::BAD_MODULUS},
+        {"prefix without digits", "0x 10001", KeyLineStatus::BAD_MODULUS},
+        {"sign", "-c0ffee01 10001", KeyLineStatus::BAD_MODULUS},
+        {"bad exponent", "c0ffee01 1000l", KeyLineStatus::BAD_EXPONENT},
+        {"exponent with decimal comma", "c0ffee01 10,001", KeyLineStatus::BAD_EXPONENT},
+        {"NUL inside", std::string("c0ff\0ee01 10001", 15), KeyLineStatus::BAD_MODULUS},
+        {"1281-bit modulus", "1" + std::string(320, '0') + " 3", KeyLineStatus::MODULUS_TOO_LONG},
+        {"1281-bit exponent", "c0ffee01 1" + std::string(320, '0'), KeyLineStatus::EXPONENT_TOO_LONG},
+        {"very long modulus", std::string(1 << 20, '7') + " 3", KeyLineStatus::MODULUS_TOO_LONG},
     };
     for (const Case& c : cases) {
         TrustedKey key{};
         key.label = "untouched";
         EXPECT_EQ(parseTrustedKeyLine(c.line, key), c.status) << c.what;
-        if (c.status != KEY_LINE_OK) {
+        if (c.status != KeyLineStatus::OK) {
             EXPECT_EQ(key.label, "untouched") << c.what;
         }
     }
@@ -93,16 +93,16 @@ TEST(TrustedKeys, LineForms)
 TEST(TrustedKeys, NumbersAndLabelsAsRead)
 {
     TrustedKey key{};
-    ASSERT_EQ(parseTrustedKeyLine("0x00C0fFeE01 010001  Recorder 42, pilot's key ", key), KEY_LINE_OK);
+    ASSERT_EQ(parseTrustedKeyLine("0x00C0fFeE01 010001  Recorder 42, pilot's key ", key), KeyLineStatus::OK);
     EXPECT_TRUE(sameArea(key.modulus, areaFromBigEndian({0xC0, 0xFF, 0xEE, 0x01})));
     EXPECT_TRUE(sameArea(key.exponent, areaFromBigEndian({0x01, 0x00, 0x01})));
     EXPECT_EQ(key.label, "Recorder 42, pilot's key");
 
-    ASSERT_EQ(parseTrustedKeyLine("abc 3", key), KEY_LINE_OK);  // an odd number of digits
+    ASSERT_EQ(parseTrustedKeyLine("abc 3", key), KeyLineStatus::OK);  // an odd number of digits
     EXPECT_TRUE(sameArea(key.modulus, areaFromBigEndian({0x0A, 0xBC})));
     EXPECT_EQ(key.label, "");
 
-    ASSERT_EQ(parseTrustedKeyLine("8" + std::string(319, '0') + " 0", key), KEY_LINE_OK);
+    ASSERT_EQ(parseTrustedKeyLine("8" + std::string(319, '0') + " 0", key), KeyLineStatus::OK);
     NumberArea top{};
     areaBytes(top)[159] = 0x80;
     EXPECT_TRUE(sameArea(key.modulus, top));
