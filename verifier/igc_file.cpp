@@ -27,6 +27,11 @@ void handleHRecord(VerifierState& state, std::string_view line)
 
 int dispatchIgcLine(VerifierState& state, std::string_view line)
 {
+    // Fix lines are nearly every line of a flight.
+    if (line.starts_with('B')) {
+        handleBRecord(state.flight, line);
+        return READ_OK;
+    }
     line = withoutLeadingBlanks(line);
     if (line.empty()) return READ_UNKNOWN_RECORD;
     switch (upperCase(line[0])) {

@@ -40,6 +40,9 @@ struct ByteSource {
 
 ByteSource sourceFromFile(std::FILE* file);
 ByteSource sourceFromBytes(std::span<const uint8_t> bytes);
+// `source` reads `file` from its next byte on, as sourceFromFile, in the block it has
+// (no copy of a block, which a program-wide source would not need).
+void attachFile(ByteSource& source, std::FILE* file);
 
 // Back to the first byte, for a second reading. False when the file cannot seek.
 bool rewindSource(ByteSource& source);
@@ -48,3 +51,10 @@ bool rewindSource(ByteSource& source);
 // stand in the text as they are. The text lies in `buffer` or in the source's own bytes
 // and is valid until the next read.
 std::optional<IgcLine> readIgcLine(LineBuffer& buffer, ByteSource& source);
+
+// True when the next line is `text` with a line end, CR LF or a line feed alone, and lies
+// whole in the bytes at hand: the line is then read, as readIgcLine would have read it
+// (a line with that text, ended, not cut). False, with nothing read, for any other line,
+// for a line that goes on in the next block of a file, and for a `text` that no line read
+// can equal (longer than LINE_KEEP_LENGTH or holding a line feed).
+bool readLineIfItIs(ByteSource& source, std::string_view text);
