@@ -288,30 +288,31 @@ uint16_t thousandthsOfMinute(uint8_t minutes, uint8_t seconds)
 void writeTaskPointLine(IgcSink& sink, const TaskState& task, int index)
 {
     const TaskPoint& p = task.points[index];
-    char name[POINT_NAME_LENGTH + 1];
-    std::memcpy(name, p.pointName, POINT_NAME_LENGTH);
-    name[POINT_NAME_LENGTH] = '\0';
+    const std::string_view wholeName(p.pointName, POINT_NAME_LENGTH);
+    const std::string_view name = wholeName.substr(0, wholeName.find('\0'));
     char lines[2][LINE_BUFFER];
-    int lengths[2];
-    for (int form = 0; form < 2; ++form) {
-        const bool asDecoded = form == 1;
-        const char latHem = p.latHem == '\0' && !asDecoded ? 'N' : p.latHem;
-        const char lonHem = p.lonHem == '\0' && !asDecoded ? 'E' : p.lonHem;
-        lengths[form] = std::snprintf(lines[form], LINE_BUFFER, "C%02d%05u%c%03d%05u%c%05d%s\r\n", p.latDeg,
-                                      thousandthsOfMinute(p.latMin, p.latSec), latHem, p.lonDeg,
-                                      thousandthsOfMinute(p.lonMin, p.lonSec), lonHem, p.pointNumber, name);
-        if (lengths[form] < 0) {
-            sink.failed = true;
-            return;
-        }
-        lengths[form] = std::min(lengths[form], static_cast<int>(LINE_BUFFER) - 1);
-    }
-    const std::string_view written(lines[0], static_cast<std::size_t>(lengths[0]));
+    // "C%02d%05u%c%03d%05u%c%05d%s\r\n" with the fixed-field helpers, cut where snprintf
+    // into the line buffer would cut it.
+    const auto render = [&](char* buffer, char latHem, char lonHem) {
+        FieldLine line = fieldLineIn(std::span<char>(buffer, LINE_BUFFER - 1));
+        appendChar(line, 'C');
+        appendDecimal(line, p.latDeg, 2);
+        appendUnsigned(line, thousandthsOfMinute(p.latMin, p.latSec), 5);
+        appendChar(line, latHem);
+        appendDecimal(line, p.lonDeg, 3);
+        appendUnsigned(line, thousandthsOfMinute(p.lonMin, p.lonSec), 5);
+        appendChar(line, lonHem);
+        appendDecimal(line, p.pointNumber, 5);
+        appendText(line, name);
+        appendText(line, "\r\n");
+        return lineText(line);
+    };
+    const std::string_view written = render(lines[0], p.latHem == '\0' ? 'N' : p.latHem, p.lonHem == '\0' ? 'E' : p.lonHem);
     if (p.latHem != '\0' && p.lonHem != '\0') {
         sinkWrite(sink, written);
         return;
     }
-    sinkWriteChoice(sink, written, std::string_view(lines[1], static_cast<std::size_t>(lengths[1])));
+    sinkWriteChoice(sink, written, render(lines[1], p.latHem, p.lonHem));
 }
 
 void writeTaskRecords(IgcSink& sink, const TaskState& task)
