@@ -32,6 +32,11 @@ bool writeBuffered(OutputFile& output)
 bool writeToFile(void* context, const char* bytes, std::size_t length)
 {
     auto& output = *static_cast<OutputFile*>(context);
+    if (length <= output.buffer.size() - output.buffered) {  // nearly every line
+        std::memcpy(output.buffer.data() + output.buffered, bytes, length);
+        output.buffered += length;
+        return true;
+    }
     while (length > 0) {
         if (output.buffered == output.buffer.size() && !writeBuffered(output)) return false;
         const std::size_t piece = std::min(length, output.buffer.size() - output.buffered);
