@@ -129,11 +129,14 @@ inline char* two(char* out, unsigned value)
     return out + 2;
 }
 
+// Two divisions by 100 instead of three by 10000, 100 and 100 (value below 100000).
 inline char* five(char* out, unsigned value)
 {
-    *out++ = static_cast<char>('0' + value / 10000);
-    out = two(out, value / 100 % 100);
-    return two(out, value % 100);
+    const unsigned hundreds = value / 100;
+    const unsigned tenThousands = hundreds / 100;
+    *out++ = static_cast<char>('0' + tenThousands);
+    out = two(out, hundreds - tenThousands * 100);
+    return two(out, value - hundreds * 100);
 }
 
 bool fixLine(char* out, const FixRecord& f, bool extended, std::size_t& length)
@@ -167,14 +170,14 @@ bool fixLine(char* out, const FixRecord& f, bool extended, std::size_t& length)
 
 }  // namespace fast
 
-void writeFixLine(IgcSink& sink, const FixRecord& f, bool extended)
+// The fix line field by field, for a value wider than its column or negative. Kept out of
+// writeFixLine so that the common case does not carry its set-up.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void writeFixLineByFields(IgcSink& sink, const FixRecord& f, bool extended)
 {
     LineBuffer buffer;
-    std::size_t length = 0;
-    if (fast::fixLine(buffer, f, extended, length)) {
-        sinkWrite(sink, std::string_view(buffer, length));
-        return;
-    }
     FieldLine line = fieldLineIn(buffer);
     appendChar(line, 'B');
     appendTime(line, f.hours, f.minutes, f.seconds);
@@ -185,6 +188,17 @@ void writeFixLine(IgcSink& sink, const FixRecord& f, bool extended)
         appendDecimal(line, extensionValue(f.flags), 2);
     }
     sendLine(sink, line);
+}
+
+void writeFixLine(IgcSink& sink, const FixRecord& f, bool extended)
+{
+    LineBuffer buffer;
+    std::size_t length = 0;
+    if (fast::fixLine(buffer, f, extended, length)) {
+        sinkWrite(sink, std::string_view(buffer, length));
+        return;
+    }
+    writeFixLineByFields(sink, f, extended);
 }
 
 // "E%02d%02d%02dPEVFoto-Markierung" (extended form) or "...MRK..." (older form).
