@@ -7,6 +7,14 @@ ByteSource sourceFromFile(std::FILE* file) { return ByteSource{file, {}, 0, 0, {
 
 ByteSource sourceFromBytes(std::span<const uint8_t> bytes) { return ByteSource{nullptr, bytes, 0, 0, {}}; }
 
+void attachFile(ByteSource& source, std::FILE* file)
+{
+    source.file = file;
+    source.bytes = {};
+    source.position = 0;
+    source.blockLength = 0;
+}
+
 bool rewindSource(ByteSource& source)
 {
     source.position = 0;

@@ -22,6 +22,10 @@ struct ByteSource {
 ByteSource sourceFromFile(std::FILE* file);
 ByteSource sourceFromBytes(std::span<const uint8_t> bytes);
 
+// `source` reads `file` from its next byte on, as sourceFromFile, in the block it has
+// (no copy of a block, which a program-wide source would not need).
+void attachFile(ByteSource& source, std::FILE* file);
+
 // Back to the first byte, for a second reading. False when the file cannot seek.
 bool rewindSource(ByteSource& source);
 

@@ -129,11 +129,14 @@ inline char* two(char* out, unsigned value)
     return out + 2;
 }
 
+// Two divisions by 100 instead of three by 10000, 100 and 100 (value below 100000).
 inline char* five(char* out, unsigned value)
 {
-    *out++ = static_cast<char>('0' + value / 10000);
-    out = two(out, value / 100 % 100);
-    return two(out, value % 100);
+    const unsigned hundreds = value / 100;
+    const unsigned tenThousands = hundreds / 100;
+    *out++ = static_cast<char>('0' + tenThousands);
+    out = two(out, hundreds - tenThousands * 100);
+    return two(out, value - hundreds * 100);
 }
 
 bool fixLine(char* out, const FixRecord& f, bool extended, std::size_t& length)
@@ -167,14 +170,14 @@ bool fixLine(char* out, const FixRecord& f, bool extended, std::size_t& length)
 
 }  // namespace fast
 
-void writeFixLine(IgcSink& sink, const FixRecord& f, bool extended)
+// The fix line field by field, for a value wider than its column or negative. Kept out of
+// writeFixLine so that the common case does not carry its set-up.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void writeFixLineByFields(IgcSink& sink, const FixRecord& f, bool extended)
 {
     LineBuffer buffer;
-    std::size_t length = 0;
-    if (fast::fixLine(buffer, f, extended, length)) {
-        sinkWrite(sink, std::string_view(buffer, length));
-        return;
-    }
     FieldLine line = fieldLineIn(buffer);
     appendChar(line, 'B');
     appendTime(line, f.hours, f.minutes, f.seconds);
@@ -185,6 +188,17 @@ void writeFixLine(IgcSink& sink, const FixRecord& f, bool extended)
         appendDecimal(line, extensionValue(f.flags), 2);
     }
     sendLine(sink, line);
+}
+
+void writeFixLine(IgcSink& sink, const FixRecord& f, bool extended)
+{
+    LineBuffer buffer;
+    std::size_t length = 0;
+    if (fast::fixLine(buffer, f, extended, length)) {
+        sinkWrite(sink, std::string_view(buffer, length));
+        return;
+    }
+    writeFixLineByFields(sink, f, extended);
 }
 
 // "E%02d%02d%02dPEVFoto-Markierung" (extended form) or "...MRK..." (older form).
@@ -288,30 +302,31 @@ uint16_t thousandthsOfMinute(uint8_t minutes, uint8_t seconds)
 void writeTaskPointLine(IgcSink& sink, const TaskState& task, int index)
 {
     const TaskPoint& p = task.points[index];
-    char name[POINT_NAME_LENGTH + 1];
-    std::memcpy(name, p.pointName, POINT_NAME_LENGTH);
-    name[POINT_NAME_LENGTH] = '\0';
+    const std::string_view wholeName(p.pointName, POINT_NAME_LENGTH);
+    const std::string_view name = wholeName.substr(0, wholeName.find('\0'));
     char lines[2][LINE_BUFFER];
-    int lengths[2];
-    for (int form = 0; form < 2; ++form) {
-        const bool asDecoded = form == 1;
-        const char latHem = p.latHem == '\0' && !asDecoded ? 'N' : p.latHem;
-        const char lonHem = p.lonHem == '\0' && !asDecoded ? 'E' : p.lonHem;
-        lengths[form] = std::snprintf(lines[form], LINE_BUFFER, "C%02d%05u%c%03d%05u%c%05d%s\r\n", p.latDeg,
-                                      thousandthsOfMinute(p.latMin, p.latSec), latHem, p.lonDeg,
-                                      thousandthsOfMinute(p.lonMin, p.lonSec), lonHem, p.pointNumber, name);
-        if (lengths[form] < 0) {
-            sink.failed = true;
-            return;
-        }
-        lengths[form] = std::min(lengths[form], static_cast<int>(LINE_BUFFER) - 1);
-    }
-    const std::string_view written(lines[0], static_cast<std::size_t>(lengths[0]));
+    // "C%02d%05u%c%03d%05u%c%05d%s\r\n" with the fixed-field helpers, cut where snprintf
+    // into the line buffer would cut it.
+    const auto render = [&](char* buffer, char latHem, char lonHem) {
+        FieldLine line = fieldLineIn(std::span<char>(buffer, LINE_BUFFER - 1));
+        appendChar(line, 'C');
+        appendDecimal(line, p.latDeg, 2);
+        appendUnsigned(line, thousandthsOfMinute(p.latMin, p.latSec), 5);
+        appendChar(line, latHem);
+        appendDecimal(line, p.lonDeg, 3);
+        appendUnsigned(line, thousandthsOfMinute(p.lonMin, p.lonSec), 5);
+        appendChar(line, lonHem);
+        appendDecimal(line, p.pointNumber, 5);
+        appendText(line, name);
+        appendText(line, "\r\n");
+        return lineText(line);
+    };
+    const std::string_view written = render(lines[0], p.latHem == '\0' ? 'N' : p.latHem, p.lonHem == '\0' ? 'E' : p.lonHem);
     if (p.latHem != '\0' && p.lonHem != '\0') {
         sinkWrite(sink, written);
         return;
     }
-    sinkWriteChoice(sink, written, std::string_view(lines[1], static_cast<std::size_t>(lengths[1])));
+    sinkWriteChoice(sink, written, render(lines[1], p.latHem, p.lonHem));
 }
 
 void writeTaskRecords(IgcSink& sink, const TaskState& task)

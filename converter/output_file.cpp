@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <system_error>
 
@@ -19,10 +21,31 @@ namespace {
 
 constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
 
+// The buffered bytes to the file. False when they cannot all be written.
+bool writeBuffered(OutputFile& output)
+{
+    const std::size_t count = output.buffered;
+    output.buffered = 0;
+    return std::fwrite(output.buffer.data(), 1, count, output.file) == count;
+}
+
 bool writeToFile(void* context, const char* bytes, std::size_t length)
 {
-    auto* output = static_cast<OutputFile*>(context);
-    return std::fwrite(bytes, 1, length, output->file) == length;
+    auto& output = *static_cast<OutputFile*>(context);
+    if (length <= output.buffer.size() - output.buffered) {  // nearly every line
+        std::memcpy(output.buffer.data() + output.buffered, bytes, length);
+        output.buffered += length;
+        return true;
+    }
+    while (length > 0) {
+        if (output.buffered == output.buffer.size() && !writeBuffered(output)) return false;
+        const std::size_t piece = std::min(length, output.buffer.size() - output.buffered);
+        std::memcpy(output.buffer.data() + output.buffered, bytes, piece);
+        output.buffered += piece;
+        bytes += piece;
+        length -= piece;
+    }
+    return true;
 }
 
 // Opens a new file for binary writing that did not exist before (O_EXCL), so neither an
@@ -107,7 +130,7 @@ bool openOutputFile(OutputFile& output, const std::string& targetPath)
             removeQuietly(name);
             return false;
         }
-        std::setvbuf(output.file, output.buffer.data(), _IOFBF, output.buffer.size());
+        std::setvbuf(output.file, nullptr, _IONBF, 0);
         output.temporaryPath = name;
         return true;
     }
@@ -121,7 +144,7 @@ bool commitOutputFile(OutputFile& output)
     // No fsync: the rename already keeps an interrupted run from replacing a good file, and
     // the IGC file can always be written again from the flight container, which stays as
     // it was. A flush to disk would cost more than the whole conversion of a large flight.
-    bool written = std::fflush(output.file) == 0 && std::ferror(output.file) == 0;
+    bool written = writeBuffered(output) && std::fflush(output.file) == 0 && std::ferror(output.file) == 0;
     bool closed = std::fclose(output.file) == 0;
     output.file = nullptr;
     if (!written || !closed || !replaceTarget(output.temporaryPath, output.targetPath)) {

@@ -12,16 +12,17 @@
 #include "igc_sink.h"
 #include "igc_writer.h"
 
-// The stream's buffer: the file goes out in writes of this size rather than of the C
-// library's default (the disk block, often 4 KiB), a tenth of the system calls for the
-// largest flight.
+// The lines are gathered in a buffer of the program's own and the file goes out in writes
+// of this size, rather than through the C library's buffer of the disk block (often
+// 4 KiB) with a call for every line.
 constexpr std::size_t OUTPUT_BUFFER_SIZE = 65536;
 
 struct OutputFile {
     std::string targetPath;
     std::string temporaryPath;
-    std::FILE* file = nullptr;
+    std::FILE* file = nullptr;  // unbuffered: every write of the stream is one of `buffer`
     std::array<char, OUTPUT_BUFFER_SIZE> buffer;
+    std::size_t buffered = 0;  // bytes of `buffer` not yet written
 };
 
 // Creates the temporary file beside `targetPath`. False when it cannot be created.

@@ -72,26 +72,28 @@ dsf::PointText point(std::string name, long latitudeSeconds, long longitudeSecon
 
 }  // namespace
 
-dsf::FlightFixture largestFlight()
+dsf::FlightFixture largestFlight() { return flightOfRecords(RECORD_COUNT); }
+
+dsf::FlightFixture flightOfRecords(int recordCount)
 {
     dsf::FlightFixture flight;
     flight.containerVersion = 257;
     flight.serialNumber = SERIAL_NUMBER;
     flight.flightDate = FLIGHT_DATE;
     flight.gpsDatum = 100;  // WGS-84, the datum the IGC file names
-    flight.records.reserve(RECORD_COUNT);
+    flight.records.reserve(recordCount);
 
     std::mt19937 random(20190119);
     Track track;
     // Switched on before the first fix, off after the last; SWITCH_PAUSES times off and on
     // in between; a photo mark every so often.
-    const int pauseEvery = RECORD_COUNT / (SWITCH_PAUSES + 1);
-    const int photoEvery = RECORD_COUNT / (PHOTO_MARKS + 1);
+    const int pauseEvery = recordCount / (SWITCH_PAUSES + 1);
+    const int photoEvery = recordCount / (PHOTO_MARKS + 1);
     flight.records.push_back(switchOf(SWITCH_ON, track));
-    while (static_cast<int>(flight.records.size()) < RECORD_COUNT - 1) {
+    while (static_cast<int>(flight.records.size()) < recordCount - 1) {
         int index = static_cast<int>(flight.records.size());
         step(track, random);
-        if (index % pauseEvery == 0 && index + 2 < RECORD_COUNT - 1) {
+        if (index % pauseEvery == 0 && index + 2 < recordCount - 1) {
             flight.records.push_back(switchOf(SWITCH_OFF, track));
             track.clock += 600;
             flight.records.push_back(switchOf(SWITCH_ON, track));

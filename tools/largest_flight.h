@@ -20,6 +20,9 @@ inline constexpr int PHOTO_MARKS = 10;
 inline constexpr int SWITCH_PAUSES = 3;  // switched off and on again in flight
 
 dsf::FlightFixture largestFlight();
+// The same kind of flight with `recordCount` records (at least 100, at most the flight
+// buffer), for measuring how a cost grows with the flight.
+dsf::FlightFixture flightOfRecords(int recordCount);
 dsf::TaskFixture largestTask();
 // Both as a make-dsf description, with the path of their key file.
 description::Description largestDescription();

@@ -4,8 +4,11 @@
 // that trusts their key, and NAME.txt, the flight as a make-dsf description (from which
 // make-dsf builds the same two containers).
 //
-//   make-largest FOLDER        prints the path of the flight container
+//   make-largest FOLDER [RECORDS]   prints the path of the flight container
+//
+// With RECORDS, the flight has that many records instead (100 to 10000), the rest alike.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "dsf_builder.h"
@@ -27,15 +30,16 @@ bool writeBytes(const std::string& path, const dsf::Bytes& bytes) { return write
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-largest FOLDER\n");
+    const long records = argc == 3 ? std::strtol(argv[2], nullptr, 10) : static_cast<long>(FLIGHT_BUFFER_SLOTS);
+    if (argc < 2 || argc > 3 || records < 100 || records > static_cast<long>(FLIGHT_BUFFER_SLOTS)) {
+        std::fprintf(stderr, "usage: make-largest FOLDER [RECORDS]\n");
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
     const std::string base = folder + std::string(largest::SHORT_NAME);
     const dsf::TestKey& key = dsf::testKey(largest::KEY_NAME);
 
-    const dsf::Bytes flight = dsf::containerBytes(dsf::flightContainer(largest::largestFlight(), key));
+    const dsf::Bytes flight = dsf::containerBytes(dsf::flightContainer(largest::flightOfRecords(static_cast<int>(records)), key));
     const dsf::Bytes task = dsf::containerBytes(dsf::taskContainer(dsf::taskBlock(largest::largestTask()), key));
     const std::string keys = dsf::trustedKeyLine(key) + "\n";
     const std::string text = "# The largest flight the data model allows (tools/largest_flight.h)\n" +

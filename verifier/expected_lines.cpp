@@ -61,6 +61,12 @@ void compareNext(Comparison& c, std::string_view written, std::string_view alter
     if (written.ends_with(WRITTEN_LINE_END)) written.remove_suffix(WRITTEN_LINE_END.size());
     if (alternative.ends_with(WRITTEN_LINE_END)) alternative.remove_suffix(WRITTEN_LINE_END.size());
     if (!isSelected(c, written)) return;
+    // Nearly every line is the written one, where it stands in the block: no comment line
+    // comes before it, and the text is the same.
+    if (!written.starts_with('L') && readLineIfItIs(*c.source, written)) {
+        ++c.lineNumber;
+        return;
+    }
     std::optional<IgcLine> line = nextComparedLine(c);
     if (found(c)) return;
     if (!line) {

@@ -27,6 +27,11 @@ void handleHRecord(VerifierState& state, std::string_view line)
 
 ReadStatus dispatchIgcLine(VerifierState& state, std::string_view line)
 {
+    // Fix lines are nearly every line of a flight.
+    if (line.starts_with('B')) {
+        handleBRecord(state.flight, line);
+        return ReadStatus::OK;
+    }
     line = withoutLeadingBlanks(line);
     if (line.empty()) return ReadStatus::UNKNOWN_RECORD;
     switch (upperCase(line[0])) {

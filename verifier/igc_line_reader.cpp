@@ -83,3 +83,26 @@ std::optional<IgcLine> readIgcLine(LineBuffer& buffer, ByteSource& source)
     }
     return finishedLine(std::string_view(buffer.data(), kept), length, ended, lone);
 }
+
+bool readLineIfItIs(ByteSource& source, std::string_view text)
+{
+    const std::size_t length = text.size();
+    if (length > LINE_KEEP_LENGTH) return false;
+    const std::span<const uint8_t> unread = unreadBytes(source);
+    if (unread.size() <= length || std::memcmp(unread.data(), text.data(), length) != 0 ||
+        std::memchr(text.data(), '\n', length) != nullptr) {
+        return false;
+    }
+    // The line end right after the text: CR LF, or a line feed alone when the text does
+    // not end in a carriage return (that one would be taken for the line end).
+    std::size_t end = 0;
+    if (unread[length] == '\n' && (length == 0 || text.back() != '\r')) {
+        end = length + 1;
+    } else if (unread[length] == '\r' && unread.size() > length + 1 && unread[length + 1] == '\n') {
+        end = length + 2;
+    } else {
+        return false;
+    }
+    source.position += end;
+    return true;
+}

@@ -31,3 +31,10 @@ struct IgcLine {
 // stand in the text as they are. The text lies in `buffer` or in the source's own bytes
 // and is valid until the next read.
 std::optional<IgcLine> readIgcLine(LineBuffer& buffer, ByteSource& source);
+
+// True when the next line is `text` with a line end, CR LF or a line feed alone, and lies
+// whole in the bytes at hand: the line is then read, as readIgcLine would have read it
+// (a line with that text, ended, not cut). False, with nothing read, for any other line,
+// for a line that goes on in the next block of a file, and for a `text` that no line read
+// can equal (longer than LINE_KEEP_LENGTH or holding a line feed).
+bool readLineIfItIs(ByteSource& source, std::string_view text);

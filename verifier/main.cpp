@@ -20,8 +20,9 @@ namespace {
 constexpr char OPENING[] = "\x99" "ffne %s: ";
 
 // Program-wide for the run; the rebuilt records take only the memory their lines fill.
+// The source's block is zero from the start, without a copy at run time.
 VerifierState state;
-ByteSource source;
+constinit ByteSource source;
 
 }  // namespace
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
 
     std::printf("Lese %s: ", fileName);
     std::fflush(stdout);
-    source = sourceFromFile(file);
+    attachFile(source, file);
     const Verdict verdict = runVerification(state, source, true);
     std::fclose(file);
     if (verdict.exitCode == EXIT_UNKNOWN_TAG) fatalExit(EXIT_UNKNOWN_TAG, fileName);

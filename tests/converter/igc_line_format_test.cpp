@@ -1,9 +1,11 @@
 // The writer's record lines against the printf formats they follow, over generated
 // flights with every field value a record can hold: the B and E lines of both forms,
-// the synthesised B lines of switch events and the G records.
+// the synthesised B lines of switch events and the G records; and the C lines of task
+// points with any values.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,6 +141,70 @@ TEST(IgcLineFormat, GeneratedFlightsFollowThePrintfFormats)
         const std::string expected = iRecord + expectedRecordLines(records, extended) +
                                      expectedGRecords(flightSignature, taskSignature, key);
         ASSERT_EQ(text.substr(body), expected) << "flight " << flight;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct WrittenForms {
+    std::string written;
+    std::string alternative;
+};
+
+bool keepWritten(void* context, const char* bytes, std::size_t length)
+{
+    static_cast<WrittenForms*>(context)->written.assign(bytes, length);
+    return true;
+}
+
+bool keepChoice(void* context, std::string_view written, std::string_view alternative)
+{
+    auto& forms = *static_cast<WrittenForms*>(context);
+    forms.written = written;
+    forms.alternative = alternative;
+    return true;
+}
+
+// The C line of a task point against "C%02d%05u%c%03d%05u%c%05d%s": any coordinates, point
+// numbers of either sign, names with a zero byte in them, and the hemisphere letters a
+// decoding may leave as zero bytes, where the other form is offered too.
+TEST(IgcLineFormat, TaskPointLinesFollowThePrintfFormat)
+{
+    std::mt19937 random(14);
+    auto task = std::make_unique<TaskState>(emptyTaskState());
+    const std::string hemispheres = std::string("NSEW") + '\0';
+    for (int i = 0; i < 100000; ++i) {
+        TaskPoint& p = task->points[0];
+        p.pointNumber = static_cast<int16_t>(random());
+        p.latDeg = static_cast<uint8_t>(random());
+        p.latMin = static_cast<uint8_t>(random() % 2 ? random() % 60 : random());
+        p.latSec = static_cast<uint8_t>(random() % 2 ? random() % 60 : random());
+        p.lonDeg = static_cast<uint8_t>(random());
+        p.lonMin = static_cast<uint8_t>(random());
+        p.lonSec = static_cast<uint8_t>(random());
+        p.latHem = hemispheres[random() % hemispheres.size()];
+        p.lonHem = hemispheres[random() % hemispheres.size()];
+        for (char& c : p.pointName) c = static_cast<char>(32 + random() % 95);
+        if (random() % 3 == 0) p.pointName[random() % POINT_NAME_LENGTH] = '\0';
+        p.pointName[POINT_NAME_LENGTH] = static_cast<char>(random());  // beyond the name: never written
+
+        WrittenForms forms;
+        IgcSink sink{&forms, keepWritten, false, keepChoice};
+        writeTaskPointLine(sink, *task, 0);
+        const std::string_view wholeName(p.pointName, POINT_NAME_LENGTH);
+        const std::string name(wholeName.substr(0, wholeName.find('\0')));
+        const auto line = [&](char latHem, char lonHem) {
+            char text[160];
+            const int length = std::snprintf(text, sizeof text, "C%02d%05u%c%03d%05u%c%05d%s\r\n", p.latDeg,
+                                             thousandthsOfMinute(p.latMin, p.latSec), latHem, p.lonDeg,
+                                             thousandthsOfMinute(p.lonMin, p.lonSec), lonHem, p.pointNumber, name.c_str());
+            return std::string(text, static_cast<std::size_t>(length));
+        };
+        ASSERT_EQ(forms.written, line(p.latHem == '\0' ? 'N' : p.latHem, p.lonHem == '\0' ? 'E' : p.lonHem));
+        const bool choice = p.latHem == '\0' || p.lonHem == '\0';
+        ASSERT_EQ(forms.alternative, choice ? line(p.latHem, p.lonHem) : std::string());
     }
 }
 

@@ -74,6 +74,13 @@ RunOptions failingClose(const std::string& suffix)
                                 ":verify_asan_link_order=0"}};
 }
 
+// Both programs as in Installed, logtrans in the build that loads the C library, so that
+// a library can be preloaded into it (the installed program is linked statically).
+void withPreloadableConverter(const Installed& programs)
+{
+    fs::copy_file(PRELOADABLE_LOGTRANS_EXE, programs.logtrans, fs::copy_options::overwrite_existing);
+}
+
 // A network file system can report a failed write only when the file is closed: all
 // lines were written, yet the file may not be whole on the server. That is exit code 8
 // as on a full disk, the earlier file stays and no temporary file is left.
@@ -81,6 +88,7 @@ TEST(OutputFailures, ACloseThatReportsAnErrorKeepsTheEarlierFile)
 {
     for (bool earlier : {true, false}) {
         Installed programs;
+        withPreloadableConverter(programs);
         writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
         writeFileBytes(programs / TASK_NAME, sampleTask());
         if (earlier) writeFileText(programs / OUTPUT_NAME, PREVIOUS);
@@ -96,6 +104,7 @@ TEST(OutputFailures, ACloseThatReportsAnErrorKeepsTheEarlierFile)
     }
     // The same library, closing no file with an error: the conversion is complete.
     Installed programs;
+    withPreloadableConverter(programs);
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
     writeFileBytes(programs / TASK_NAME, sampleTask());
     writeFileText(programs / OUTPUT_NAME, PREVIOUS);

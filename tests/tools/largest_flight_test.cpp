@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "largest_flight.h"
 #include "process_runner.h"
@@ -65,24 +66,30 @@ TEST(LargestFlight, FillsTheFlightBufferAndEveryTaskSlot)
     }
 }
 
+// The largest flight, and the shorter flight of the same kind that bench/end_to_end
+// measures the cost per record with.
 TEST(LargestFlight, ConvertsAndVerifiesUnchanged)
 {
-    ScratchDir scratch;
-    RunResult made = runProgram(MAKE_LARGEST_EXE, {scratch.path().string()});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    const std::string name(largest::SHORT_NAME);
-    auto logtrans = installProgram(LOGTRANS_EXE, scratch.path());
-    auto logverif = installProgram(LOGVERIF_EXE, scratch.path());
+    for (const std::string records : {"", "1000"}) {
+        ScratchDir scratch;
+        std::vector<std::string> arguments = {scratch.path().string()};
+        if (!records.empty()) arguments.push_back(records);
+        RunResult made = runProgram(MAKE_LARGEST_EXE, arguments);
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        const std::string name(largest::SHORT_NAME);
+        auto logtrans = installProgram(LOGTRANS_EXE, scratch.path());
+        auto logverif = installProgram(LOGVERIF_EXE, scratch.path());
 
-    RunResult converted = runProgram(logtrans, {name + ".dsf"}, {.workDir = scratch.path()});
-    ASSERT_EQ(converted.exitCode, 0) << converted.out << converted.err;
-    const std::string igc = readFileText(scratch / (name + ".igc"));
-    EXPECT_EQ(countLines(igc, 'B'), static_cast<int>(FLIGHT_BUFFER_SLOTS));
-    EXPECT_EQ(countLines(igc, 'C'), 1 + TURN_POINT_SLOTS + 4);
+        RunResult converted = runProgram(logtrans, {name + ".dsf"}, {.workDir = scratch.path()});
+        ASSERT_EQ(converted.exitCode, 0) << converted.out << converted.err;
+        const std::string igc = readFileText(scratch / (name + ".igc"));
+        EXPECT_EQ(countLines(igc, 'B'), records.empty() ? static_cast<int>(FLIGHT_BUFFER_SLOTS) : 1000);
+        EXPECT_EQ(countLines(igc, 'C'), 1 + TURN_POINT_SLOTS + 4);
 
-    RunResult verified = runProgram(logverif, {name + ".igc"}, {.workDir = scratch.path()});
-    EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
-    EXPECT_NE(verified.out.find("Die Flugaufgabe wurde nicht ge\x84ndert"), std::string::npos);
+        RunResult verified = runProgram(logverif, {name + ".igc"}, {.workDir = scratch.path()});
+        EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
+        EXPECT_NE(verified.out.find("Die Flugaufgabe wurde nicht ge\x84ndert"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -88,6 +88,38 @@ TEST(FlightRebuild, FixLinesFollowTheDeclaredColumns)
     for (const Case& c : cases) EXPECT_EQ(recordBytes(rebuild(c.lines)), hexBytes(c.bytes)) << c.name;
 }
 
+// A fix line of the written form is read eight columns at a time; any byte anywhere gives
+// the record that the reading field by field gives. That reading runs on the same line
+// with one more character after it, which no field reaches.
+TEST(FlightRebuild, FixLinesReadInOneGoAgreeWithTheFieldByFieldReading)
+{
+    FlightReading reading;
+    handleIRecord(reading, EXTENDED_I);
+    const auto fields = [&reading](const std::string& line) {
+        FlightRecord record{};
+        parseFixRecord(reading, line, record);
+        return record.bytes;
+    };
+    std::mt19937 random(38);
+    const std::string letters = "NSEWAVY";
+    const std::string odd = std::string("/:+- ") + '\0' + "\x80\xff\xb0\x39\x30\x0d";
+    int readInOneGo = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string line = "B";
+        for (int column = 1; column < 38; ++column) line += static_cast<char>('0' + random() % 10);
+        for (int at : {14, 23, 24, 37}) line[static_cast<std::size_t>(at)] = letters[random() % letters.size()];
+        // Most lines keep every column, the others get one to three bytes replaced.
+        for (int damage = static_cast<int>(random() % 8) - 4; damage > 0; --damage) {
+            const std::size_t at = 1 + random() % 37;
+            line[at] = random() % 2 ? odd[random() % odd.size()] : static_cast<char>(random() % 256);
+        }
+        const auto record = fields(line);
+        ASSERT_EQ(record, fields(line + "X")) << line;
+        if (line.find_first_not_of("0123456789", 1) == 14) ++readInOneGo;
+    }
+    EXPECT_GT(readInOneGo, 10000);
+}
+
 TEST(FlightRebuild, SwitchRecordsComeFromTheirELineAlone)
 {
     const std::string onLine = "E102030PON010203FR eingeschaltet";

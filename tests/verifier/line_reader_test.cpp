@@ -3,7 +3,9 @@
 // part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,41 @@ TEST(IgcLineReader, SplitsAtLineFeedsAndReportsWhatReadersMightSplitDifferently)
         {"nothing at all", "", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(readAllLines(c.text), c.lines) << c.name;
+}
+
+// Taking the next line as a given text succeeds exactly when readIgcLine would read that
+// text as a whole, ended line, and then leaves the input where readIgcLine does; else
+// nothing is read. Texts and inputs from the bytes that matter to line ends.
+TEST(IgcLineReader, ALineTakenAsAGivenTextIsTheLineReadIgcLineReads)
+{
+    std::mt19937 random(7);
+    const std::string alphabet = "B1\r\nL ";
+    const auto randomText = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        return text;
+    };
+    int taken = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const bool longLine = random() % 50 == 0;
+        const std::size_t length = longLine ? LINE_KEEP_LENGTH - 2 + random() % 5 : random() % 10;
+        std::string text = randomText(length);
+        // Often the input is the text itself with a line end, a changed byte or more after it.
+        std::string input = random() % 3 ? text + randomText(random() % 4) : randomText(random() % 14);
+        if (random() % 4 == 0 && !input.empty()) input[random() % input.size()] = alphabet[random() % alphabet.size()];
+        if (random() % 3 == 0) text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+
+        const std::vector<uint8_t> bytes(input.begin(), input.end());
+        ByteSource reading = sourceFromBytes(bytes);
+        LineBuffer buffer;
+        const auto line = readIgcLine(buffer, reading);
+        const bool expected = line && line->text == text && line->lineEnd && !line->cut;
+        ByteSource taking = sourceFromBytes(bytes);
+        ASSERT_EQ(readLineIfItIs(taking, text), expected) << "text \"" << text << "\" input \"" << input << "\"";
+        EXPECT_EQ(taking.position, expected ? reading.position : 0u);
+        if (expected) ++taken;
+    }
+    EXPECT_GT(taken, 5000);
 }
 
 TEST(IgcLineReader, ReadsFromAnOpenFileAndAgainAfterRewinding)

@@ -144,7 +144,7 @@ std::string transcript(const std::string& fileName, Stage last, const std::strin
     const std::string stars(79, '*');
     std::string banner = stars + "\n* LOGVERIF v1.9 Deutsche Version" + std::string(45, ' ') + " *\n" + stars + "\n\n";
     char explanation[FILE_NAME_TEXT_SIZE] = {};
-    decodeFlightFileName(fileName, explanation);
+    (void)decodeFlightFileName(fileName, explanation);  // an invalid name leaves the explanation empty
     const std::string decrypting = "Entschl\x81ssele Signatur: ";
     const std::string statusLine = "Status " + std::to_string(status) + " -> " + (status == 0 ? "OK" : "Fehler!") + "\n";
     std::string text = banner + "\x99" "ffne " + fileName + ": OK\n\n\"" + explanation + "\"\n\nLese " + fileName +
