@@ -9,25 +9,21 @@
 
 namespace {
 
-struct Console {
-    bool printing;
-};
-
-void print(const Console& console, const char* text)
+void print(bool printing, const char* text)
 {
-    if (console.printing) std::fputs(text, stdout);
+    if (printing) std::fputs(text, stdout);
 }
 
 // One signature check over the digest in the comparand: the status line once the key was
 // found trusted, then 0 when the signature matches, else the exit code.
-int checkAgainst(const Console& console, const NumberArea& comparand, const SignatureBlock& signature,
+int checkAgainst(bool printing, const NumberArea& comparand, const SignatureBlock& signature,
                  const PublicKey& key, int changedCode)
 {
     NumberArea decrypted{};
     int16_t status = 0;
     const SignatureVerdict verdict = verifyComparand(comparand, decrypted, signature, key, status);
     if (verdict == SignatureVerdict::UNTRUSTED_KEY) return EXIT_CANNOT_DECRYPT;
-    if (console.printing) printStatusLine(status);
+    if (printing) printStatusLine(status);
     if (verdict == SignatureVerdict::UNDECRYPTABLE) return EXIT_CANNOT_DECRYPT;
     return verdict == SignatureVerdict::VALID ? EXIT_OK : changedCode;
 }
@@ -36,15 +32,14 @@ int checkAgainst(const Console& console, const NumberArea& comparand, const Sign
 
 Verdict runVerification(VerifierState& state, ByteSource& source, bool printing)
 {
-    const Console console{printing};
     state.flight.showProgress = printing;
     if (readIgcFile(state, source) != ReadStatus::OK) return {EXIT_UNKNOWN_TAG, {}};
-    print(console, "OK\n");
+    print(printing, "OK\n");
 
     NumberArea comparand{};
     digestRebuiltFlight(state, comparand);
-    print(console, DECRYPTING_TEXT);
-    if (int code = checkAgainst(console, comparand, state.flightSignature, state.key, EXIT_FLIGHT_CHANGED)) {
+    print(printing, DECRYPTING_TEXT);
+    if (int code = checkAgainst(printing, comparand, state.flightSignature, state.key, EXIT_FLIGHT_CHANGED)) {
         return {code, {}};
     }
     // Both sets of lines are compared only when the whole file differs, which no file
@@ -55,17 +50,17 @@ Verdict runVerification(VerifierState& state, ByteSource& source, bool printing)
         if (flightLine.kind != LineDifferenceKind::NONE) return {EXIT_FLIGHT_CHANGED, flightLine};
         if (!state.task.taskSeen) return {EXIT_FLIGHT_CHANGED, anyLine};
     }
-    print(console, FLIGHT_UNCHANGED_TEXT);
+    print(printing, FLIGHT_UNCHANGED_TEXT);
     if (!state.task.taskSeen) return {EXIT_OK, {}};
 
     digestRebuiltTask(state, comparand);
-    print(console, "Lese Aufgabe: OK\n");
-    print(console, DECRYPTING_TEXT);
-    if (int code = checkAgainst(console, comparand, state.taskSignature, state.key, EXIT_TASK_CHANGED)) {
+    print(printing, "Lese Aufgabe: OK\n");
+    print(printing, DECRYPTING_TEXT);
+    if (int code = checkAgainst(printing, comparand, state.taskSignature, state.key, EXIT_TASK_CHANGED)) {
         return {code, {}};
     }
     if (anyLine.kind != LineDifferenceKind::NONE) return {EXIT_TASK_CHANGED, anyLine};
-    print(console, TASK_UNCHANGED_TEXT);
+    print(printing, TASK_UNCHANGED_TEXT);
     return {EXIT_OK, {}};
 }
 
