@@ -29,3 +29,36 @@ IgcContent igcContentOf(const FlightData& flight, std::span<const FlightRecord> 
     content.task = &task;
     return content;
 }
+
+int taskCheckExitCode(SignatureVerdict verdict)
+{
+    switch (verdict) {
+    case SignatureVerdict::VALID: return EXIT_OK;
+    case SignatureVerdict::UNTRUSTED_KEY: return EXIT_CANNOT_DECRYPT;
+    case SignatureVerdict::UNDECRYPTABLE:
+    case SignatureVerdict::MISMATCH: break;
+    }
+    return EXIT_FLIGHT_CHANGED;
+}
+
+int flightCheckExitCode(SignatureVerdict verdict)
+{
+    switch (verdict) {
+    case SignatureVerdict::VALID: return EXIT_OK;
+    case SignatureVerdict::UNTRUSTED_KEY:
+    case SignatureVerdict::UNDECRYPTABLE: return EXIT_CANNOT_DECRYPT;
+    case SignatureVerdict::MISMATCH: break;
+    }
+    return EXIT_FLIGHT_CHANGED;
+}
+
+int prepareAcceptedTask(TaskState& task)
+{
+    parseTaskPoints(task);  // reads the slots at fixed positions, so before the trimming
+    trimTaskSlots(task);
+    // A CR, LF or other control byte in a text that the H or C records carry would let IGC
+    // readers see other lines than the ones written.
+    if (!taskRecordsAreText(task)) return EXIT_TASK_NOT_TEXT;
+    task.taskPresent = true;
+    return EXIT_OK;
+}

@@ -5,11 +5,24 @@
 #include <span>
 
 #include "dsf_reader.h"
+#include "exit_codes.h"
 #include "igc_writer.h"
 #include "signed_streams.h"
 
 // `records`: the flight buffer, of which the first recordCount slots are the flight's.
 FlightStream flightStreamOf(const FlightData& flight, std::span<const FlightRecord> records);
+
+// The exit code a check ends the run with, EXIT_OK when the signature is accepted. A task
+// under a key that is not trusted ends as the flight's does (the signature cannot be
+// decrypted, which says nothing about the data); a task signature that does not decrypt
+// or does not match ends with "changed".
+int taskCheckExitCode(SignatureVerdict verdict);
+int flightCheckExitCode(SignatureVerdict verdict);
+
+// After the task signature was accepted: the points decoded from the slots, the slots cut
+// for the H records, and the texts checked; EXIT_OK and taskPresent set, or
+// EXIT_TASK_NOT_TEXT when a text the H or C records carry holds a control byte.
+int prepareAcceptedTask(TaskState& task);
 
 // Points into `flight`, `taskSignature`, `key` and `task`, which must outlive it.
 IgcContent igcContentOf(const FlightData& flight, std::span<const FlightRecord> records,

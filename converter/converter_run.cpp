@@ -80,23 +80,12 @@ void checkTask(std::string taskFile)
     }
     digestIntoComparand(state.comparand, state.digest);
     int16_t status = 0;
-    switch (verifyComparand(state.comparand, state.decrypted, state.taskSignature, state.key, status)) {
-    // A key that is not trusted says nothing about the task, so the end is the flight
-    // key's: the signature cannot be decrypted, not that the data were changed.
-    case SignatureVerdict::UNTRUSTED_KEY: fatalExit(EXIT_CANNOT_DECRYPT);
-    case SignatureVerdict::UNDECRYPTABLE:
-    case SignatureVerdict::MISMATCH: fatalExit(EXIT_FLIGHT_CHANGED);
-    default: break;
-    }
+    const SignatureVerdict verdict =
+        verifyComparand(state.comparand, state.decrypted, state.taskSignature, state.key, status);
+    if (const int code = taskCheckExitCode(verdict)) fatalExit(code);
     std::fputs(TASK_UNCHANGED_TEXT, stdout);
     std::fclose(file);
-
-    parseTaskPoints(state.task);  // reads the slots at fixed positions, so before the trimming
-    trimTaskSlots(state.task);
-    // A CR, LF or other control byte in a text that the H or C records carry would let IGC
-    // readers see other lines than the ones written.
-    if (!taskRecordsAreText(state.task)) fatalExit(EXIT_TASK_NOT_TEXT, taskFile);
-    state.task.taskPresent = true;
+    if (const int code = prepareAcceptedTask(state.task)) fatalExit(code, taskFile);
 }
 
 void readFlight(const std::string& argument)
@@ -133,12 +122,13 @@ void checkFlight()
     int16_t status = 0;
     const SignatureVerdict verdict = verifyComparand(state.comparand, state.decrypted, state.flight.flightSignature, state.key, status);
 
+    const int code = flightCheckExitCode(verdict);
     std::fputs(DECRYPTING_TEXT, stdout);
-    if (verdict == SignatureVerdict::UNTRUSTED_KEY) fatalExit(EXIT_CANNOT_DECRYPT);
+    if (verdict == SignatureVerdict::UNTRUSTED_KEY) fatalExit(code);  // no status line: nothing was decrypted
     printStatusLine(status);
-    if (verdict == SignatureVerdict::UNDECRYPTABLE) fatalExit(EXIT_CANNOT_DECRYPT);
+    if (verdict == SignatureVerdict::UNDECRYPTABLE) fatalExit(code);
     std::printf("Erzeuge %d Flugdaten-Signatur-Daten: OK\n", state.flight.recordCount);
-    if (verdict == SignatureVerdict::MISMATCH) fatalExit(EXIT_FLIGHT_CHANGED);
+    if (code != EXIT_OK) fatalExit(code);
     std::fputs(FLIGHT_UNCHANGED_TEXT, stdout);
 }
 

@@ -33,14 +33,12 @@ int checkTask(Run& run, const Bytes& bytes)
         return EXIT_TOO_LARGE;
     }
     digestIntoComparand(run.comparand, run.digest);
-    if (!isTrustedKey(run.key)) return EXIT_CANNOT_DECRYPT;
-    if (decryptSignature(run.decrypted, run.taskSignature, run.key) != 0) return EXIT_FLIGHT_CHANGED;
-    if (compareNumberAreas(run.comparand, run.decrypted) != 0) return EXIT_FLIGHT_CHANGED;
-    parseTaskPoints(run.task);
-    trimTaskSlots(run.task);
-    if (!taskRecordsAreText(run.task)) return EXIT_TASK_NOT_TEXT;
-    run.task.taskPresent = true;
-    return EXIT_OK;
+    int16_t status = 0;
+    if (const int code = taskCheckExitCode(
+            verifyComparand(run.comparand, run.decrypted, run.taskSignature, run.key, status))) {
+        return code;
+    }
+    return prepareAcceptedTask(run.task);
 }
 
 int readFlight(Run& run, const Bytes& bytes)
@@ -57,13 +55,12 @@ int readFlight(Run& run, const Bytes& bytes)
 
 int checkFlight(Run& run)
 {
-    if (!isTrustedKey(run.key)) return EXIT_CANNOT_DECRYPT;
-    if (decryptSignature(run.decrypted, run.flight.flightSignature, run.key) != 0) return EXIT_CANNOT_DECRYPT;
     run.comparand = NumberArea{};
     md5Init(run.digest);
     digestFlightStream(run.digest, flightStreamOf(run.flight, std::span<const FlightRecord>(run.records.get(), FLIGHT_BUFFER_SLOTS)));
     digestIntoComparand(run.comparand, run.digest);
-    return compareNumberAreas(run.comparand, run.decrypted) == 0 ? EXIT_OK : EXIT_FLIGHT_CHANGED;
+    int16_t status = 0;
+    return flightCheckExitCode(verifyComparand(run.comparand, run.decrypted, run.flight.flightSignature, run.key, status));
 }
 
 }  // namespace
