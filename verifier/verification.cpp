@@ -48,6 +48,8 @@ Verdict runVerification(VerifierState& state, ByteSource& source, bool printing)
     if (anyLine.kind != LineDifferenceKind::NONE) {
         LineDifference flightLine = compareWithWrittenLines(state, source, LineSelection::FLIGHT_PART);
         if (flightLine.kind != LineDifferenceKind::NONE) return {EXIT_FLIGHT_CHANGED, flightLine};
+        // Only task lines differ then, and any task line makes the file one with a task;
+        // should none have been seen, the file is still not passed.
         if (!state.task.taskSeen) return {EXIT_FLIGHT_CHANGED, anyLine};
     }
     print(printing, FLIGHT_UNCHANGED_TEXT);

@@ -3,13 +3,13 @@
 // and rebuilt, the flight check, the comparison of the flight lines, then, when the file
 // carries a task, the task check and the comparison of the task lines. The program, the
 // tests and the fuzz targets all go through it.
+#include <string>
+#include <string_view>
+
 #include "expected_lines.h"
 #include "igc_file.h"
 #include "igc_line_reader.h"
 #include "short_name.h"
-
-#include <string>
-#include <string_view>
 
 struct Verdict {
     int exitCode = 0;           // EXIT_OK or the code the run ends with

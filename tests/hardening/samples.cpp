@@ -1,9 +1,9 @@
 #include "samples.h"
 
-#include "messages.h"
-
 #include <algorithm>
 #include <cstdio>
+
+#include "messages.h"
 
 namespace {
 
