@@ -26,4 +26,4 @@ void sinkWriteChoice(IgcSink& sink, std::string_view written, std::string_view a
     if (!sink.writeChoice(sink.context, written, alternative)) sink.failed = true;
 }
 
-IgcSink stringSink(std::string& text) { return IgcSink{&text, writeToString, false, nullptr}; }
+IgcSink stringSink(std::string& text) { return IgcSink{&text, writeToString, false, nullptr, true}; }

@@ -9,12 +9,14 @@
 // written. After the first failure the sink stays failed and writes nothing more.
 // `writeChoice`, where a sink has it, takes a line for which the format leaves the
 // writer a choice: the form this writer uses and the other form a writer may use. A
-// sink without it receives the writer's own form through `write`.
+// sink without it receives the writer's own form through `write`. A sink that
+// `takesManyLines` may receive several whole lines in one call of `write`.
 struct IgcSink {
     void* context = nullptr;
     bool (*write)(void* context, const char* bytes, std::size_t length) = nullptr;
     bool failed = false;
     bool (*writeChoice)(void* context, std::string_view written, std::string_view alternative) = nullptr;
+    bool takesManyLines = false;
 };
 
 void sinkWrite(IgcSink& sink, std::string_view bytes);

@@ -1,11 +1,13 @@
 #include "igc_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "console.h"
+#include "fix_line.h"
 #include "fixed_fields.h"
 
 namespace {
@@ -116,59 +118,6 @@ void appendExtendedFixColumns(FieldLine& line, const FixRecord& f)
 
 constexpr char NO_POSITION_COLUMNS[] = "0000000N00000000EV000000000000N";
 
-// The fix line in one go when every field fills exactly its columns, as in nearly every
-// line of a flight: the same characters as the appending path below, without its checks
-// per field. False, with nothing written, for a value wider than its column or negative.
-namespace fast {
-
-using fixed_fields_detail::DIGIT_PAIRS;
-
-inline char* two(char* out, unsigned value)
-{
-    std::memcpy(out, DIGIT_PAIRS + 2 * value, 2);
-    return out + 2;
-}
-
-// Two divisions by 100 instead of three by 10000, 100 and 100 (value below 100000).
-inline char* five(char* out, unsigned value)
-{
-    const unsigned hundreds = value / 100;
-    const unsigned tenThousands = hundreds / 100;
-    *out++ = static_cast<char>('0' + tenThousands);
-    out = two(out, hundreds - tenThousands * 100);
-    return two(out, value - hundreds * 100);
-}
-
-bool fixLine(char* out, const FixRecord& f, bool extended, std::size_t& length)
-{
-    if (f.hours > 99 || f.minutes > 99 || f.seconds > 99 || f.latDegrees > 99 || f.pressureAltitude < 0 ||
-        (extended && f.gpsAltitude < 0)) {
-        return false;
-    }
-    char* p = out;
-    *p++ = 'B';
-    p = two(p, f.hours);
-    p = two(p, f.minutes);
-    p = two(p, f.seconds);
-    p = two(p, f.latDegrees);
-    p = five(p, f.latMinutes);
-    *p++ = latitudeLetter(f.flags);
-    *p++ = static_cast<char>('0' + f.lonDegrees / 100);
-    p = two(p, f.lonDegrees % 100u);
-    p = five(p, f.lonMinutes);
-    *p++ = longitudeLetter(f.flags);
-    *p++ = validityLetter(f.flags);
-    p = five(p, static_cast<unsigned>(f.pressureAltitude));
-    if (extended) p = five(p, static_cast<unsigned>(f.gpsAltitude));
-    p = two(p, static_cast<unsigned>(extensionValue(f.flags)));
-    if (extended) *p++ = eonLetter(f.flags);
-    *p++ = '\r';
-    *p++ = '\n';
-    length = static_cast<std::size_t>(p - out);
-    return true;
-}
-
-}  // namespace fast
 
 // The fix line field by field, for a value wider than its column or negative. Kept out of
 // writeFixLine so that the common case does not carry its set-up.
@@ -190,13 +139,54 @@ void writeFixLineByFields(IgcSink& sink, const FixRecord& f, bool extended)
     sendLine(sink, line);
 }
 
-void writeFixLine(IgcSink& sink, const FixRecord& f, bool extended)
+// Lines gathered for a sink that takes many at once and handed on in blocks: one call of
+// the sink a block instead of a line, and fix lines formatted where they are handed on from.
+struct LineBatch {
+    IgcSink* target = nullptr;
+    std::size_t used = 0;
+    std::array<char, 8192> bytes;
+};
+
+void passOnBatch(LineBatch& batch)
 {
-    LineBuffer buffer;
+    sinkWrite(*batch.target, std::string_view(batch.bytes.data(), batch.used));
+    batch.used = 0;
+}
+
+// True when `count` bytes fit after what the batch holds, once it was handed on if need be.
+bool batchRoomFor(LineBatch& batch, std::size_t count)
+{
+    if (count > batch.bytes.size() - batch.used) passOnBatch(batch);
+    return count <= batch.bytes.size() && !batch.target->failed;
+}
+
+bool addToBatch(void* context, const char* bytes, std::size_t length)
+{
+    auto& batch = *static_cast<LineBatch*>(context);
+    if (!batchRoomFor(batch, length)) {
+        sinkWrite(*batch.target, std::string_view(bytes, length));
+        return !batch.target->failed;
+    }
+    std::memcpy(batch.bytes.data() + batch.used, bytes, length);
+    batch.used += length;
+    return true;
+}
+
+// `batch` is the batch behind `sink`, or null for a sink that takes one line at a time.
+void writeFixLine(IgcSink& sink, LineBatch* batch, const FixRecord& f, bool extended)
+{
     std::size_t length = 0;
-    if (fast::fixLine(buffer, f, extended, length)) {
-        sinkWrite(sink, std::string_view(buffer, length));
-        return;
+    if (batch != nullptr && batchRoomFor(*batch, FIX_LINE_ROOM)) {
+        if (formatFixLine(batch->bytes.data() + batch->used, f, extended, length)) {
+            batch->used += length;
+            return;
+        }
+    } else if (batch == nullptr) {
+        LineBuffer buffer;
+        if (formatFixLine(buffer, f, extended, length)) {
+            sinkWrite(sink, std::string_view(buffer, length));
+            return;
+        }
     }
     writeFixLineByFields(sink, f, extended);
 }
@@ -342,7 +332,9 @@ void writeTaskRecords(IgcSink& sink, const TaskState& task)
     writeTaskPointLine(sink, task, TASK_POINT_FINISH);
 }
 
-WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& input)
+namespace {
+
+WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& input)
 {
     const bool extended = isExtendedForm(input.containerVersion);
     writeHeaderRecords(sink, input);
@@ -355,11 +347,11 @@ WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& input)
         if (input.showProgress) advanceSpinner(spinner, static_cast<uint32_t>(i));
         const FlightRecord& record = records[i];
         switch (recordKind(record)) {
-        case RECORD_FIX: writeFixLine(sink, fixView(record), extended); break;
+        case RECORD_FIX: writeFixLine(sink, batch, fixView(record), extended); break;
         case RECORD_PHOTO_MARK: {
             FixRecord f = fixView(record);
             writePhotoMarkLine(sink, f, extended);
-            writeFixLine(sink, f, extended);
+            writeFixLine(sink, batch, f, extended);
             break;
         }
         case RECORD_SWITCH: {
@@ -378,4 +370,17 @@ WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& input)
     }
     writeGRecords(sink, input);
     return WriteStatus::WRITTEN;
+}
+
+}  // namespace
+
+WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& input)
+{
+    if (!sink.takesManyLines) return writeAllRecords(sink, nullptr, input);
+    LineBatch batch;
+    batch.target = &sink;
+    IgcSink batched{&batch, addToBatch, false, nullptr};
+    const WriteStatus status = writeAllRecords(batched, &batch, input);
+    passOnBatch(batch);
+    return status;
 }

@@ -137,7 +137,7 @@ bool openOutputFile(OutputFile& output, const std::string& targetPath)
     return false;
 }
 
-IgcSink outputFileSink(OutputFile& output) { return IgcSink{&output, writeToFile, false, nullptr}; }
+IgcSink outputFileSink(OutputFile& output) { return IgcSink{&output, writeToFile, false, nullptr, true}; }
 
 bool commitOutputFile(OutputFile& output)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "igc_writer.h"
+#include "random_fix.h"
 
 namespace {
 
@@ -141,6 +142,56 @@ TEST(IgcLineFormat, GeneratedFlightsFollowThePrintfFormats)
         const std::string expected = iRecord + expectedRecordLines(records, extended) +
                                      expectedGRecords(flightSignature, taskSignature, key);
         ASSERT_EQ(text.substr(body), expected) << "flight " << flight;
+    }
+}
+
+// Values as flights have them, every field within its column and often at a bound of
+// it, so that nearly every line takes the writer's one-go formatting; now and then a
+// value wider than its column or negative. Written once through a sink that takes many
+// lines at a time and once through one that takes a line at a time.
+FlightRecord everyDayRecord(std::mt19937& random)
+{
+    FixRecord f = fixWithinColumns(random);
+    if (random() % 32 == 0) f.kind = RECORD_PHOTO_MARK;
+    if (random() % 64 == 0) f.hours = static_cast<uint8_t>(100 + random() % 156);
+    if (random() % 64 == 0) f.pressureAltitude = static_cast<int16_t>(-1 - static_cast<int>(random() % 32768));
+    if (random() % 64 == 0) f.gpsAltitude = static_cast<int16_t>(-1 - static_cast<int>(random() % 32768));
+    return toRecord(f);
+}
+
+bool appendLine(void* context, const char* bytes, std::size_t length)
+{
+    static_cast<std::string*>(context)->append(bytes, length);
+    return true;
+}
+
+TEST(IgcLineFormat, FixLinesOfEveryDayValuesFollowThePrintfFormats)
+{
+    std::mt19937 random(2001);
+    std::vector<FlightRecord> records(FLIGHT_BUFFER_SLOTS);
+    const SignatureBlock zeros{};
+    const PublicKey key{};
+    for (int flight = 0; flight < 8; ++flight) {
+        for (FlightRecord& r : records) r = everyDayRecord(random);
+        const bool extended = flight % 2 == 0;
+        IgcContent input;
+        input.containerVersion = extended ? 257 : 256;
+        input.recordCount = static_cast<uint16_t>(records.size());
+        input.flightBuffer = records;
+        input.flightSignature = &zeros;
+        input.taskSignature = &zeros;
+        input.key = &key;
+        input.showProgress = false;
+        const std::string iRecord = extended ? "I023637REX3838EON\r\n" : "I013132GSU\r\n";
+        const std::string expected = iRecord + expectedRecordLines(records, extended) + expectedGRecords(zeros, zeros, key);
+        for (const bool manyLines : {true, false}) {
+            std::string text;
+            IgcSink sink{&text, appendLine, false, nullptr, manyLines};
+            ASSERT_EQ(writeIgcRecords(sink, input), WriteStatus::WRITTEN);
+            const std::size_t body = text.find(iRecord);
+            ASSERT_NE(body, std::string::npos);
+            ASSERT_EQ(text.substr(body), expected) << "flight " << flight << (manyLines ? ", many lines a call" : "");
+        }
     }
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// The fix line (B record) of the written form, both ways: the line the writer formats for
+// a fix whose every field fills its columns, as nearly every fix does, and the fix that a
+// line of exactly that form stands for. The two are each other's inverse: a line that
+// readFormattedFixLine takes is, byte for byte, the line formatFixLine writes for the fix
+// it gives, which lets the verifier pass such a line without writing it again.
+//
+// Columns from 1, the letter "B" in column 1:
+//   extended form, 38 characters: time HHMMSS (2-7), latitude DDMMmmm (8-14) and N or S (15),
+//   longitude DDDMMmmm (16-23) and E or W (24), A or V (25), pressure altitude (26-30) and
+//   GPS altitude (31-35) of five digits, extension value 00 to 15 (36-37), Y or N (38);
+//   older form, 32 characters: the same to column 30, then the extension value (31-32).
+#include <cstddef>
+#include <string_view>
+
+#include "flight_record.h"
+
+constexpr std::size_t EXTENDED_FIX_LINE_LENGTH = 38;  // without the line end
+constexpr std::size_t OLDER_FIX_LINE_LENGTH = 32;
+// The longest fix line with its CR LF: what formatFixLine needs from `out` on.
+constexpr std::size_t FIX_LINE_ROOM = EXTENDED_FIX_LINE_LENGTH + 2;
+
+// Writes the line and its CR LF from `out` on and sets `length` to their count. False,
+// with nothing written, when a value does not fill its column: hours, minutes, seconds or
+// latitude degrees above 99, or a negative altitude (the writer's field-by-field path
+// writes those lines).
+bool formatFixLine(char* out, const FixRecord& fix, bool extended, std::size_t& length);
+
+// Fills the fields of `fix` but its kind from `line` (without its line end) when the line
+// is one that formatFixLine writes in that form; false, with `fix` unchanged, for any
+// other line. The older form shows no EON letter: its EON flag is read as clear.
+bool readFormattedFixLine(std::string_view line, bool extended, FixRecord& fix);

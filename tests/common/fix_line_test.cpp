@@ -1,0 +1,119 @@
+// The fix line of the written form both ways: what the reading takes is exactly what the
+// writing gives, checked on every one-byte change of written lines, and the values at
+// the bounds of each field.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "fix_line.h"
+#include "random_fix.h"
+
+namespace {
+
+std::string formatted(const FixRecord& fix, bool extended)
+{
+    char out[FIX_LINE_ROOM];
+    std::size_t length = 0;
+    if (!formatFixLine(out, fix, extended, length)) return {};
+    EXPECT_LE(length, FIX_LINE_ROOM);
+    EXPECT_EQ(std::string(out + length - 2, 2), "\r\n");
+    return std::string(out, length - 2);
+}
+
+bool sameFields(const FixRecord& a, const FixRecord& b, bool extended)
+{
+    const uint8_t shownFlags = extended ? 0xFF : static_cast<uint8_t>(~FLAG_EON);
+    return a.hours == b.hours && a.minutes == b.minutes && a.seconds == b.seconds && a.latDegrees == b.latDegrees &&
+           a.latMinutes == b.latMinutes && a.lonDegrees == b.lonDegrees && a.lonMinutes == b.lonMinutes &&
+           a.pressureAltitude == b.pressureAltitude && (!extended || a.gpsAltitude == b.gpsAltitude) &&
+           (a.flags & shownFlags) == (b.flags & shownFlags);
+}
+
+TEST(FixLine, AWrittenLineReadsBackAsItsFix)
+{
+    std::mt19937 random(38);
+    for (int i = 0; i < 20000; ++i) {
+        const bool extended = i % 2 == 0;
+        const FixRecord fix = fixWithinColumns(random);
+        const std::string line = formatted(fix, extended);
+        ASSERT_EQ(line.size(), extended ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH);
+        FixRecord read{};
+        ASSERT_TRUE(readFormattedFixLine(line, extended, read)) << line;
+        ASSERT_TRUE(sameFields(read, fix, extended)) << line;
+        if (!extended) {
+            EXPECT_EQ(read.flags & FLAG_EON, 0) << line;
+        }
+    }
+}
+
+// Every byte of written lines replaced by each of the 256 values, every line one byte
+// shorter or longer, in both forms: the reading takes a line only when writing what it
+// read gives that line again, and it does take the changed digits that still fit.
+TEST(FixLine, EveryLineTheReadingTakesIsWrittenAsItStands)
+{
+    std::mt19937 random(1001);
+    int taken = 0;
+    for (int base = 0; base < 24; ++base) {
+        const bool extended = base % 2 == 0;
+        const std::string written = formatted(fixWithinColumns(random), extended);
+        std::vector<std::string> changed{written.substr(0, written.size() - 1), written + "0", written + "\r"};
+        for (std::size_t at = 0; at < written.size(); ++at) {
+            for (int value = 0; value < 256; ++value) {
+                std::string line = written;
+                line[at] = static_cast<char>(value);
+                changed.push_back(line);
+            }
+        }
+        for (const std::string& line : changed) {
+            FixRecord read{};
+            if (!readFormattedFixLine(line, extended, read)) continue;
+            ++taken;
+            ASSERT_EQ(formatted(read, extended), line) << (extended ? "extended: " : "older: ") << line;
+        }
+    }
+    EXPECT_GT(taken, 24 * 200);
+}
+
+struct BoundCase {
+    const char* line;
+    bool extended;
+    bool taken;
+};
+
+// Each field at its largest written value and one past it, each letter column with a
+// letter of its pair and one beside it, and the older form's own columns.
+constexpr BoundCase BOUND_CASES[] = {
+    {"B0000000000000N00000000EV000000000000N", true, true},
+    {"B9999999965535S25565535WA327673276715Y", true, true},
+    {"B0000000065536N00000000EV000000000000N", true, false},// latitude minutes
+    {"B0000000000000N25600000EV000000000000N", true, false},// longitude degrees
+    {"B0000000000000N00065536EV000000000000N", true, false},// longitude minutes
+    {"B0000000000000N00000000EV327680000000N", true, false},// pressure altitude
+    {"B0000000000000N00000000EV000003276800N", true, false},// GPS altitude
+    {"B0000000000000N00000000EV000000000016N", true, false},// extension value
+    {"B0000000000000n00000000EV000000000000N", true, false},// latitude letter
+    {"B0000000000000N00000000wV000000000000N", true, false},// longitude letter
+    {"B0000000000000N00000000EB000000000000N", true, false},// validity letter
+    {"B0000000000000N00000000EV000000000000y", true, false},// EON letter
+    {"B00000000000 0N00000000EV000000000000N", true, false},// a blank for a digit
+    {"A0000000000000N00000000EV000000000000N", true, false},// record letter
+    {"B9999999965535S25565535WA3276715", false, true},
+    {"B0000000000000N00000000EV0000016", false, false},// extension value
+    {"B0000000000000N00000000EV3276800", false, false},// pressure altitude
+    {"B0000000000000N00000000EV000000000000N", false, false},// the extended length
+    {"B0000000000000N00000000EV0000000", true, false},// the older length
+};
+
+TEST(FixLine, FieldsAreTakenUpToTheirBounds)
+{
+    for (const BoundCase& c : BOUND_CASES) {
+        FixRecord read{};
+        EXPECT_EQ(readFormattedFixLine(c.line, c.extended, read), c.taken) << c.line;
+        if (c.taken) {
+            EXPECT_EQ(formatted(read, c.extended), c.line);
+        }
+    }
+}
+
+}  // namespace
