@@ -3,10 +3,12 @@
 // of line ends), read in blocks of 32 KiB as md5sum reads, or bytes in memory (tests and
 // fuzz targets read in-process). Reads past the end deliver fewer bytes and never fail
 // otherwise.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 
 constexpr std::size_t FILE_BLOCK_SIZE = 32768;
@@ -26,6 +28,13 @@ ByteSource sourceFromBytes(std::span<const uint8_t> bytes);
 // (no copy of a block, which a program-wide source would not need).
 void attachFile(ByteSource& source, std::FILE* file);
 
+// Reads the source's whole file into `storage` when it is no longer than `limit` bytes,
+// and makes the source read those bytes from memory, from the first: the file is then
+// read once, and every further reading sees the same bytes. False, with the source back
+// at the file's first byte, for a longer file (or one that grew while it was read); false
+// too for a file that cannot seek. A source that reads memory already stays as it is.
+bool holdWholeFile(ByteSource& source, std::unique_ptr<uint8_t[]>& storage, std::size_t limit);
+
 // Back to the first byte, for a second reading. False when the file cannot seek.
 bool rewindSource(ByteSource& source);
 
@@ -33,6 +42,16 @@ bool rewindSource(ByteSource& source);
 // current block, which is read anew once used up. Empty only at the end of the input.
 // Marking them read is the caller's: source.position += count.
 std::span<const uint8_t> unreadBytes(ByteSource& source);
+
+// The same, inline where the bytes are at hand: memory, or the rest of a file's block.
+inline std::span<const uint8_t> unreadBytesAtHand(ByteSource& source)
+{
+    if (source.file == nullptr) return source.bytes.subspan(std::min(source.position, source.bytes.size()));
+    if (source.position < source.blockLength) {
+        return std::span<const uint8_t>(source.block.data() + source.position, source.blockLength - source.position);
+    }
+    return unreadBytes(source);
+}
 
 // Reads up to destination.size() bytes; returns how many were read.
 std::size_t readBytes(ByteSource& source, std::span<uint8_t> destination);

@@ -72,73 +72,50 @@ unsigned digitAt(const char* p, std::size_t at) { return static_cast<unsigned>(p
 
 constexpr uint64_t byteMask(int first, int count) { return ((1ull << (8 * count)) - 1) << (8 * first); }
 
-// The values of the number columns, before their bounds are checked.
-struct FixColumns {
-    unsigned hours, minutes, seconds, latDegrees, latMinutes, lonDegrees, lonMinutes;
-    unsigned pressureAltitude, gpsAltitude, extension;
-};
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+bool isOneOf(char c, char first, char second) { return c == first || c == second; }
 
-// Offsets 1 to 25, common to both forms: digits but at the letters' offsets 14, 23 and
-// 24; offset 25 is the first digit of the pressure altitude. False when a digit column
-// holds anything else.
-bool readPositionColumns(const char* p, FixColumns& c)
+// The letters of both forms (offsets 14, 23 and 24) and the EON letter.
+bool lettersOfTheirPairs(const char* p, char eon)
 {
-    const uint64_t time = load64(p + 1);                                          // 1 to 8
-    const uint64_t latitude = lettersAsZero(load64(p + 10), byteMask(4, 1));      // 10 to 17, letter at 14
-    const uint64_t longitude = lettersAsZero(load64(p + 18), byteMask(5, 2));     // 18 to 25, letters at 23, 24
-    if ((notAllDigits(time) | notAllDigits(lettersAsZero(load64(p + 9), byteMask(5, 1))) |  // 9 to 16
-         notAllDigits(lettersAsZero(load64(p + 17), byteMask(6, 2))) | notAllDigits(longitude)) != 0) {  // 17 to 24
-        return false;
-    }
-    const uint64_t t = digitPairs(time);
-    const uint64_t lat = digitPairs(latitude);   // (10,11) (12,13) (-,15) (16,17)
-    const uint64_t lon = digitPairs(longitude);  // (18,19) (20,21) (22,-) (-,25)
-    c.hours = pairAt(t, 0);
-    c.minutes = pairAt(t, 1);
-    c.seconds = pairAt(t, 2);
-    c.latDegrees = pairAt(t, 3);
-    c.latMinutes = digitAt(p, 9) * 10000 + pairAt(lat, 0) * 100 + pairAt(lat, 1);
-    c.lonDegrees = pairAt(lat, 2) * 100 + pairAt(lat, 3);
-    c.lonMinutes = pairAt(lon, 0) * 1000 + pairAt(lon, 1) * 10 + digitAt(p, 22);
-    c.pressureAltitude = pairAt(lon, 3) * 10000;
-    return true;
-}
-
-// Offsets 26 to 37 of the extended form: the rest of the pressure altitude, the GPS
-// altitude and the extension value.
-bool readExtendedAltitudes(const char* p, FixColumns& c)
-{
-    const uint64_t altitudes = load64(p + 26);  // (26,27) (28,29) (30,31) (32,33)
-    if ((notAllDigits(altitudes) | notAllDigits(load64(p + 29))) != 0) return false;  // 26 to 36
-    const uint64_t alt = digitPairs(altitudes);
-    c.pressureAltitude += pairAt(alt, 0) * 100 + pairAt(alt, 1);
-    c.gpsAltitude = pairAt(alt, 2) * 1000 + pairAt(alt, 3) * 10 + digitAt(p, 34);
-    c.extension = digitAt(p, 35) * 10 + digitAt(p, 36);
-    return true;
-}
-
-// Offsets 26 to 31 of the older form: the rest of the pressure altitude and the extension
-// value.
-bool readOlderAltitude(const char* p, FixColumns& c)
-{
-    const uint64_t rest = lettersAsZero(load64(p + 24), byteMask(0, 1));  // (-,25) (26,27) (28,29) (30,31)
-    if (notAllDigits(rest) != 0) return false;
-    const uint64_t pairs = digitPairs(rest);
-    c.pressureAltitude += pairAt(pairs, 1) * 100 + pairAt(pairs, 2);
-    c.gpsAltitude = 0;
-    c.extension = pairAt(pairs, 3);
-    return true;
+    return isOneOf(p[14], 'N', 'S') && isOneOf(p[23], 'E', 'W') && isOneOf(p[24], 'A', 'V') && isOneOf(eon, 'Y', 'N');
 }
 
 // The values the writer formats without a wider column: below 2^16 for the minutes, 256
 // for the longitude degrees, 2^15 for the altitudes and 16 for the extension value.
-bool withinFields(const FixColumns& c)
+bool withinFields(unsigned latMinutes, unsigned lonDegrees, unsigned lonMinutes, unsigned pressureAltitude,
+                  unsigned gpsAltitude, unsigned extension)
 {
-    return c.latMinutes <= 0xFFFF && c.lonDegrees <= 0xFF && c.lonMinutes <= 0xFFFF && c.pressureAltitude <= 0x7FFF &&
-           c.gpsAltitude <= 0x7FFF && c.extension <= 15;
+    return ((latMinutes | lonMinutes) >> 16) == 0 && (lonDegrees >> 8) == 0 &&
+           ((pressureAltitude | gpsAltitude) >> 15) == 0 && (extension >> 4) == 0;
 }
 
-bool isOneOf(char c, char first, char second) { return c == first || c == second; }
+// Offsets 1 to 25 of both forms, read as four words and the digit at 9: digits at all
+// but the letters' offsets 14, 23 and 24, which the words read as 0. Offset 25 is the
+// first digit of the pressure altitude.
+struct PositionWords {
+    uint64_t time;       // offsets 1 to 8: (1,2) (3,4) (5,6) (7,8)
+    uint64_t latitude;   // 10 to 17: (10,11) (12,13) (-,15) (16,17)
+    uint64_t longitude;  // 18 to 25: (18,19) (20,21) (22,-) (-,25)
+    bool digits;
+};
+
+PositionWords positionWords(const char* p)
+{
+    const uint64_t time = load64(p + 1);
+    const uint64_t latitude = lettersAsZero(load64(p + 10), byteMask(4, 1));
+    const uint64_t longitude = lettersAsZero(load64(p + 18), byteMask(5, 2));
+    const bool digits = (notAllDigits(time) | notAllDigits(latitude) | notAllDigits(longitude)) == 0 && isDigit(p[9]);
+    return {digitPairs(time), digitPairs(latitude), digitPairs(longitude), digits};
+}
+
+void storeTime(const PositionWords& w, FixRecord& fix)
+{
+    fix.hours = static_cast<uint8_t>(pairAt(w.time, 0));
+    fix.minutes = static_cast<uint8_t>(pairAt(w.time, 1));
+    fix.seconds = static_cast<uint8_t>(pairAt(w.time, 2));
+    fix.latDegrees = static_cast<uint8_t>(pairAt(w.time, 3));
+}
 
 }  // namespace
 
@@ -177,22 +154,40 @@ bool readFormattedFixLine(std::string_view line, bool extended, FixRecord& fix)
     if constexpr (std::endian::native != std::endian::little) return false;
     if (line.size() != (extended ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH) || line[0] != 'B') return false;
     const char* p = line.data();
-    FixColumns c{};
-    if (!readPositionColumns(p, c) || !(extended ? readExtendedAltitudes(p, c) : readOlderAltitude(p, c))) return false;
-    const char eon = extended ? p[37] : 'N';
-    if (!withinFields(c) || !isOneOf(p[14], 'N', 'S') || !isOneOf(p[23], 'E', 'W') || !isOneOf(p[24], 'A', 'V') ||
-        !isOneOf(eon, 'Y', 'N')) {
+    const PositionWords w = positionWords(p);
+    const unsigned latMinutes = digitAt(p, 9) * 10000 + pairAt(w.latitude, 0) * 100 + pairAt(w.latitude, 1);
+    const unsigned lonDegrees = pairAt(w.latitude, 2) * 100 + pairAt(w.latitude, 3);
+    const unsigned lonMinutes = pairAt(w.longitude, 0) * 1000 + pairAt(w.longitude, 1) * 10 + digitAt(p, 22);
+    unsigned pressureAltitude = pairAt(w.longitude, 3) * 10000;
+    unsigned gpsAltitude = 0;
+    unsigned extension = 0;
+    char eon = 'N';
+    bool digits = w.digits;
+    if (extended) {
+        const uint64_t altitudes = load64(p + 26);  // (26,27) (28,29) (30,31) (32,33)
+        digits = digits && (notAllDigits(altitudes) | notAllDigits(load64(p + 29))) == 0;  // and 34 to 36
+        const uint64_t a = digitPairs(altitudes);
+        pressureAltitude += pairAt(a, 0) * 100 + pairAt(a, 1);
+        gpsAltitude = pairAt(a, 2) * 1000 + pairAt(a, 3) * 10 + digitAt(p, 34);
+        extension = digitAt(p, 35) * 10 + digitAt(p, 36);
+        eon = p[37];
+    } else {
+        const uint64_t rest = lettersAsZero(load64(p + 24), byteMask(0, 1));  // (-,25) (26,27) (28,29) (30,31)
+        digits = digits && notAllDigits(rest) == 0;
+        const uint64_t a = digitPairs(rest);
+        pressureAltitude += pairAt(a, 1) * 100 + pairAt(a, 2);
+        extension = pairAt(a, 3);
+    }
+    if (!digits || !withinFields(latMinutes, lonDegrees, lonMinutes, pressureAltitude, gpsAltitude, extension) ||
+        !lettersOfTheirPairs(p, eon)) {
         return false;
     }
-    fix.hours = static_cast<uint8_t>(c.hours);
-    fix.minutes = static_cast<uint8_t>(c.minutes);
-    fix.seconds = static_cast<uint8_t>(c.seconds);
-    fix.latDegrees = static_cast<uint8_t>(c.latDegrees);
-    fix.latMinutes = static_cast<uint16_t>(c.latMinutes);
-    fix.lonDegrees = static_cast<uint8_t>(c.lonDegrees);
-    fix.lonMinutes = static_cast<uint16_t>(c.lonMinutes);
-    fix.pressureAltitude = static_cast<int16_t>(c.pressureAltitude);
-    fix.gpsAltitude = static_cast<int16_t>(c.gpsAltitude);
-    fix.flags = flagsFromLetters(p[14], p[23], p[24], eon, static_cast<int>(c.extension));
+    storeTime(w, fix);
+    fix.latMinutes = static_cast<uint16_t>(latMinutes);
+    fix.lonDegrees = static_cast<uint8_t>(lonDegrees);
+    fix.lonMinutes = static_cast<uint16_t>(lonMinutes);
+    fix.pressureAltitude = static_cast<int16_t>(pressureAltitude);
+    fix.gpsAltitude = static_cast<int16_t>(gpsAltitude);
+    fix.flags = flagsFromLetters(p[14], p[23], p[24], eon, static_cast<int>(extension));
     return true;
 }

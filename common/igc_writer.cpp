@@ -334,6 +334,13 @@ void writeTaskRecords(IgcSink& sink, const TaskState& task)
 
 namespace {
 
+// The index after the fixes from `first` on.
+std::size_t endOfFixes(std::span<const FlightRecord> records, std::size_t first)
+{
+    while (first < records.size() && recordKind(records[first]) == RECORD_FIX) ++first;
+    return first;
+}
+
 WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& input)
 {
     const bool extended = isExtendedForm(input.containerVersion);
@@ -343,9 +350,18 @@ WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& i
     const std::size_t count = std::min<std::size_t>(input.recordCount, input.flightBuffer.size());
     const std::span<const FlightRecord> records = input.flightBuffer.first(count);
     ProgressSpinner spinner;
+    std::size_t fixesEnd = 0;  // records [i, fixesEnd) are fixes
     for (std::size_t i = 0; i < count; ++i) {
         if (input.showProgress) advanceSpinner(spinner, static_cast<uint32_t>(i));
         const FlightRecord& record = records[i];
+        if (sink.holdsFixLines != nullptr && recordKind(record) == RECORD_FIX && !sink.failed) {
+            if (fixesEnd <= i) fixesEnd = endOfFixes(records, i);
+            const std::size_t held = sink.holdsFixLines(sink.context, i, fixesEnd - i);
+            if (held > 0) {
+                i += held - 1;  // the spinner is not shown for a sink that holds lines
+                continue;
+            }
+        }
         switch (recordKind(record)) {
         case RECORD_FIX: writeFixLine(sink, batch, fixView(record), extended); break;
         case RECORD_PHOTO_MARK: {
@@ -376,7 +392,7 @@ WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& i
 
 WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& input)
 {
-    if (!sink.takesManyLines) return writeAllRecords(sink, nullptr, input);
+    if (!sink.takesManyLines || sink.holdsFixLines != nullptr) return writeAllRecords(sink, nullptr, input);
     LineBatch batch;
     batch.target = &sink;
     IgcSink batched{&batch, addToBatch, false, nullptr};

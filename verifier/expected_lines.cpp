@@ -16,6 +16,7 @@ constexpr std::string_view WRITTEN_LINE_END = "\r\n";
 // selected line of the file; the first difference ends it.
 struct Comparison {
     ByteSource* source = nullptr;
+    const FlightReading* reading = nullptr;
     LineSelection selection = LineSelection::ALL;
     LineBuffer buffer{};
     uint32_t lineNumber = 0;
@@ -95,6 +96,23 @@ bool compareChoice(void* context, std::string_view written, std::string_view alt
     return true;
 }
 
+// The fix lines of records that the first reading read whole from the bytes held in
+// memory: where the comparison stands at such a line, the line is the one written for its
+// record, as it was then, and it is passed over.
+std::size_t holdsReadFixLines(void* context, std::size_t first, std::size_t count)
+{
+    auto& c = *static_cast<Comparison*>(context);
+    if (found(c) || c.source->file != nullptr) return 0;
+    const std::span<const FixLineSpan> lines(c.reading->fixLines);
+    const std::size_t end = std::min(first + count, lines.size());
+    std::size_t position = c.source->position;
+    std::size_t next = first;
+    for (; next < end && lines[next].end != 0 && lines[next].start == position; ++next) position = lines[next].end;
+    c.source->position = position;
+    c.lineNumber += static_cast<uint32_t>(next - first);
+    return next - first;
+}
+
 // The task as the converter would hold it after reading the rebuilt block.
 TaskState writtenTask(const VerifierState& state)
 {
@@ -125,6 +143,7 @@ LineDifference compareWithWrittenLines(const VerifierState& state, ByteSource& s
 {
     Comparison comparison;
     comparison.source = &source;
+    comparison.reading = &state.flight;
     comparison.selection = selection;
     if (!rewindSource(source)) {
         record(comparison, LineDifferenceKind::MISSING, 1, {});
@@ -147,7 +166,7 @@ LineDifference compareWithWrittenLines(const VerifierState& state, ByteSource& s
     content.task = &task;
     content.showProgress = false;
 
-    IgcSink sink{&comparison, compareLine, false, compareChoice};
+    IgcSink sink{&comparison, compareLine, false, compareChoice, false, holdsReadFixLines};
     (void)writeIgcRecords(sink, content);  // rebuilt records are of the three kinds it writes
     if (!found(comparison) && nextComparedLine(comparison) && !found(comparison)) {
         record(comparison, LineDifferenceKind::EXTRA, comparison.lineNumber, {});

@@ -56,9 +56,13 @@ char readEonLetter(const FlightReading& reading, std::string_view line)
     return at.empty() ? '\0' : at[0];
 }
 
-void storeRecord(FlightReading& reading, const FlightRecord& record)
+// `line`: where the line the record was read from whole stands, if it is known.
+void storeRecord(FlightReading& reading, const FlightRecord& record, FixLineSpan line = {})
 {
-    if (reading.recordCount < reading.records.size()) reading.records[reading.recordCount] = record;
+    if (reading.recordCount < reading.records.size()) {
+        reading.records[reading.recordCount] = record;
+        reading.fixLines[reading.recordCount] = line;
+    }
     if (reading.recordCount <= reading.records.size()) ++reading.recordCount;
     uint16_t index = reading.bLineCount++;
     if (reading.showProgress) advanceSpinner(reading.spinner, index);
@@ -78,13 +82,35 @@ unsigned long fixedDigits(std::string_view line, std::size_t at, std::size_t wid
 
 char characterAt(std::string_view line, std::size_t at) { return at < line.size() ? line[at] : '\0'; }
 
+// The length of the fix lines that the I record the converter writes for either form
+// declares, when the file declares it; the record size follows from the same I record.
+uint8_t writtenFixLengthOf(const FlightReading& reading)
+{
+    if (reading.extensionStart == 36 && reading.extensionEnd == 37 && reading.eonColumn == 38 &&
+        reading.recordSize == RECORD_SIZE_EXTENDED) {
+        return EXTENDED_FIX_LINE_LENGTH;
+    }
+    if (reading.extensionStart == 31 && reading.extensionEnd == 32 && reading.eonColumn == 31 &&
+        reading.recordSize == RECORD_SIZE_OLDER) {
+        return OLDER_FIX_LINE_LENGTH;
+    }
+    return 0;
+}
+
 // A fix line of the form the converter writes, under the I record it writes: read in one
-// go, as nearly every line of a flight is. False, with `fix` unchanged, for any other line.
+// go. False, with `fix` unchanged, for any other line.
 bool readWrittenFixLine(const FlightReading& reading, std::string_view line, FixRecord& fix)
 {
-    const bool extended = reading.extensionStart == 36 && reading.extensionEnd == 37 && reading.eonColumn == 38;
-    const bool older = reading.extensionStart == 31 && reading.extensionEnd == 32 && reading.eonColumn == 31;
-    return (extended || older) && readFormattedFixLine(line, extended, fix);
+    return reading.writtenFixLength != 0 &&
+           readFormattedFixLine(line, reading.writtenFixLength == EXTENDED_FIX_LINE_LENGTH, fix);
+}
+
+// The count of bytes of the line end at the start of `bytes`: CR LF or a line feed alone;
+// 0 for anything else.
+std::size_t lineEndAt(std::span<const uint8_t> bytes)
+{
+    if (!bytes.empty() && bytes[0] == '\n') return 1;
+    return bytes.size() >= 2 && bytes[0] == '\r' && bytes[1] == '\n' ? 2 : 0;
 }
 
 }  // namespace
@@ -115,7 +141,9 @@ void handleFlightHRecord(FlightReading& reading, std::string_view line)
     reading.flightDate.year = static_cast<uint16_t>(shortYear + (shortYear < YEAR_WINDOW_START ? 2000 : 1900));
 }
 
-void handleIRecord(FlightReading& reading, std::string_view line)
+namespace {
+
+void readIRecordGroups(FlightReading& reading, std::string_view line)
 {
     reading.extensionStart = 0;
     reading.extensionEnd = 0;
@@ -144,6 +172,14 @@ void handleIRecord(FlightReading& reading, std::string_view line)
             reading.recordSize = RECORD_SIZE_OLDER;
         }
     }
+}
+
+}  // namespace
+
+void handleIRecord(FlightReading& reading, std::string_view line)
+{
+    readIRecordGroups(reading, line);
+    reading.writtenFixLength = writtenFixLengthOf(reading);
 }
 
 void handleERecord(FlightReading& reading, std::string_view line)
@@ -178,6 +214,29 @@ void handleBRecord(FlightReading& reading, std::string_view line)
     if (recordKind(record) != RECORD_SWITCH) parseFixRecord(reading, line, record);
     reading.pendingRecord = FlightRecord{};
     storeRecord(reading, record);
+}
+
+bool readWrittenFixLineAt(FlightReading& reading, ByteSource& source)
+{
+    const std::size_t length = reading.writtenFixLength;
+    if (length == 0 || recordKind(reading.pendingRecord) == RECORD_SWITCH) return false;
+    const std::span<const uint8_t> unread = unreadBytesAtHand(source);
+    if (unread.size() <= length || unread[0] != 'B') return false;
+    const std::size_t lineEnd = lineEndAt(unread.subspan(length));
+    // The reading takes digits and letters only, so no line feed comes before the end.
+    FixRecord fix = fixView(reading.pendingRecord);
+    const std::string_view line(reinterpret_cast<const char*>(unread.data()), length);
+    if (lineEnd == 0 || !readFormattedFixLine(line, length == EXTENDED_FIX_LINE_LENGTH, fix)) return false;
+    const std::size_t start = source.position;
+    source.position += length + lineEnd;
+    // Positions in a file's block say nothing of where the line stands in the file.
+    FixLineSpan span{};
+    if (source.file == nullptr && source.bytes.size() < UINT32_MAX) {
+        span = {static_cast<uint32_t>(start), static_cast<uint32_t>(source.position)};
+    }
+    reading.pendingRecord = FlightRecord{};
+    storeRecord(reading, toRecord(fix), span);
+    return true;
 }
 
 void parseFixRecord(const FlightReading& reading, std::string_view line, FlightRecord& record)

@@ -10,10 +10,16 @@
 #include <span>
 #include <string_view>
 
+#include "byte_source.h"
 #include "console.h"
 #include "flight_record.h"
 #include "signed_streams.h"
 #include "task_block.h"
+
+struct FixLineSpan {
+    uint32_t start = 0;  // the record letter
+    uint32_t end = 0;    // the byte after the line end; 0: no such line
+};
 
 struct FlightReading {
     bool showProgress = false;  // print the spinner on standard output
@@ -26,6 +32,9 @@ struct FlightReading {
     int16_t extensionStart = 0;  // columns of the extension value; 0: none declared
     int16_t extensionEnd = 0;
     int16_t eonColumn = 0;       // column of the EON letter; 0: none declared
+    // The length of the fix lines the converter writes when the I record is the one it
+    // writes for the record size declared (EXTENDED_ or OLDER_FIX_LINE_LENGTH), else 0.
+    uint8_t writtenFixLength = 0;
 
     int32_t serialNumber = 0;
     FlightDate flightDate{};  // zero until an HFDTE record is read
@@ -34,6 +43,11 @@ struct FlightReading {
     // of any further record are counted only (no file the converter writes has them).
     std::array<FlightRecord, FLIGHT_BUFFER_SLOTS> records{};
     std::size_t recordCount = 0;
+
+    // Where in the bytes of a source held in memory the fix line stands that each record
+    // was read from whole (readWrittenFixLineAt), or NO_FIX_LINE. Such a line is the one
+    // the converter writes for the record, and the bytes cannot change in memory.
+    std::array<FixLineSpan, FLIGHT_BUFFER_SLOTS> fixLines{};
 };
 
 // The handlers take the line from its record letter on.
@@ -48,6 +62,12 @@ void handleIRecord(FlightReading& reading, std::string_view line);
 void handleERecord(FlightReading& reading, std::string_view line);
 // A fix line, or the line that follows a switch event: one record.
 void handleBRecord(FlightReading& reading, std::string_view line);
+
+// When the next line of `source` is a fix line of the form the converter writes under the
+// I record it writes, whole in the bytes at hand and not the line after a switch event:
+// reads it, as readIgcLine and handleBRecord would, and returns true. False, with nothing
+// read, for any other line. Nearly every line of a flight is read here.
+bool readWrittenFixLineAt(FlightReading& reading, ByteSource& source);
 
 // Fills every field of `record` but its kind from a fix line whose fields stand in their
 // columns; a field that does not is read as 0 (and its letter leaves the flag clear).

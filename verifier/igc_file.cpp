@@ -58,8 +58,10 @@ ReadStatus dispatchIgcLine(VerifierState& state, std::string_view line)
 ReadStatus readIgcFile(VerifierState& state, ByteSource& source)
 {
     LineBuffer buffer;
-    while (auto line = readIgcLine(buffer, source)) {
+    while (true) {
+        if (readWrittenFixLineAt(state.flight, source)) continue;
+        const std::optional<IgcLine> line = readIgcLine(buffer, source);
+        if (!line) return ReadStatus::OK;
         if (dispatchIgcLine(state, line->text) != ReadStatus::OK) return ReadStatus::UNKNOWN_RECORD;
     }
-    return ReadStatus::OK;
 }

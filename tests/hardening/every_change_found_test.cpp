@@ -1,6 +1,7 @@
 // Every change of one character in a signed file's records, and every record line
 // repeated or left out, is found: only a comment line's text and the carriage returns of
-// the line ends may change. Run in-process through the verifier's code.
+// the line ends may change. Run in-process through the verifier's code, on the bytes in
+// memory and on a file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,11 +34,16 @@ class EveryChange : public ::testing::Test {
 protected:
     void SetUp() override { trustKeysInProcess(trustedKeysText()); }
 
+    // Held in memory, as the program holds a file, and read from a file twice, as it
+    // reads a larger one: the same verdict and the same line named.
     static void expectFound(const std::string& changed, const std::string& what)
     {
-        const int exitCode = verifyInProcess(changed);
-        ASSERT_NE(exitCode, EXIT_OK) << what;
-        ASSERT_TRUE(isVerifierCode(exitCode)) << what;
+        const VerificationOutcome held = verifyInProcessNamingTheLine(changed);
+        ASSERT_NE(held.exitCode, EXIT_OK) << what;
+        ASSERT_TRUE(isVerifierCode(held.exitCode)) << what;
+        const VerificationOutcome read = verifyInProcessFromFile(changed);
+        ASSERT_EQ(read.exitCode, held.exitCode) << what;
+        ASSERT_EQ(read.namedLine, held.namedLine) << what;
     }
 };
 
@@ -74,6 +80,22 @@ TEST_F(EveryChange, OfARecordLineRepeatedOrLeftOutIsFound)
     }
 }
 
+// Lines that rebuild nothing, or only what the file already gives, added before any line:
+// the signatures still hold, so the comparison with the written lines must find them.
+TEST_F(EveryChange, OfALineThatRebuildsNothingAddedIsFound)
+{
+    const char* const added[] = {"F1200000102", "K120000", "HFXXXTEST:1", "E120000XYZ", "I023637REX3838EON",
+                                 "HFDTM100GPSDATUM: WGS-84"};
+    for (const std::string* original : {&sampleIgcWithTask(), &sampleIgcWithoutTask()}) {
+        for (const Span& line : lineSpans(*original)) {
+            for (const char* text : added) {
+                expectFound(std::string(*original).insert(line.start, std::string(text) + "\r\n"),
+                            std::string(text) + " added before line at " + std::to_string(line.start));
+            }
+        }
+    }
+}
+
 TEST_F(EveryChange, OfACommentOrALineEndsCarriageReturnPasses)
 {
     const std::string& original = sampleIgcWithTask();
@@ -83,6 +105,7 @@ TEST_F(EveryChange, OfACommentOrALineEndsCarriageReturnPasses)
         changed += original.substr(line.start, line.length) + "\n";
     }
     EXPECT_EQ(verifyInProcess(changed), EXIT_OK);
+    EXPECT_EQ(verifyInProcessFromFile(changed).exitCode, EXIT_OK);
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ struct VerificationOutcome {
 };
 VerificationOutcome verifyInProcessNamingTheLine(const std::string& igcText);
 int verifyInProcess(const std::string& igcText);
+// The same run on the text written to a file and read from there twice, as the program
+// reads a file too large to hold in memory.
+VerificationOutcome verifyInProcessFromFile(const std::string& igcText);
 
 // Sets the program-wide trusted keys for both models (the key lines' text).
 void trustKeysInProcess(const std::string& trustedKeysText);

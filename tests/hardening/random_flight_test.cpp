@@ -113,6 +113,7 @@ TEST(RandomFlights, EveryGenuineFilePassesInEveryLineEndForm)
         ASSERT_EQ(converted.exitCode, EXIT_OK) << "flight " << i;
         EXPECT_EQ(verifyInProcess(converted.igcText), EXIT_OK) << "flight " << i << "\n" << converted.igcText;
         EXPECT_EQ(verifyInProcess(withLineFeedsAndComments(converted.igcText)), EXIT_OK) << "flight " << i;
+        EXPECT_EQ(verifyInProcessFromFile(withLineFeedsAndComments(converted.igcText)).exitCode, EXIT_OK) << "flight " << i;
     }
 }
 

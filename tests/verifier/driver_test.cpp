@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "exit_codes.h"
 #include "key_file.h"
 #include "verifier_run.h"
 #include "verifier_texts.h"
@@ -234,6 +235,24 @@ TEST(VerifierDriver, SpinnerRunsWhileTheFixLinesAreRead)
     RunResult run = programs.verifyText(SAMPLE_NAME, crlfText(signedLines(sample, sampleKey())));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, transcript(SAMPLE_NAME, Stage::FlightVerdict, "-\b\\\b|\b"));
+}
+
+// A comment longer than the program holds in memory: the file is read twice instead, and
+// passes or fails as a held one does.
+TEST(VerifierDriver, AFileTooLargeToHoldIsReadFromTheFile)
+{
+    std::string text = signedSampleText();
+    const std::size_t afterFirstLine = text.find("\r\n") + 2;
+    text.insert(afterFirstLine, "L" + std::string(std::size_t{1} << 20, 'x') + "\r\n");
+    InstalledPrograms programs;
+    RunResult run = programs.verifyText(SAMPLE_NAME, text);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, transcript(SAMPLE_NAME, Stage::TaskVerdict));
+
+    const std::size_t afterComment = text.find("\r\n", afterFirstLine) + 2;
+    run = programs.verifyText(SAMPLE_NAME, text.insert(afterComment, "F1200000102\r\n"));
+    EXPECT_EQ(run.exitCode, EXIT_FLIGHT_CHANGED);
+    EXPECT_NE(run.err.find("Zeile 3 weicht ab, erwartet: HFDTE"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,8 +58,18 @@ TEST(IgcLineBlocks, AFileReadsAsTheSameBytesInMemory)
     std::rewind(file);
     ByteSource fromFile = sourceFromFile(file);
     EXPECT_EQ(linesOf(fromFile), expected);
-    std::fclose(file);
     EXPECT_GT(expected.size(), 3 * FILE_BLOCK_SIZE / 201);
+
+    // Held in memory when it fits the limit, read from its file from the first byte when not.
+    std::unique_ptr<uint8_t[]> storage;
+    for (const std::size_t limit : {text.size(), text.size() - 1}) {
+        attachFile(fromFile, file);
+        std::fseek(file, 100, SEEK_SET);
+        EXPECT_EQ(holdWholeFile(fromFile, storage, limit), limit == text.size());
+        EXPECT_EQ(fromFile.file == nullptr, limit == text.size());
+        EXPECT_EQ(linesOf(fromFile), expected) << "limit " << limit;
+    }
+    std::fclose(file);
 }
 
 }  // namespace
