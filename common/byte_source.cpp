@@ -15,29 +15,6 @@ void attachFile(ByteSource& source, std::FILE* file)
     source.blockLength = 0;
 }
 
-bool holdWholeFile(ByteSource& source, std::unique_ptr<uint8_t[]>& storage, std::size_t limit)
-{
-    std::FILE* file = source.file;
-    if (file == nullptr) return true;
-    if (std::fseek(file, 0, SEEK_END) != 0) return false;
-    const long size = std::ftell(file);
-    if (!rewindSource(source) || size < 0 || static_cast<unsigned long>(size) > limit) return false;
-    // One byte more than the size, to see a file that grew since.
-    const std::size_t room = static_cast<std::size_t>(size) + 1;
-    storage.reset(new uint8_t[room]);  // left uninitialised: fread fills what counts
-    const std::size_t count = std::fread(storage.get(), 1, room, file);
-    if (std::ferror(file) != 0 || count == room) {
-        storage.reset();
-        rewindSource(source);
-        return false;
-    }
-    source.file = nullptr;
-    source.bytes = std::span<const uint8_t>(storage.get(), count);
-    source.position = 0;
-    source.blockLength = 0;
-    return true;
-}
-
 bool rewindSource(ByteSource& source)
 {
     source.position = 0;

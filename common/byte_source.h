@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <span>
 
 constexpr std::size_t FILE_BLOCK_SIZE = 32768;
@@ -27,13 +26,6 @@ ByteSource sourceFromBytes(std::span<const uint8_t> bytes);
 // `source` reads `file` from its next byte on, as sourceFromFile, in the block it has
 // (no copy of a block, which a program-wide source would not need).
 void attachFile(ByteSource& source, std::FILE* file);
-
-// Reads the source's whole file into `storage` when it is no longer than `limit` bytes,
-// and makes the source read those bytes from memory, from the first: the file is then
-// read once, and every further reading sees the same bytes. False, with the source back
-// at the file's first byte, for a longer file (or one that grew while it was read); false
-// too for a file that cannot seek. A source that reads memory already stays as it is.
-bool holdWholeFile(ByteSource& source, std::unique_ptr<uint8_t[]>& storage, std::size_t limit);
 
 // Back to the first byte, for a second reading. False when the file cannot seek.
 bool rewindSource(ByteSource& source);

@@ -41,9 +41,8 @@ void printBanner(std::initializer_list<std::string_view> rows)
     std::printf("\n");
 }
 
-void advanceSpinner(ProgressSpinner& spinner, uint32_t index)
+void countSpinnerStep(ProgressSpinner& spinner)
 {
-    if (index % 4 != 0) return;
     uint8_t old = spinner.counter++;
     if (old % 32 != 0) return;
     std::printf("%c\b", SPINNER_CHARS[old / 32]);

@@ -15,7 +15,13 @@ void printBanner(std::initializer_list<std::string_view> rows);
 struct ProgressSpinner {
     uint8_t counter = 0;
 };
-void advanceSpinner(ProgressSpinner& spinner, uint32_t index);
+void countSpinnerStep(ProgressSpinner& spinner);
+// The spinner's count moves at every fourth index; the test for it is inline, as the
+// call comes once a record.
+inline void advanceSpinner(ProgressSpinner& spinner, uint32_t index)
+{
+    if (index % 4 == 0) countSpinnerStep(spinner);
+}
 
 // Messages by exit code; nullptr where a code has no message.
 constexpr int MESSAGE_CODES = 16;

@@ -1,5 +1,6 @@
 #include "fix_line.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -19,20 +20,25 @@ char* two(char* out, unsigned value)
     return out + 2;
 }
 
-// "%05u" of a value below 10^5. value / 10^4 is taken as a 32.32 fixed-point number (the
-// multiplier is 2^32 / 10^4 rounded up): its integer part is the first digit, and each
-// multiplication of the fraction by 100 brings the next two digits up. The rounding adds
-// less than 0.7 to the last pair below 10^5, so every digit is exact.
+// "%03u" of 0 to 999 in the first three bytes of each entry, made at compile time.
+constexpr std::array<std::array<char, 4>, 1000> THREE_DIGITS = [] {
+    std::array<std::array<char, 4>, 1000> table{};
+    for (int i = 0; i < 1000; ++i) {
+        table[i] = {static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                    static_cast<char>('0' + i % 10), '\0'};
+    }
+    return table;
+}();
+
+// "%05u" of a value below 10^5: its thousands as a pair, the rest from the table. The
+// table's fourth byte lands on the column after the field, which the line's next field
+// or letter is written over.
 char* five(char* out, uint32_t value)
 {
-    constexpr uint64_t TEN_THOUSANDTH = 429497;
-    constexpr uint64_t FRACTION = 0xFFFFFFFF;
-    uint64_t scaled = value * TEN_THOUSANDTH;
-    *out = static_cast<char>('0' + (scaled >> 32));
-    scaled = (scaled & FRACTION) * 100;
-    out = two(out + 1, static_cast<unsigned>(scaled >> 32));
-    scaled = (scaled & FRACTION) * 100;
-    return two(out, static_cast<unsigned>(scaled >> 32));
+    const uint32_t thousands = value / 1000;
+    two(out, thousands);
+    std::memcpy(out + 2, THREE_DIGITS[value - thousands * 1000].data(), 4);
+    return out + 5;
 }
 
 // ---- reading ------------------------------------------------------------------------
@@ -133,9 +139,8 @@ bool formatFixLine(char* out, const FixRecord& f, bool extended, std::size_t& le
     p = two(p, f.latDegrees);
     p = five(p, f.latMinutes);
     *p++ = latitudeLetter(f.flags);
-    *p++ = static_cast<char>('0' + f.lonDegrees / 100);
-    p = two(p, f.lonDegrees % 100u);
-    p = five(p, f.lonMinutes);
+    std::memcpy(p, THREE_DIGITS[f.lonDegrees].data(), 4);  // "%03d", its fourth byte under the minutes
+    p = five(p + 3, f.lonMinutes);
     *p++ = longitudeLetter(f.flags);
     *p++ = validityLetter(f.flags);
     p = five(p, static_cast<uint32_t>(f.pressureAltitude));

@@ -11,11 +11,11 @@
 // writer a choice: the form this writer uses and the other form a writer may use. A
 // sink without it receives the writer's own form through `write`. A sink that
 // `takesManyLines` may receive several whole lines in one call of `write`.
-// `holdsFixLines`, where a sink has it, is offered `count` records from `first` on in the
-// content's records, each of them a fix whose only line is its fix line, before they are
-// written: a sink that knows its next lines to be exactly those lines as this writer
-// writes them takes as many as it knows, in order, and returns how many; the writer
-// writes nothing for those.
+// `holdsFixLines`, where a sink has it, is offered the fix lines of `count` records from
+// `first` on in the content's records, lines that follow each other in what is written,
+// before they are written: a sink that knows its next lines to be exactly those lines as
+// this writer writes them takes as many as it knows, in order, and returns how many; the
+// writer writes nothing for those.
 struct IgcSink {
     void* context = nullptr;
     bool (*write)(void* context, const char* bytes, std::size_t length) = nullptr;

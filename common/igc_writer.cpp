@@ -173,7 +173,11 @@ bool addToBatch(void* context, const char* bytes, std::size_t length)
 }
 
 // `batch` is the batch behind `sink`, or null for a sink that takes one line at a time.
-void writeFixLine(IgcSink& sink, LineBatch* batch, const FixRecord& f, bool extended)
+// Inline in the loop over the records, where it is nearly every line.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void writeFixLine(IgcSink& sink, LineBatch* batch, const FixRecord& f, bool extended)
 {
     std::size_t length = 0;
     if (batch != nullptr && batchRoomFor(*batch, FIX_LINE_ROOM)) {
@@ -334,6 +338,12 @@ void writeTaskRecords(IgcSink& sink, const TaskState& task)
 
 namespace {
 
+// True when the sink took the fix line of the record at `index` as written.
+bool sinkHoldsFixLine(IgcSink& sink, std::size_t index)
+{
+    return sink.holdsFixLines != nullptr && !sink.failed && sink.holdsFixLines(sink.context, index, 1) == 1;
+}
+
 // The index after the fixes from `first` on.
 std::size_t endOfFixes(std::span<const FlightRecord> records, std::size_t first)
 {
@@ -367,7 +377,7 @@ WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& i
         case RECORD_PHOTO_MARK: {
             FixRecord f = fixView(record);
             writePhotoMarkLine(sink, f, extended);
-            writeFixLine(sink, batch, f, extended);
+            if (!sinkHoldsFixLine(sink, i)) writeFixLine(sink, batch, f, extended);
             break;
         }
         case RECORD_SWITCH: {

@@ -16,11 +16,14 @@ constexpr std::string_view WRITTEN_LINE_END = "\r\n";
 // selected line of the file; the first difference ends it.
 struct Comparison {
     ByteSource* source = nullptr;
-    const FlightReading* reading = nullptr;
     LineSelection selection = LineSelection::ALL;
     LineBuffer buffer{};
     uint32_t lineNumber = 0;
     LineDifference difference;
+    // Comparing the held lines (held_lines.h): the places of the records' fix lines that
+    // stand among them unwritten, and the first record whose line was not taken yet.
+    std::span<const uint32_t> heldPlaces{};
+    std::size_t nextHeld = 0;
 };
 
 bool found(const Comparison& c) { return c.difference.kind != LineDifferenceKind::NONE; }
@@ -37,11 +40,28 @@ bool isSelected(const Comparison& c, std::string_view line)
     return c.selection == LineSelection::ALL || !isTaskLine(line);
 }
 
+void passUnheldRecords(Comparison& c)
+{
+    while (c.nextHeld < c.heldPlaces.size() && c.heldPlaces[c.nextHeld] == NOT_HELD) ++c.nextHeld;
+}
+
+// True when a held fix line stands where the comparison reads next, or before it: reading
+// on would pass it over, so the held lines cannot be compared as the file's. Recorded as
+// a difference, which sends the comparison to the file itself.
+bool heldFixLineIsNext(Comparison& c)
+{
+    if (c.nextHeld >= c.heldPlaces.size() || c.heldPlaces[c.nextHeld] > c.source->position) return false;
+    record(c, LineDifferenceKind::CHANGED, c.lineNumber + 1, {});
+    return true;
+}
+
 // The next line of the file to compare: comment lines and unselected lines are passed
 // over, but a comment line may not hold a lone carriage return either.
 std::optional<IgcLine> nextComparedLine(Comparison& c)
 {
-    while (auto line = readIgcLine(c.buffer, *c.source)) {
+    while (!heldFixLineIsNext(c)) {
+        std::optional<IgcLine> line = readIgcLine(c.buffer, *c.source);
+        if (!line) break;
         ++c.lineNumber;
         const bool comment = !line->text.empty() && line->text[0] == 'L';
         if (comment && line->loneCarriageReturn) {
@@ -61,7 +81,7 @@ void compareNext(Comparison& c, std::string_view written, std::string_view alter
     if (found(c)) return;
     if (written.ends_with(WRITTEN_LINE_END)) written.remove_suffix(WRITTEN_LINE_END.size());
     if (alternative.ends_with(WRITTEN_LINE_END)) alternative.remove_suffix(WRITTEN_LINE_END.size());
-    if (!isSelected(c, written)) return;
+    if (!isSelected(c, written) || heldFixLineIsNext(c)) return;
     // Nearly every line is the written one, where it stands in the block: no comment line
     // comes before it, and the text is the same.
     if (!written.starts_with('L') && readLineIfItIs(*c.source, written)) {
@@ -96,20 +116,18 @@ bool compareChoice(void* context, std::string_view written, std::string_view alt
     return true;
 }
 
-// The fix lines of records that the first reading read whole from the bytes held in
-// memory: where the comparison stands at such a line, the line is the one written for its
-// record, as it was then, and it is passed over.
-std::size_t holdsReadFixLines(void* context, std::size_t first, std::size_t count)
+// The held fix lines of the records offered, where the comparison stands at them: each is
+// the line written for its record, and it is taken as such.
+std::size_t takeHeldFixLines(void* context, std::size_t first, std::size_t count)
 {
     auto& c = *static_cast<Comparison*>(context);
-    if (found(c) || c.source->file != nullptr) return 0;
-    const std::span<const FixLineSpan> lines(c.reading->fixLines);
-    const std::size_t end = std::min(first + count, lines.size());
-    std::size_t position = c.source->position;
+    if (found(c) || first != c.nextHeld) return 0;
+    const std::size_t end = std::min(first + count, c.heldPlaces.size());
     std::size_t next = first;
-    for (; next < end && lines[next].end != 0 && lines[next].start == position; ++next) position = lines[next].end;
-    c.source->position = position;
+    while (next < end && c.heldPlaces[next] == c.source->position) ++next;
     c.lineNumber += static_cast<uint32_t>(next - first);
+    c.nextHeld = next;
+    passUnheldRecords(c);
     return next - first;
 }
 
@@ -139,20 +157,12 @@ bool isTaskLine(std::string_view line)
     return line[0] == 'C' || (line[0] == 'H' && isTaskKey(textFromColumn(line, 2).substr(0, 4)));
 }
 
-LineDifference compareWithWrittenLines(const VerifierState& state, ByteSource& source, LineSelection selection)
-{
-    Comparison comparison;
-    comparison.source = &source;
-    comparison.reading = &state.flight;
-    comparison.selection = selection;
-    if (!rewindSource(source)) {
-        record(comparison, LineDifferenceKind::MISSING, 1, {});
-        return comparison.difference;
-    }
+namespace {
 
-    const TaskState task = writtenTask(state);
-    // Without a task the converter holds no task signature: its G records carry zeros.
-    const SignatureBlock noTaskSignature{};
+// What the converter writes for the rebuilt data; `task` and `noTaskSignature` live as
+// long as the content.
+IgcContent writtenContent(const VerifierState& state, const TaskState& task, const SignatureBlock& noTaskSignature)
+{
     IgcContent content;
     content.serialNumber = state.flight.serialNumber;
     content.flightDate = state.flight.flightDate;
@@ -165,13 +175,70 @@ LineDifference compareWithWrittenLines(const VerifierState& state, ByteSource& s
     content.key = &state.key;
     content.task = &task;
     content.showProgress = false;
+    return content;
+}
 
-    IgcSink sink{&comparison, compareLine, false, compareChoice, false, holdsReadFixLines};
-    (void)writeIgcRecords(sink, content);  // rebuilt records are of the three kinds it writes
+// Writes the lines for the rebuilt data into the comparison, then looks for a line after
+// the last written one.
+void compareAll(Comparison& comparison, const VerifierState& state, IgcSink& sink)
+{
+    const TaskState task = writtenTask(state);
+    // Without a task the converter holds no task signature: its G records carry zeros.
+    const SignatureBlock noTaskSignature{};
+    // The rebuilt records are of the three kinds the writer writes.
+    (void)writeIgcRecords(sink, writtenContent(state, task, noTaskSignature));
     if (!found(comparison) && nextComparedLine(comparison) && !found(comparison)) {
         record(comparison, LineDifferenceKind::EXTRA, comparison.lineNumber, {});
     }
+}
+
+// True when the held lines, with the held fix lines each in its place, are every line
+// written for the rebuilt data: then the file is, as it was read. `source` reads the held
+// lines for the time of it and is given back its own input after, to be rewound.
+bool heldLinesAreTheWrittenOnes(const VerifierState& state, ByteSource& source)
+{
+    if (!state.held.complete) return false;
+    std::FILE* const file = source.file;
+    const std::span<const uint8_t> bytes = source.bytes;
+    source.file = nullptr;
+    source.bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(state.held.bytes.data()), state.held.bytes.size());
+    source.position = 0;
+
+    Comparison comparison;
+    comparison.source = &source;
+    const std::size_t records = rebuiltFlightStream(state.flight).records.size();
+    comparison.heldPlaces = std::span<const uint32_t>(state.flight.fixLinePlaces).first(records);
+    passUnheldRecords(comparison);
+    IgcSink sink{&comparison, compareLine, false, compareChoice, false, takeHeldFixLines};
+    compareAll(comparison, state, sink);
+    const bool same = !found(comparison) && comparison.nextHeld == comparison.heldPlaces.size();
+
+    source.file = file;
+    source.bytes = bytes;
+    return same;
+}
+
+// The file read again from its first byte and held against the written lines.
+LineDifference compareTheFile(const VerifierState& state, ByteSource& source, LineSelection selection)
+{
+    Comparison comparison;
+    comparison.source = &source;
+    comparison.selection = selection;
+    if (!rewindSource(source)) {
+        record(comparison, LineDifferenceKind::MISSING, 1, {});
+        return comparison.difference;
+    }
+    IgcSink sink{&comparison, compareLine, false, compareChoice};
+    compareAll(comparison, state, sink);
     return comparison.difference;
+}
+
+}  // namespace
+
+LineDifference compareWithWrittenLines(const VerifierState& state, ByteSource& source, LineSelection selection)
+{
+    if (selection == LineSelection::ALL && heldLinesAreTheWrittenOnes(state, source)) return {};
+    return compareTheFile(state, source, selection);
 }
 
 std::string describeDifference(const LineDifference& difference)

@@ -32,8 +32,10 @@ enum class LineSelection : uint8_t { ALL, FLIGHT_PART };
 // True for the lines of the task: C records and the task's H records.
 bool isTaskLine(std::string_view line);
 
-// Reads `source` again from its start and returns the first difference between its
-// selected lines and the selected lines written for `state`.
+// The first difference between the selected lines of the file read into `state` from
+// `source` and the selected lines written for `state`. Where every line is compared and
+// the lines are held (held_lines.h), the held lines stand for the file, which is not read
+// again unless they differ; otherwise `source` is read again from its start.
 LineDifference compareWithWrittenLines(const VerifierState& state, ByteSource& source, LineSelection selection);
 
 // One German line (code page 437, no line end) that names the line and what was written

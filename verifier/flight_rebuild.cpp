@@ -56,12 +56,11 @@ char readEonLetter(const FlightReading& reading, std::string_view line)
     return at.empty() ? '\0' : at[0];
 }
 
-// `line`: where the line the record was read from whole stands, if it is known.
-void storeRecord(FlightReading& reading, const FlightRecord& record, FixLineSpan line = {})
+void storeRecord(FlightReading& reading, const FlightRecord& record, uint32_t place = NOT_HELD)
 {
     if (reading.recordCount < reading.records.size()) {
         reading.records[reading.recordCount] = record;
-        reading.fixLines[reading.recordCount] = line;
+        reading.fixLinePlaces[reading.recordCount] = place;
     }
     if (reading.recordCount <= reading.records.size()) ++reading.recordCount;
     uint16_t index = reading.bLineCount++;
@@ -216,7 +215,7 @@ void handleBRecord(FlightReading& reading, std::string_view line)
     storeRecord(reading, record);
 }
 
-bool readWrittenFixLineAt(FlightReading& reading, ByteSource& source)
+bool readWrittenFixLineAt(FlightReading& reading, ByteSource& source, uint32_t place)
 {
     const std::size_t length = reading.writtenFixLength;
     if (length == 0 || recordKind(reading.pendingRecord) == RECORD_SWITCH) return false;
@@ -227,15 +226,9 @@ bool readWrittenFixLineAt(FlightReading& reading, ByteSource& source)
     FixRecord fix = fixView(reading.pendingRecord);
     const std::string_view line(reinterpret_cast<const char*>(unread.data()), length);
     if (lineEnd == 0 || !readFormattedFixLine(line, length == EXTENDED_FIX_LINE_LENGTH, fix)) return false;
-    const std::size_t start = source.position;
     source.position += length + lineEnd;
-    // Positions in a file's block say nothing of where the line stands in the file.
-    FixLineSpan span{};
-    if (source.file == nullptr && source.bytes.size() < UINT32_MAX) {
-        span = {static_cast<uint32_t>(start), static_cast<uint32_t>(source.position)};
-    }
     reading.pendingRecord = FlightRecord{};
-    storeRecord(reading, toRecord(fix), span);
+    storeRecord(reading, toRecord(fix), place);
     return true;
 }
 

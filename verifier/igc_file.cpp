@@ -59,9 +59,10 @@ ReadStatus readIgcFile(VerifierState& state, ByteSource& source)
 {
     LineBuffer buffer;
     while (true) {
-        if (readWrittenFixLineAt(state.flight, source)) continue;
+        if (readWrittenFixLineAt(state.flight, source, nextHeldPlace(state.held))) continue;
         const std::optional<IgcLine> line = readIgcLine(buffer, source);
         if (!line) return ReadStatus::OK;
+        holdLine(state.held, *line);
         if (dispatchIgcLine(state, line->text) != ReadStatus::OK) return ReadStatus::UNKNOWN_RECORD;
     }
 }

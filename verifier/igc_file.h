@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "flight_rebuild.h"
+#include "held_lines.h"
 #include "igc_line_reader.h"
 #include "signature.h"
 #include "task_rebuild.h"
@@ -20,6 +21,7 @@ struct VerifierState {
     SignatureBlock flightSignature{};
     SignatureBlock taskSignature{};
     PublicKey key{};  // its bit count is neither set nor read
+    HeldLines held;   // what the comparison needs of the lines (held_lines.h)
 };
 
 // One line as read: blanks and tabs at its start are passed over, then its first

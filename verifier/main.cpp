@@ -2,7 +2,6 @@
 // checks the flight and task signatures with the key the file carries, and holds the
 // file against the lines logtrans writes for the signed data.
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "console.h"
@@ -24,11 +23,6 @@ constexpr char OPENING[] = "\x99" "ffne %s: ";
 // The source's block is zero from the start, without a copy at run time.
 VerifierState state;
 constinit ByteSource source;
-
-// A file up to this size is read once and held in memory: every file the converter
-// writes is far smaller (10000 records with their event lines take under 800 KB). A
-// larger one is read from the file twice.
-constexpr std::size_t HELD_FILE_LIMIT = 1 << 20;
 
 }  // namespace
 
@@ -61,8 +55,6 @@ int main(int argc, char** argv)
     std::printf("Lese %s: ", fileName);
     std::fflush(stdout);
     attachFile(source, file);
-    std::unique_ptr<uint8_t[]> heldBytes;
-    (void)holdWholeFile(source, heldBytes, HELD_FILE_LIMIT);
     const Verdict verdict = runVerification(state, source, true);
     std::fclose(file);
     if (verdict.exitCode == EXIT_UNKNOWN_TAG) fatalExit(EXIT_UNKNOWN_TAG, fileName);

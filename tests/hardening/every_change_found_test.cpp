@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "held_lines.h"
 #include "samples.h"
 
 namespace {
@@ -34,8 +35,8 @@ class EveryChange : public ::testing::Test {
 protected:
     void SetUp() override { trustKeysInProcess(trustedKeysText()); }
 
-    // Held in memory, as the program holds a file, and read from a file twice, as it
-    // reads a larger one: the same verdict and the same line named.
+    // From bytes in memory and from a file, which a changed file is read from again: the
+    // same verdict and the same line named.
     static void expectFound(const std::string& changed, const std::string& what)
     {
         const VerificationOutcome held = verifyInProcessNamingTheLine(changed);
@@ -94,6 +95,21 @@ TEST_F(EveryChange, OfALineThatRebuildsNothingAddedIsFound)
             }
         }
     }
+}
+
+// More lines than are held for the comparison, short comments: the file is compared by
+// reading it again, and passes or fails as a held one does.
+TEST_F(EveryChange, InAFileOfMoreLinesThanAreHeldIsFoundAsWell)
+{
+    const std::string& original = sampleIgcWithTask();
+    const std::size_t afterFirstLine = original.find("\r\n") + 2;
+    std::string comments;
+    while (comments.size() < HELD_LINES_LIMIT * 2) comments += "L\r\n";
+    const std::string commented = std::string(original).insert(afterFirstLine, comments);
+    EXPECT_EQ(verifyInProcess(commented), EXIT_OK);
+    EXPECT_EQ(verifyInProcessFromFile(commented).exitCode, EXIT_OK);
+    expectFound(std::string(commented).insert(commented.size() - 100, "F1200000102\r\n"), "a line added");
+    expectFound(std::string(commented).insert(afterFirstLine + comments.size(), "F1200000102\r\n"), "a line added");
 }
 
 TEST_F(EveryChange, OfACommentOrALineEndsCarriageReturnPasses)

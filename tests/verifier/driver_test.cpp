@@ -237,9 +237,8 @@ TEST(VerifierDriver, SpinnerRunsWhileTheFixLinesAreRead)
     EXPECT_EQ(run.out, transcript(SAMPLE_NAME, Stage::FlightVerdict, "-\b\\\b|\b"));
 }
 
-// A comment longer than the program holds in memory: the file is read twice instead, and
-// passes or fails as a held one does.
-TEST(VerifierDriver, AFileTooLargeToHoldIsReadFromTheFile)
+// A comment line of a megabyte passes, and a line after it is found.
+TEST(VerifierDriver, AVeryLongCommentLinePassesAndALineAfterItIsFound)
 {
     std::string text = signedSampleText();
     const std::size_t afterFirstLine = text.find("\r\n") + 2;

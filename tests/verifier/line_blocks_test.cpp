@@ -4,32 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "igc_line_reader.h"
+#include "read_lines.h"
 
 namespace {
 
-struct ReadLine {
-    std::string text;
-    bool cut;
-    bool lineEnd;
-    bool loneCarriageReturn;
-    bool operator==(const ReadLine&) const = default;
-};
-
-std::vector<ReadLine> linesOf(ByteSource& source)
-{
-    LineBuffer buffer;
-    std::vector<ReadLine> lines;
-    while (auto line = readIgcLine(buffer, source)) {
-        lines.push_back({std::string(line->text), line->cut, line->lineEnd, line->loneCarriageReturn});
-    }
-    return lines;
-}
+std::vector<ReadLine> linesOf(ByteSource& source) { return readLines(source, asRead); }
 
 TEST(IgcLineBlocks, AFileReadsAsTheSameBytesInMemory)
 {
@@ -58,18 +41,8 @@ TEST(IgcLineBlocks, AFileReadsAsTheSameBytesInMemory)
     std::rewind(file);
     ByteSource fromFile = sourceFromFile(file);
     EXPECT_EQ(linesOf(fromFile), expected);
-    EXPECT_GT(expected.size(), 3 * FILE_BLOCK_SIZE / 201);
-
-    // Held in memory when it fits the limit, read from its file from the first byte when not.
-    std::unique_ptr<uint8_t[]> storage;
-    for (const std::size_t limit : {text.size(), text.size() - 1}) {
-        attachFile(fromFile, file);
-        std::fseek(file, 100, SEEK_SET);
-        EXPECT_EQ(holdWholeFile(fromFile, storage, limit), limit == text.size());
-        EXPECT_EQ(fromFile.file == nullptr, limit == text.size());
-        EXPECT_EQ(linesOf(fromFile), expected) << "limit " << limit;
-    }
     std::fclose(file);
+    EXPECT_GT(expected.size(), 3 * FILE_BLOCK_SIZE / 201);
 }
 
 }  // namespace

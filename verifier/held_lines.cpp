@@ -1,0 +1,33 @@
+#include "held_lines.h"
+
+namespace {
+
+// A comment line's text is never compared: only whether it holds a lone carriage return.
+constexpr std::string_view COMMENT = "L";
+constexpr std::string_view COMMENT_WITH_LONE_CARRIAGE_RETURN = "L\r.";
+// One byte after the kept text makes a line cut again when it is read back.
+constexpr char BEYOND_THE_KEPT_TEXT = '.';
+
+}  // namespace
+
+void holdLine(HeldLines& held, const IgcLine& line)
+{
+    if (!held.complete) return;
+    const bool comment = !line.text.empty() && line.text[0] == 'L';
+    std::string_view text = line.text;
+    if (comment) text = line.loneCarriageReturn ? COMMENT_WITH_LONE_CARRIAGE_RETURN : COMMENT;
+    const std::size_t added = text.size() + 1 + (line.lineEnd ? 2 : 0);
+    if (held.bytes.size() + added > HELD_LINES_LIMIT) {
+        held.complete = false;
+        held.bytes.clear();
+        return;
+    }
+    held.bytes += text;
+    if (line.cut && !comment) held.bytes += BEYOND_THE_KEPT_TEXT;
+    if (line.lineEnd) held.bytes += "\r\n";
+}
+
+uint32_t nextHeldPlace(const HeldLines& held)
+{
+    return held.complete ? static_cast<uint32_t>(held.bytes.size()) : NOT_HELD;
+}
