@@ -20,10 +20,11 @@ struct Comparison {
     LineBuffer buffer{};
     uint32_t lineNumber = 0;
     LineDifference difference;
-    // Comparing the held lines (held_lines.h): the places of the records' fix lines that
-    // stand among them unwritten, and the first record whose line was not taken yet.
-    std::span<const uint32_t> heldPlaces{};
-    std::size_t nextHeld = 0;
+    // Comparing the held lines (held_lines.h): the runs of fix lines that stand among them
+    // unwritten, the first run not taken whole yet and how many of its lines were taken.
+    std::span<const HeldFixRun> heldRuns{};
+    std::size_t nextRun = 0;
+    std::size_t takenOfRun = 0;
 };
 
 bool found(const Comparison& c) { return c.difference.kind != LineDifferenceKind::NONE; }
@@ -40,17 +41,12 @@ bool isSelected(const Comparison& c, std::string_view line)
     return c.selection == LineSelection::ALL || !isTaskLine(line);
 }
 
-void passUnheldRecords(Comparison& c)
-{
-    while (c.nextHeld < c.heldPlaces.size() && c.heldPlaces[c.nextHeld] == NOT_HELD) ++c.nextHeld;
-}
-
 // True when a held fix line stands where the comparison reads next, or before it: reading
 // on would pass it over, so the held lines cannot be compared as the file's. Recorded as
 // a difference, which sends the comparison to the file itself.
 bool heldFixLineIsNext(Comparison& c)
 {
-    if (c.nextHeld >= c.heldPlaces.size() || c.heldPlaces[c.nextHeld] > c.source->position) return false;
+    if (c.nextRun >= c.heldRuns.size() || c.heldRuns[c.nextRun].place > c.source->position) return false;
     record(c, LineDifferenceKind::CHANGED, c.lineNumber + 1, {});
     return true;
 }
@@ -121,14 +117,17 @@ bool compareChoice(void* context, std::string_view written, std::string_view alt
 std::size_t takeHeldFixLines(void* context, std::size_t first, std::size_t count)
 {
     auto& c = *static_cast<Comparison*>(context);
-    if (found(c) || first != c.nextHeld) return 0;
-    const std::size_t end = std::min(first + count, c.heldPlaces.size());
-    std::size_t next = first;
-    while (next < end && c.heldPlaces[next] == c.source->position) ++next;
-    c.lineNumber += static_cast<uint32_t>(next - first);
-    c.nextHeld = next;
-    passUnheldRecords(c);
-    return next - first;
+    if (found(c) || c.nextRun >= c.heldRuns.size()) return 0;
+    const HeldFixRun& run = c.heldRuns[c.nextRun];
+    if (run.place != c.source->position || run.firstRecord + c.takenOfRun != first) return 0;
+    const std::size_t taken = std::min<std::size_t>(count, run.count - c.takenOfRun);
+    c.lineNumber += static_cast<uint32_t>(taken);
+    c.takenOfRun += taken;
+    if (c.takenOfRun == run.count) {
+        ++c.nextRun;
+        c.takenOfRun = 0;
+    }
+    return taken;
 }
 
 // The task as the converter would hold it after reading the rebuilt block.
@@ -206,12 +205,10 @@ bool heldLinesAreTheWrittenOnes(const VerifierState& state, ByteSource& source)
 
     Comparison comparison;
     comparison.source = &source;
-    const std::size_t records = rebuiltFlightStream(state.flight).records.size();
-    comparison.heldPlaces = std::span<const uint32_t>(state.flight.fixLinePlaces).first(records);
-    passUnheldRecords(comparison);
+    comparison.heldRuns = state.held.fixRuns;
     IgcSink sink{&comparison, compareLine, false, compareChoice, false, takeHeldFixLines};
     compareAll(comparison, state, sink);
-    const bool same = !found(comparison) && comparison.nextHeld == comparison.heldPlaces.size();
+    const bool same = !found(comparison) && comparison.nextRun == comparison.heldRuns.size();
 
     source.file = file;
     source.bytes = bytes;

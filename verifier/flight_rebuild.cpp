@@ -56,12 +56,9 @@ char readEonLetter(const FlightReading& reading, std::string_view line)
     return at.empty() ? '\0' : at[0];
 }
 
-void storeRecord(FlightReading& reading, const FlightRecord& record, uint32_t place = NOT_HELD)
+void storeRecord(FlightReading& reading, const FlightRecord& record)
 {
-    if (reading.recordCount < reading.records.size()) {
-        reading.records[reading.recordCount] = record;
-        reading.fixLinePlaces[reading.recordCount] = place;
-    }
+    if (reading.recordCount < reading.records.size()) reading.records[reading.recordCount] = record;
     if (reading.recordCount <= reading.records.size()) ++reading.recordCount;
     uint16_t index = reading.bLineCount++;
     if (reading.showProgress) advanceSpinner(reading.spinner, index);
@@ -215,7 +212,7 @@ void handleBRecord(FlightReading& reading, std::string_view line)
     storeRecord(reading, record);
 }
 
-bool readWrittenFixLineAt(FlightReading& reading, ByteSource& source, uint32_t place)
+bool readWrittenFixLineAt(FlightReading& reading, ByteSource& source)
 {
     const std::size_t length = reading.writtenFixLength;
     if (length == 0 || recordKind(reading.pendingRecord) == RECORD_SWITCH) return false;
@@ -228,7 +225,7 @@ bool readWrittenFixLineAt(FlightReading& reading, ByteSource& source, uint32_t p
     if (lineEnd == 0 || !readFormattedFixLine(line, length == EXTENDED_FIX_LINE_LENGTH, fix)) return false;
     source.position += length + lineEnd;
     reading.pendingRecord = FlightRecord{};
-    storeRecord(reading, toRecord(fix), place);
+    storeRecord(reading, toRecord(fix));
     return true;
 }
 

@@ -12,7 +12,6 @@
 
 #include "byte_source.h"
 #include "console.h"
-#include "held_lines.h"
 #include "flight_record.h"
 #include "signed_streams.h"
 #include "task_block.h"
@@ -40,9 +39,6 @@ struct FlightReading {
     std::array<FlightRecord, FLIGHT_BUFFER_SLOTS> records{};
     std::size_t recordCount = 0;
 
-    // For each record, the place among the held lines (held_lines.h) of the fix line it
-    // was read from in one go, or NOT_HELD.
-    std::array<uint32_t, FLIGHT_BUFFER_SLOTS> fixLinePlaces{};
 };
 
 // The handlers take the line from its record letter on.
@@ -60,10 +56,9 @@ void handleBRecord(FlightReading& reading, std::string_view line);
 
 // When the next line of `source` is a fix line of the form the converter writes under the
 // I record it writes, whole in the bytes at hand and not the line after a switch event:
-// reads it, as readIgcLine and handleBRecord would, keeps `place` as the place of its
-// record's line and returns true. False, with nothing read, for any other line. Nearly
-// every line of a flight is read here.
-bool readWrittenFixLineAt(FlightReading& reading, ByteSource& source, uint32_t place);
+// reads it, as readIgcLine and handleBRecord would, and returns true. False, with nothing
+// read, for any other line. Nearly every line of a flight is read here.
+bool readWrittenFixLineAt(FlightReading& reading, ByteSource& source);
 
 // Fills every field of `record` but its kind from a fix line whose fields stand in their
 // columns; a field that does not is read as 0 (and its letter leaves the flag clear).

@@ -1,5 +1,7 @@
 #include "held_lines.h"
 
+#include "flight_record.h"
+
 namespace {
 
 // A comment line's text is never compared: only whether it holds a lone carriage return.
@@ -7,6 +9,13 @@ constexpr std::string_view COMMENT = "L";
 constexpr std::string_view COMMENT_WITH_LONE_CARRIAGE_RETURN = "L\r.";
 // One byte after the kept text makes a line cut again when it is read back.
 constexpr char BEYOND_THE_KEPT_TEXT = '.';
+
+void giveUp(HeldLines& held)
+{
+    held.complete = false;
+    held.bytes.clear();
+    held.fixRuns.clear();
+}
 
 }  // namespace
 
@@ -18,8 +27,7 @@ void holdLine(HeldLines& held, const IgcLine& line)
     if (comment) text = line.loneCarriageReturn ? COMMENT_WITH_LONE_CARRIAGE_RETURN : COMMENT;
     const std::size_t added = text.size() + 1 + (line.lineEnd ? 2 : 0);
     if (held.bytes.size() + added > HELD_LINES_LIMIT) {
-        held.complete = false;
-        held.bytes.clear();
+        giveUp(held);
         return;
     }
     held.bytes += text;
@@ -27,7 +35,25 @@ void holdLine(HeldLines& held, const IgcLine& line)
     if (line.lineEnd) held.bytes += "\r\n";
 }
 
-uint32_t nextHeldPlace(const HeldLines& held)
+void holdFixLine(HeldLines& held, std::size_t recordIndex)
 {
-    return held.complete ? static_cast<uint32_t>(held.bytes.size()) : NOT_HELD;
+    if (!held.complete) return;
+    if (recordIndex >= FLIGHT_BUFFER_SLOTS) {
+        giveUp(held);
+        return;
+    }
+    const auto place = static_cast<uint32_t>(held.bytes.size());
+    const auto record = static_cast<uint32_t>(recordIndex);
+    if (!held.fixRuns.empty()) {
+        HeldFixRun& last = held.fixRuns.back();
+        if (last.place == place && last.firstRecord + last.count == record) {
+            ++last.count;
+            return;
+        }
+    }
+    if (held.fixRuns.size() == HELD_RUNS_LIMIT) {
+        giveUp(held);
+        return;
+    }
+    held.fixRuns.push_back({place, record, 1});
 }

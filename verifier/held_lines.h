@@ -5,27 +5,34 @@
 // longer than any written one cut short but still too long), and nothing in place of the
 // fix lines read in one go (readWrittenFixLineAt). Such a fix line is exactly the line
 // written for the record it gave, so its place among the held lines is kept with the
-// record (FlightReading::fixLinePlaces) instead of its text.
+// record instead of its text, for a run of such lines at once.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "igc_line_reader.h"
 
-// The place of a record whose fix line was not read in one go, or of any line once the
-// lines are not held.
-constexpr uint32_t NOT_HELD = UINT32_MAX;
-
-// A file whose held lines would take more is compared by reading it again.
+// A file whose held lines would take more, or more runs of fix lines, is compared by
+// reading it again.
 constexpr std::size_t HELD_LINES_LIMIT = 64 * 1024;
+constexpr std::size_t HELD_RUNS_LIMIT = 4096;
+
+// Fix lines read in one go, one after the other, of the records from `firstRecord` on:
+// they stood before the held byte at `place`.
+struct HeldFixRun {
+    uint32_t place = 0;
+    uint32_t firstRecord = 0;
+    uint32_t count = 0;
+};
 
 struct HeldLines {
-    std::string bytes;     // the lines, each ended by CR LF but a last one without a line feed
-    bool complete = true;  // false once the lines would have taken more than HELD_LINES_LIMIT
+    std::string bytes;  // the lines, each ended by CR LF but a last one without a line feed
+    std::vector<HeldFixRun> fixRuns;
+    bool complete = true;  // false once the lines would have taken more than the limits
 };
 
 void holdLine(HeldLines& held, const IgcLine& line);
-
-// Where the next line goes among the held lines: a fix line read in one go stands there.
-// NOT_HELD once the lines are not complete.
-uint32_t nextHeldPlace(const HeldLines& held);
+// The fix line read in one go for the record at `recordIndex` of the rebuilt records;
+// an index beyond them (a record not kept) makes the lines incomplete.
+void holdFixLine(HeldLines& held, std::size_t recordIndex);

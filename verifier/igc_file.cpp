@@ -59,7 +59,10 @@ ReadStatus readIgcFile(VerifierState& state, ByteSource& source)
 {
     LineBuffer buffer;
     while (true) {
-        if (readWrittenFixLineAt(state.flight, source, nextHeldPlace(state.held))) continue;
+        if (readWrittenFixLineAt(state.flight, source)) {
+            holdFixLine(state.held, state.flight.recordCount - 1);
+            continue;
+        }
         const std::optional<IgcLine> line = readIgcLine(buffer, source);
         if (!line) return ReadStatus::OK;
         holdLine(state.held, *line);

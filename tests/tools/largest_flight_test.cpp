@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "exit_codes.h"
 #include "largest_flight.h"
 #include "process_runner.h"
 #include "scratch_dir.h"
@@ -89,6 +90,16 @@ TEST(LargestFlight, ConvertsAndVerifiesUnchanged)
         RunResult verified = runProgram(logverif, {name + ".igc"}, {.workDir = scratch.path()});
         EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
         EXPECT_NE(verified.out.find("Die Flugaufgabe wurde nicht ge\x84ndert"), std::string::npos);
+        if (!records.empty()) continue;
+
+        // One fix line more than the flight buffer holds: the signed records are the same,
+        // the file is not.
+        const std::size_t lastFix = igc.rfind("\r\nB") + 2;
+        const std::size_t afterIt = igc.find("\r\n", lastFix) + 2;
+        writeFileText(scratch / (name + ".igc"),
+                      std::string(igc).insert(afterIt, igc.substr(lastFix, afterIt - lastFix)));
+        verified = runProgram(logverif, {name + ".igc"}, {.workDir = scratch.path()});
+        EXPECT_EQ(verified.exitCode, EXIT_FLIGHT_CHANGED) << verified.out << verified.err;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flight_record.h"
 #include "held_lines.h"
 #include "read_lines.h"
 
@@ -54,7 +55,26 @@ TEST(HeldLines, StopAtTheirLimit)
     const std::string line(100, 'H');
     while (held.complete) holdLine(held, IgcLine{line, false, true, false});
     EXPECT_TRUE(held.bytes.empty());
-    EXPECT_EQ(nextHeldPlace(held), NOT_HELD);
+}
+
+// Fix lines one after the other make one run; a line between them, a record out of turn
+// or one beyond the rebuilt records ends it.
+TEST(HeldLines, FixLinesAreHeldInRuns)
+{
+    HeldLines held;
+    for (std::size_t record = 0; record < 5; ++record) holdFixLine(held, record);
+    holdLine(held, IgcLine{"E120000PEVFoto-Markierung", false, true, false});
+    holdFixLine(held, 5);
+    holdFixLine(held, 7);
+    ASSERT_EQ(held.fixRuns.size(), 3u);
+    EXPECT_EQ(held.fixRuns[0].place, 0u);
+    EXPECT_EQ(held.fixRuns[0].count, 5u);
+    EXPECT_EQ(held.fixRuns[1].place, held.bytes.size());
+    EXPECT_EQ(held.fixRuns[1].firstRecord, 5u);
+    EXPECT_EQ(held.fixRuns[2].firstRecord, 7u);
+    holdFixLine(held, FLIGHT_BUFFER_SLOTS);
+    EXPECT_FALSE(held.complete);
+    EXPECT_TRUE(held.fixRuns.empty());
 }
 
 }  // namespace
