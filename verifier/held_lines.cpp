@@ -1,7 +1,5 @@
 #include "held_lines.h"
 
-#include "flight_record.h"
-
 namespace {
 
 // A comment line's text is never compared: only whether it holds a lone carriage return.
@@ -35,25 +33,12 @@ void holdLine(HeldLines& held, const IgcLine& line)
     if (line.lineEnd) held.bytes += "\r\n";
 }
 
-void holdFixLine(HeldLines& held, std::size_t recordIndex)
+void startFixRun(HeldLines& held, std::size_t recordIndex)
 {
     if (!held.complete) return;
-    if (recordIndex >= FLIGHT_BUFFER_SLOTS) {
+    if (recordIndex >= FLIGHT_BUFFER_SLOTS || held.fixRuns.size() == HELD_RUNS_LIMIT) {
         giveUp(held);
         return;
     }
-    const auto place = static_cast<uint32_t>(held.bytes.size());
-    const auto record = static_cast<uint32_t>(recordIndex);
-    if (!held.fixRuns.empty()) {
-        HeldFixRun& last = held.fixRuns.back();
-        if (last.place == place && last.firstRecord + last.count == record) {
-            ++last.count;
-            return;
-        }
-    }
-    if (held.fixRuns.size() == HELD_RUNS_LIMIT) {
-        giveUp(held);
-        return;
-    }
-    held.fixRuns.push_back({place, record, 1});
+    held.fixRuns.push_back({static_cast<uint32_t>(held.bytes.size()), static_cast<uint32_t>(recordIndex), 1});
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "flight_record.h"
 #include "igc_line_reader.h"
 
 // A file whose held lines would take more, or more runs of fix lines, is compared by
@@ -33,6 +34,21 @@ struct HeldLines {
 };
 
 void holdLine(HeldLines& held, const IgcLine& line);
+
+// A run of its own for the fix line of the record at `recordIndex` (holdFixLine).
+void startFixRun(HeldLines& held, std::size_t recordIndex);
+
 // The fix line read in one go for the record at `recordIndex` of the rebuilt records;
-// an index beyond them (a record not kept) makes the lines incomplete.
-void holdFixLine(HeldLines& held, std::size_t recordIndex);
+// an index beyond them (a record not kept) makes the lines incomplete. Inline for the
+// common case, the next line of the last run.
+inline void holdFixLine(HeldLines& held, std::size_t recordIndex)
+{
+    if (held.complete && !held.fixRuns.empty() && recordIndex < FLIGHT_BUFFER_SLOTS) {
+        HeldFixRun& last = held.fixRuns.back();
+        if (last.place == held.bytes.size() && last.firstRecord + last.count == recordIndex) {
+            ++last.count;
+            return;
+        }
+    }
+    startFixRun(held, recordIndex);
+}
