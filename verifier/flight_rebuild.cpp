@@ -212,21 +212,35 @@ void handleBRecord(FlightReading& reading, std::string_view line)
     storeRecord(reading, record);
 }
 
-bool readWrittenFixLineAt(FlightReading& reading, ByteSource& source)
+std::size_t readWrittenFixLinesAt(FlightReading& reading, ByteSource& source)
 {
     const std::size_t length = reading.writtenFixLength;
-    if (length == 0 || recordKind(reading.pendingRecord) == RECORD_SWITCH) return false;
+    if (length == 0 || recordKind(reading.pendingRecord) == RECORD_SWITCH) return 0;
+    const bool extended = length == EXTENDED_FIX_LINE_LENGTH;
     const std::span<const uint8_t> unread = unreadBytesAtHand(source);
-    if (unread.size() <= length || unread[0] != 'B') return false;
-    const std::size_t lineEnd = lineEndAt(unread.subspan(length));
-    // The reading takes digits and letters only, so no line feed comes before the end.
+    const std::size_t kept = std::min(reading.recordCount, reading.records.size());
+    const std::size_t room = reading.records.size() - kept;
+    // The first line is the record an E line announced; the reading takes digits and
+    // letters only, so no line feed comes before the line end.
     FixRecord fix = fixView(reading.pendingRecord);
-    const std::string_view line(reinterpret_cast<const char*>(unread.data()), length);
-    if (lineEnd == 0 || !readFormattedFixLine(line, length == EXTENDED_FIX_LINE_LENGTH, fix)) return false;
-    source.position += length + lineEnd;
+    std::size_t at = 0;
+    std::size_t count = 0;
+    while (count < room && unread.size() - at > length && unread[at] == 'B') {
+        const std::size_t lineEnd = lineEndAt(unread.subspan(at + length));
+        const std::string_view line(reinterpret_cast<const char*>(unread.data() + at), length);
+        if (lineEnd == 0 || !readFormattedFixLine(line, extended, fix)) break;
+        reading.records[kept + count] = toRecord(fix);
+        if (reading.showProgress) advanceSpinner(reading.spinner, static_cast<uint16_t>(reading.bLineCount + count));
+        fix = fixView(FlightRecord{});
+        at += length + lineEnd;
+        ++count;
+    }
+    if (count == 0) return 0;
+    source.position += at;
+    reading.recordCount += count;
+    reading.bLineCount = static_cast<uint16_t>(reading.bLineCount + count);
     reading.pendingRecord = FlightRecord{};
-    storeRecord(reading, toRecord(fix));
-    return true;
+    return count;
 }
 
 void parseFixRecord(const FlightReading& reading, std::string_view line, FlightRecord& record)

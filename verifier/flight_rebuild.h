@@ -54,11 +54,12 @@ void handleERecord(FlightReading& reading, std::string_view line);
 // A fix line, or the line that follows a switch event: one record.
 void handleBRecord(FlightReading& reading, std::string_view line);
 
-// When the next line of `source` is a fix line of the form the converter writes under the
-// I record it writes, whole in the bytes at hand and not the line after a switch event:
-// reads it, as readIgcLine and handleBRecord would, and returns true. False, with nothing
-// read, for any other line. Nearly every line of a flight is read here.
-bool readWrittenFixLineAt(FlightReading& reading, ByteSource& source);
+// Reads the fix lines of the form the converter writes under the I record it writes that
+// come next in `source`, whole in the bytes at hand, as readIgcLine and handleBRecord would
+// one after the other, up to the last record the buffer keeps; returns how many. 0, with
+// nothing read, when the next line is no such line or the line after a switch event.
+// Nearly every line of a flight is read here.
+std::size_t readWrittenFixLinesAt(FlightReading& reading, ByteSource& source);
 
 // Fills every field of `record` but its kind from a fix line whose fields stand in their
 // columns; a field that does not is read as 0 (and its letter leaves the flag clear).

@@ -33,12 +33,13 @@ void holdLine(HeldLines& held, const IgcLine& line)
     if (line.lineEnd) held.bytes += "\r\n";
 }
 
-void startFixRun(HeldLines& held, std::size_t recordIndex)
+void startFixRun(HeldLines& held, std::size_t firstRecord, std::size_t count)
 {
     if (!held.complete) return;
-    if (recordIndex >= FLIGHT_BUFFER_SLOTS || held.fixRuns.size() == HELD_RUNS_LIMIT) {
+    if (firstRecord + count > FLIGHT_BUFFER_SLOTS || held.fixRuns.size() == HELD_RUNS_LIMIT) {
         giveUp(held);
         return;
     }
-    held.fixRuns.push_back({static_cast<uint32_t>(held.bytes.size()), static_cast<uint32_t>(recordIndex), 1});
+    held.fixRuns.push_back({static_cast<uint32_t>(held.bytes.size()), static_cast<uint32_t>(firstRecord),
+                            static_cast<uint32_t>(count)});
 }

@@ -3,7 +3,7 @@
 // so that the file is read once: every line as readIgcLine gives it, written again in a
 // form that reads back as the same line (a comment line shortened to its letter, a line
 // longer than any written one cut short but still too long), and nothing in place of the
-// fix lines read in one go (readWrittenFixLineAt). Such a fix line is exactly the line
+// fix lines read in one go (readWrittenFixLinesAt). Such a fix line is exactly the line
 // written for the record it gave, so its place among the held lines is kept with the
 // record instead of its text, for a run of such lines at once.
 #include <cstddef>
@@ -35,20 +35,21 @@ struct HeldLines {
 
 void holdLine(HeldLines& held, const IgcLine& line);
 
-// A run of its own for the fix line of the record at `recordIndex` (holdFixLine).
-void startFixRun(HeldLines& held, std::size_t recordIndex);
+// A run of its own for the fix lines of the `count` records from `firstRecord` on
+// (holdFixLines).
+void startFixRun(HeldLines& held, std::size_t firstRecord, std::size_t count);
 
-// The fix line read in one go for the record at `recordIndex` of the rebuilt records;
-// an index beyond them (a record not kept) makes the lines incomplete. Inline for the
-// common case, the next line of the last run.
-inline void holdFixLine(HeldLines& held, std::size_t recordIndex)
+// The fix lines read in one go for the `count` records from `firstRecord` on of the
+// rebuilt records; a record beyond them (one not kept) makes the lines incomplete. Inline
+// for the common case, the lines that go on the last run.
+inline void holdFixLines(HeldLines& held, std::size_t firstRecord, std::size_t count)
 {
-    if (held.complete && !held.fixRuns.empty() && recordIndex < FLIGHT_BUFFER_SLOTS) {
+    if (held.complete && !held.fixRuns.empty() && firstRecord + count <= FLIGHT_BUFFER_SLOTS) {
         HeldFixRun& last = held.fixRuns.back();
-        if (last.place == held.bytes.size() && last.firstRecord + last.count == recordIndex) {
-            ++last.count;
+        if (last.place == held.bytes.size() && last.firstRecord + last.count == firstRecord) {
+            last.count += static_cast<uint32_t>(count);
             return;
         }
     }
-    startFixRun(held, recordIndex);
+    startFixRun(held, firstRecord, count);
 }

@@ -59,8 +59,8 @@ ReadStatus readIgcFile(VerifierState& state, ByteSource& source)
 {
     LineBuffer buffer;
     while (true) {
-        if (readWrittenFixLineAt(state.flight, source)) {
-            holdFixLine(state.held, state.flight.recordCount - 1);
+        if (const std::size_t count = readWrittenFixLinesAt(state.flight, source)) {
+            holdFixLines(state.held, state.flight.recordCount - count, count);
             continue;
         }
         const std::optional<IgcLine> line = readIgcLine(buffer, source);

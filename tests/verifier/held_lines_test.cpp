@@ -62,17 +62,18 @@ TEST(HeldLines, StopAtTheirLimit)
 TEST(HeldLines, FixLinesAreHeldInRuns)
 {
     HeldLines held;
-    for (std::size_t record = 0; record < 5; ++record) holdFixLine(held, record);
+    holdFixLines(held, 0, 2);
+    for (std::size_t record = 2; record < 5; ++record) holdFixLines(held, record, 1);
     holdLine(held, IgcLine{"E120000PEVFoto-Markierung", false, true, false});
-    holdFixLine(held, 5);
-    holdFixLine(held, 7);
+    holdFixLines(held, 5, 1);
+    holdFixLines(held, 7, 1);
     ASSERT_EQ(held.fixRuns.size(), 3u);
     EXPECT_EQ(held.fixRuns[0].place, 0u);
     EXPECT_EQ(held.fixRuns[0].count, 5u);
     EXPECT_EQ(held.fixRuns[1].place, held.bytes.size());
     EXPECT_EQ(held.fixRuns[1].firstRecord, 5u);
     EXPECT_EQ(held.fixRuns[2].firstRecord, 7u);
-    holdFixLine(held, FLIGHT_BUFFER_SLOTS);
+    holdFixLines(held, FLIGHT_BUFFER_SLOTS - 1, 2);
     EXPECT_FALSE(held.complete);
     EXPECT_TRUE(held.fixRuns.empty());
 }
