@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "converted_flight.h"
@@ -15,6 +16,7 @@
 #include "input_file.h"
 #include "md5.h"
 #include "messages.h"
+#include "prefault.h"
 #include "signature.h"
 #include "task_decoding.h"
 #include "trusted_keys.h"
@@ -43,6 +45,18 @@ struct ConverterState {
 ConverterState state;
 
 std::span<const FlightRecord> flightBuffer() { return {state.flightBuffer, FLIGHT_BUFFER_SLOTS}; }
+
+// The zeroed slots, in memory whose pages are mapped in one call before they are zeroed;
+// nullptr when there is no memory for them.
+FlightRecord* newFlightBuffer()
+{
+    void* memory = ::operator new(FLIGHT_BUFFER_BYTES, std::nothrow);
+    if (memory == nullptr) return nullptr;
+    prefaultPages({static_cast<std::byte*>(memory), FLIGHT_BUFFER_BYTES});
+    auto* slots = static_cast<FlightRecord*>(memory);
+    std::uninitialized_value_construct_n(slots, FLIGHT_BUFFER_SLOTS);
+    return std::launder(slots);
+}
 
 void startDigest()
 {
@@ -100,7 +114,7 @@ void readFlight(const std::string& argument)
     skipHeaderByte(input);
 
     std::printf("Alloziere Speicher: ");
-    state.flightBuffer = new (std::nothrow) FlightRecord[FLIGHT_BUFFER_SLOTS]();
+    state.flightBuffer = newFlightBuffer();
     if (state.flightBuffer == nullptr) fatalExit(EXIT_NO_MEMORY);
     std::printf("OK\n");
 
@@ -164,7 +178,7 @@ int runConversion(const std::string& argument, const ConverterFileNames& names)
     checkFlight();
     convert(argument, names.outputFile);
     warnAboutWideKey(names.outputFile);
-    delete[] state.flightBuffer;
+    ::operator delete(state.flightBuffer);
     state.flightBuffer = nullptr;
     std::fflush(stdout);
     return EXIT_OK;

@@ -1,7 +1,9 @@
 // logverif: rebuilds from an IGC file written by logtrans what the recorder signed,
 // checks the flight and task signatures with the key the file carries, and holds the
 // file against the lines logtrans writes for the signed data.
+#include <cstddef>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "console.h"
@@ -9,6 +11,7 @@
 #include "input_file.h"
 #include "long_name.h"
 #include "messages.h"
+#include "prefault.h"
 #include "key_file.h"
 #include "usage.h"
 #include "verification.h"
@@ -19,10 +22,17 @@ namespace {
 // Code page 437: 0x99 = O umlaut.
 constexpr char OPENING[] = "\x99" "ffne %s: ";
 
-// Program-wide for the run; the rebuilt records take only the memory their lines fill.
-// The source's block is zero from the start, without a copy at run time.
-VerifierState state;
+// Program-wide for the run. The state, nearly all of it the rebuilt records, is built in
+// memory whose pages are mapped in one call first. The source's block is zero from the
+// start, without a copy at run time.
+alignas(PREFAULT_ALIGNMENT) std::byte stateMemory[sizeof(VerifierState)];
 constinit ByteSource source;
+
+VerifierState& newState()
+{
+    prefaultPages(stateMemory);
+    return *new (stateMemory) VerifierState;
+}
 
 }  // namespace
 
@@ -55,6 +65,7 @@ int main(int argc, char** argv)
     std::printf("Lese %s: ", fileName);
     std::fflush(stdout);
     attachFile(source, file);
+    VerifierState& state = newState();
     const Verdict verdict = runVerification(state, source, true);
     std::fclose(file);
     if (verdict.exitCode == EXIT_UNKNOWN_TAG) fatalExit(EXIT_UNKNOWN_TAG, fileName);
