@@ -73,18 +73,53 @@ uint64_t digitPairs(uint64_t digits)
     return (values * 10 + (values >> 8)) & 0x00FF00FF00FF00FF;
 }
 
+// Eight digits as their values in fours: the 16 bits from byte 0 hold the number of the
+// first four digits, those from byte 4 the number of the last four.
+uint64_t digitFours(uint64_t digits)
+{
+    const uint64_t pairs = digitPairs(digits);
+    return (pairs * 100 + (pairs >> 16)) & 0x0000FFFF0000FFFF;
+}
+
 unsigned pairAt(uint64_t pairs, int k) { return static_cast<unsigned>(pairs >> (16 * k)) & 0xFF; }
+unsigned fourAt(uint64_t fours, int k) { return static_cast<unsigned>(fours >> (32 * k)) & 0xFFFF; }
 unsigned digitAt(const char* p, std::size_t at) { return static_cast<unsigned>(p[at] - '0'); }
 
 constexpr uint64_t byteMask(int first, int count) { return ((1ull << (8 * count)) - 1) << (8 * first); }
 
 bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
-bool isOneOf(char c, char first, char second) { return c == first || c == second; }
 
-// The letters of both forms (offsets 14, 23 and 24) and the EON letter.
-bool lettersOfTheirPairs(const char* p, char eon)
+// Zero when every byte of every word is a decimal digit (notAllDigits of each).
+template <typename... Words>
+uint64_t notAllDigits(uint64_t word, Words... words)
 {
-    return isOneOf(p[14], 'N', 'S') && isOneOf(p[23], 'E', 'W') && isOneOf(p[24], 'A', 'V') && isOneOf(eon, 'Y', 'N');
+    return (notAllDigits(word) | ... | notAllDigits(words));
+}
+
+// A byte of 0x80 for each byte of the word that is not zero.
+uint32_t nonZeroBytes(uint32_t word) { return (((word & 0x7F7F7F7F) + 0x7F7F7F7F) | word) & 0x80808080; }
+
+uint32_t fourLetters(char a, char b, char c, char d)
+{
+    return static_cast<uint8_t>(a) | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24;
+}
+
+// The letters of a flag clear and of a flag set, in the order of the line: latitude,
+// longitude, validity and EON letter, the writer's own.
+constexpr uint32_t CLEAR_LETTERS = static_cast<uint8_t>(latitudeLetter(0)) |
+                                   static_cast<uint32_t>(static_cast<uint8_t>(longitudeLetter(0))) << 8 |
+                                   static_cast<uint32_t>(static_cast<uint8_t>(validityLetter(0))) << 16 |
+                                   static_cast<uint32_t>(static_cast<uint8_t>(eonLetter(0))) << 24;
+constexpr uint32_t SET_LETTERS = static_cast<uint8_t>(latitudeLetter(FLAG_SOUTH)) |
+                                 static_cast<uint32_t>(static_cast<uint8_t>(longitudeLetter(FLAG_WEST))) << 8 |
+                                 static_cast<uint32_t>(static_cast<uint8_t>(validityLetter(FLAG_VALID))) << 16 |
+                                 static_cast<uint32_t>(static_cast<uint8_t>(eonLetter(FLAG_EON))) << 24;
+
+// True when each of the four letters is the one of its flag clear or set.
+bool lettersOfTheirFlags(uint32_t letters)
+{
+    return (nonZeroBytes(letters ^ CLEAR_LETTERS) & nonZeroBytes(letters ^ SET_LETTERS)) == 0;
 }
 
 // The values the writer formats without a wider column: below 2^16 for the minutes, 256
@@ -96,31 +131,45 @@ bool withinFields(unsigned latMinutes, unsigned lonDegrees, unsigned lonMinutes,
            ((pressureAltitude | gpsAltitude) >> 15) == 0 && (extension >> 4) == 0;
 }
 
-// Offsets 1 to 25 of both forms, read as four words and the digit at 9: digits at all
-// but the letters' offsets 14, 23 and 24, which the words read as 0. Offset 25 is the
-// first digit of the pressure altitude.
-struct PositionWords {
-    uint64_t time;       // offsets 1 to 8: (1,2) (3,4) (5,6) (7,8)
-    uint64_t latitude;   // 10 to 17: (10,11) (12,13) (-,15) (16,17)
-    uint64_t longitude;  // 18 to 25: (18,19) (20,21) (22,-) (-,25)
-    bool digits;
+// The fields of both forms up to the first digit of the pressure altitude (offset 25),
+// read from three words and the digits at 9, 22 and 25: the time word (offsets 1 to 8) in
+// pairs, the latitude word (10 to 17, its letter at 14 read as 0) and the longitude word
+// (18 to 25, its letters at 23 and 24 read as 0) in fours.
+struct PositionFields {
+    uint64_t timePairs;  // hours, minutes, seconds, latitude degrees
+    unsigned latMinutes;
+    unsigned lonDegrees;
+    unsigned lonMinutes;
+    unsigned altitudeTenThousands;  // the digit at 25
+    uint64_t notDigits;             // zero when all those offsets hold digits
 };
 
-PositionWords positionWords(const char* p)
+PositionFields positionFields(const char* p)
 {
     const uint64_t time = load64(p + 1);
     const uint64_t latitude = lettersAsZero(load64(p + 10), byteMask(4, 1));
     const uint64_t longitude = lettersAsZero(load64(p + 18), byteMask(5, 2));
-    const bool digits = (notAllDigits(time) | notAllDigits(latitude) | notAllDigits(longitude)) == 0 && isDigit(p[9]);
-    return {digitPairs(time), digitPairs(latitude), digitPairs(longitude), digits};
+    const uint64_t latFours = digitFours(latitude);
+    const uint64_t lonFours = digitFours(longitude);
+    PositionFields f;
+    f.timePairs = digitPairs(time);
+    f.latMinutes = digitAt(p, 9) * 10000 + fourAt(latFours, 0);
+    f.lonDegrees = fourAt(latFours, 1);
+    f.lonMinutes = fourAt(lonFours, 0) * 10 + digitAt(p, 22);
+    f.altitudeTenThousands = digitAt(p, 25);
+    f.notDigits = notAllDigits(time, latitude, longitude) | (isDigit(p[9]) ? 0 : 1);
+    return f;
 }
 
-void storeTime(const PositionWords& w, FixRecord& fix)
+void storePosition(const PositionFields& f, FixRecord& fix)
 {
-    fix.hours = static_cast<uint8_t>(pairAt(w.time, 0));
-    fix.minutes = static_cast<uint8_t>(pairAt(w.time, 1));
-    fix.seconds = static_cast<uint8_t>(pairAt(w.time, 2));
-    fix.latDegrees = static_cast<uint8_t>(pairAt(w.time, 3));
+    fix.hours = static_cast<uint8_t>(pairAt(f.timePairs, 0));
+    fix.minutes = static_cast<uint8_t>(pairAt(f.timePairs, 1));
+    fix.seconds = static_cast<uint8_t>(pairAt(f.timePairs, 2));
+    fix.latDegrees = static_cast<uint8_t>(pairAt(f.timePairs, 3));
+    fix.latMinutes = static_cast<uint16_t>(f.latMinutes);
+    fix.lonDegrees = static_cast<uint8_t>(f.lonDegrees);
+    fix.lonMinutes = static_cast<uint16_t>(f.lonMinutes);
 }
 
 }  // namespace
@@ -159,38 +208,34 @@ bool readFormattedFixLine(std::string_view line, bool extended, FixRecord& fix)
     if constexpr (std::endian::native != std::endian::little) return false;
     if (line.size() != (extended ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH) || line[0] != 'B') return false;
     const char* p = line.data();
-    const PositionWords w = positionWords(p);
-    const unsigned latMinutes = digitAt(p, 9) * 10000 + pairAt(w.latitude, 0) * 100 + pairAt(w.latitude, 1);
-    const unsigned lonDegrees = pairAt(w.latitude, 2) * 100 + pairAt(w.latitude, 3);
-    const unsigned lonMinutes = pairAt(w.longitude, 0) * 1000 + pairAt(w.longitude, 1) * 10 + digitAt(p, 22);
-    unsigned pressureAltitude = pairAt(w.longitude, 3) * 10000;
+    const PositionFields position = positionFields(p);
+    unsigned pressureAltitude = position.altitudeTenThousands * 10000;
     unsigned gpsAltitude = 0;
     unsigned extension = 0;
-    char eon = 'N';
-    bool digits = w.digits;
+    char eon = eonLetter(0);
+    uint64_t notDigits = position.notDigits;
     if (extended) {
-        const uint64_t altitudes = load64(p + 26);  // (26,27) (28,29) (30,31) (32,33)
-        digits = digits && (notAllDigits(altitudes) | notAllDigits(load64(p + 29))) == 0;  // and 34 to 36
-        const uint64_t a = digitPairs(altitudes);
-        pressureAltitude += pairAt(a, 0) * 100 + pairAt(a, 1);
-        gpsAltitude = pairAt(a, 2) * 1000 + pairAt(a, 3) * 10 + digitAt(p, 34);
+        const uint64_t altitudes = load64(p + 26);  // 26 to 33
+        notDigits |= notAllDigits(altitudes, load64(p + 29));  // and 34 to 36
+        const uint64_t fours = digitFours(altitudes);
+        pressureAltitude += fourAt(fours, 0);
+        gpsAltitude = fourAt(fours, 1) * 10 + digitAt(p, 34);
         extension = digitAt(p, 35) * 10 + digitAt(p, 36);
         eon = p[37];
     } else {
         const uint64_t rest = lettersAsZero(load64(p + 24), byteMask(0, 1));  // (-,25) (26,27) (28,29) (30,31)
-        digits = digits && notAllDigits(rest) == 0;
+        notDigits |= notAllDigits(rest);
         const uint64_t a = digitPairs(rest);
         pressureAltitude += pairAt(a, 1) * 100 + pairAt(a, 2);
         extension = pairAt(a, 3);
     }
-    if (!digits || !withinFields(latMinutes, lonDegrees, lonMinutes, pressureAltitude, gpsAltitude, extension) ||
-        !lettersOfTheirPairs(p, eon)) {
+    if (notDigits != 0 ||
+        !withinFields(position.latMinutes, position.lonDegrees, position.lonMinutes, pressureAltitude, gpsAltitude,
+                      extension) ||
+        !lettersOfTheirFlags(fourLetters(p[14], p[23], p[24], eon))) {
         return false;
     }
-    storeTime(w, fix);
-    fix.latMinutes = static_cast<uint16_t>(latMinutes);
-    fix.lonDegrees = static_cast<uint8_t>(lonDegrees);
-    fix.lonMinutes = static_cast<uint16_t>(lonMinutes);
+    storePosition(position, fix);
     fix.pressureAltitude = static_cast<int16_t>(pressureAltitude);
     fix.gpsAltitude = static_cast<int16_t>(gpsAltitude);
     fix.flags = flagsFromLetters(p[14], p[23], p[24], eon, static_cast<int>(extension));
