@@ -7,6 +7,14 @@
 
 #include "fixed_fields.h"
 
+// The reading's pieces are inline in the loop over many lines, which the compiler would
+// not do by itself for functions this long.
+#if defined(__GNUC__)
+#define READING_INLINE __attribute__((always_inline)) inline
+#else
+#define READING_INLINE inline
+#endif
+
 namespace {
 
 using fixed_fields_detail::DIGIT_PAIRS;
@@ -122,6 +130,15 @@ bool lettersOfTheirFlags(uint32_t letters)
     return (nonZeroBytes(letters ^ CLEAR_LETTERS) & nonZeroBytes(letters ^ SET_LETTERS)) == 0;
 }
 
+// The four flags of letters that lettersOfTheirFlags takes: the 0x80 of each letter that
+// is not its flag's clear one, gathered into bits 0 to 3 by one multiplication.
+static_assert(FLAG_SOUTH == 1 && FLAG_WEST == 2 && FLAG_VALID == 4 && FLAG_EON == 8);
+uint8_t flagsOfLetters(uint32_t letters)
+{
+    const uint32_t set = nonZeroBytes(letters ^ CLEAR_LETTERS) >> 7;  // bits 0, 8, 16 and 24
+    return static_cast<uint8_t>((set * 0x01020408u) >> 24);
+}
+
 // The values the writer formats without a wider column: below 2^16 for the minutes, 256
 // for the longitude degrees, 2^15 for the altitudes and 16 for the extension value.
 bool withinFields(unsigned latMinutes, unsigned lonDegrees, unsigned lonMinutes, unsigned pressureAltitude,
@@ -144,7 +161,7 @@ struct PositionFields {
     uint64_t notDigits;             // zero when all those offsets hold digits
 };
 
-PositionFields positionFields(const char* p)
+READING_INLINE PositionFields positionFields(const char* p)
 {
     const uint64_t time = load64(p + 1);
     const uint64_t latitude = lettersAsZero(load64(p + 10), byteMask(4, 1));
@@ -161,16 +178,6 @@ PositionFields positionFields(const char* p)
     return f;
 }
 
-void storePosition(const PositionFields& f, FixRecord& fix)
-{
-    fix.hours = static_cast<uint8_t>(pairAt(f.timePairs, 0));
-    fix.minutes = static_cast<uint8_t>(pairAt(f.timePairs, 1));
-    fix.seconds = static_cast<uint8_t>(pairAt(f.timePairs, 2));
-    fix.latDegrees = static_cast<uint8_t>(pairAt(f.timePairs, 3));
-    fix.latMinutes = static_cast<uint16_t>(f.latMinutes);
-    fix.lonDegrees = static_cast<uint8_t>(f.lonDegrees);
-    fix.lonMinutes = static_cast<uint16_t>(f.lonMinutes);
-}
 
 }  // namespace
 
@@ -202,19 +209,21 @@ bool formatFixLine(char* out, const FixRecord& f, bool extended, std::size_t& le
     return true;
 }
 
-bool readFormattedFixLine(std::string_view line, bool extended, FixRecord& fix)
+namespace {
+
+// The reading of both entry points, inline in each so that the loop over many lines
+// tests the form once.
+// The record is written only when the line is taken, with `kind` as its kind.
+template <bool EXTENDED>
+READING_INLINE bool readFixLineOfForm(const char* p, uint16_t kind, FlightRecord& record)
 {
-    // The digit pairs are read from words in memory order.
-    if constexpr (std::endian::native != std::endian::little) return false;
-    if (line.size() != (extended ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH) || line[0] != 'B') return false;
-    const char* p = line.data();
     const PositionFields position = positionFields(p);
     unsigned pressureAltitude = position.altitudeTenThousands * 10000;
     unsigned gpsAltitude = 0;
     unsigned extension = 0;
     char eon = eonLetter(0);
     uint64_t notDigits = position.notDigits;
-    if (extended) {
+    if constexpr (EXTENDED) {
         const uint64_t altitudes = load64(p + 26);  // 26 to 33
         notDigits |= notAllDigits(altitudes, load64(p + 29));  // and 34 to 36
         const uint64_t fours = digitFours(altitudes);
@@ -229,15 +238,74 @@ bool readFormattedFixLine(std::string_view line, bool extended, FixRecord& fix)
         pressureAltitude += pairAt(a, 1) * 100 + pairAt(a, 2);
         extension = pairAt(a, 3);
     }
-    if (notDigits != 0 ||
+    const uint32_t letters = fourLetters(p[14], p[23], p[24], eon);
+    if (p[0] != 'B' || notDigits != 0 ||
         !withinFields(position.latMinutes, position.lonDegrees, position.lonMinutes, pressureAltitude, gpsAltitude,
                       extension) ||
-        !lettersOfTheirFlags(fourLetters(p[14], p[23], p[24], eon))) {
+        !lettersOfTheirFlags(letters)) {
         return false;
     }
-    storePosition(position, fix);
-    fix.pressureAltitude = static_cast<int16_t>(pressureAltitude);
-    fix.gpsAltitude = static_cast<int16_t>(gpsAltitude);
-    fix.flags = flagsFromLetters(p[14], p[23], p[24], eon, static_cast<int>(extension));
+    // The record as its two words in memory order: kind, hours, minutes, seconds, flags,
+    // latitude and longitude degrees; then the minutes and the altitudes.
+    const uint64_t t = position.timePairs;  // hours, minutes, seconds, degrees at bytes 0, 2, 4, 6
+    const uint64_t flags = flagsOfLetters(letters) | extension << FLAG_EXTENSION_SHIFT;
+    const uint64_t first = kind | (t & 0xFF) << 16 | (t & 0xFF0000) << 8 | (t & 0x00FF00FF00000000) | flags << 40 |
+                           static_cast<uint64_t>(position.lonDegrees) << 56;
+    const uint64_t second = position.latMinutes | position.lonMinutes << 16 |
+                            static_cast<uint64_t>(pressureAltitude) << 32 | static_cast<uint64_t>(gpsAltitude) << 48;
+    std::memcpy(record.bytes.data(), &first, sizeof first);
+    std::memcpy(record.bytes.data() + sizeof first, &second, sizeof second);
     return true;
+}
+
+// The count of bytes of the line end at the start of `bytes`: CR LF or a line feed alone;
+// 0 for anything else.
+std::size_t lineEndAt(std::span<const uint8_t> bytes)
+{
+    if (!bytes.empty() && bytes[0] == '\n') return 1;
+    return bytes.size() >= 2 && bytes[0] == '\r' && bytes[1] == '\n' ? 2 : 0;
+}
+
+template <bool EXTENDED>
+std::size_t readFixLinesOfForm(std::span<const uint8_t> bytes, FixRecord first, std::span<FlightRecord> records,
+                               std::size_t& used)
+{
+    constexpr std::size_t length = EXTENDED ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH;
+    uint16_t kind = first.kind;
+    std::size_t at = 0;
+    std::size_t count = 0;
+    // The reading takes digits and letters only, so no line feed comes before the end.
+    while (count < records.size() && bytes.size() - at > length) {
+        const std::size_t lineEnd = lineEndAt(bytes.subspan(at + length));
+        const char* line = reinterpret_cast<const char*>(bytes.data() + at);
+        if (lineEnd == 0 || !readFixLineOfForm<EXTENDED>(line, kind, records[count])) break;
+        kind = RECORD_FIX;
+        ++count;
+        at += length + lineEnd;
+    }
+    used = at;
+    return count;
+}
+
+}  // namespace
+
+bool readFormattedFixLine(std::string_view line, bool extended, FixRecord& fix)
+{
+    // The digit pairs are read from words in memory order.
+    if constexpr (std::endian::native != std::endian::little) return false;
+    if (line.size() != (extended ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH)) return false;
+    FlightRecord record;
+    const bool taken = extended ? readFixLineOfForm<true>(line.data(), fix.kind, record)
+                                : readFixLineOfForm<false>(line.data(), fix.kind, record);
+    if (taken) fix = fixView(record);
+    return taken;
+}
+
+std::size_t readFormattedFixLines(std::span<const uint8_t> bytes, bool extended, FixRecord first,
+                                  std::span<FlightRecord> records, std::size_t& used)
+{
+    used = 0;
+    if constexpr (std::endian::native != std::endian::little) return 0;
+    return extended ? readFixLinesOfForm<true>(bytes, first, records, used)
+                    : readFixLinesOfForm<false>(bytes, first, records, used);
 }

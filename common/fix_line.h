@@ -11,6 +11,8 @@
 //   GPS altitude (31-35) of five digits, extension value 00 to 15 (36-37), Y or N (38);
 //   older form, 32 characters: the same to column 30, then the extension value (31-32).
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "flight_record.h"
@@ -30,3 +32,11 @@ bool formatFixLine(char* out, const FixRecord& fix, bool extended, std::size_t& 
 // is one that formatFixLine writes in that form; false, with `fix` unchanged, for any
 // other line. The older form shows no EON letter: its EON flag is read as clear.
 bool readFormattedFixLine(std::string_view line, bool extended, FixRecord& fix);
+
+// Reads the lines of that form that follow one another from the start of `bytes`, each
+// ended by CR LF or a line feed alone, as readFormattedFixLine would one by one, into
+// `records`, as many as it holds: the first with the kind of `first`, the others fixes.
+// Returns how many, and sets `used` to the bytes they took; it stops at the first other
+// line and at a line that is not whole in `bytes`.
+std::size_t readFormattedFixLines(std::span<const uint8_t> bytes, bool extended, FixRecord first,
+                                  std::span<FlightRecord> records, std::size_t& used);

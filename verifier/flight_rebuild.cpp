@@ -101,14 +101,6 @@ bool readWrittenFixLine(const FlightReading& reading, std::string_view line, Fix
            readFormattedFixLine(line, reading.writtenFixLength == EXTENDED_FIX_LINE_LENGTH, fix);
 }
 
-// The count of bytes of the line end at the start of `bytes`: CR LF or a line feed alone;
-// 0 for anything else.
-std::size_t lineEndAt(std::span<const uint8_t> bytes)
-{
-    if (!bytes.empty() && bytes[0] == '\n') return 1;
-    return bytes.size() >= 2 && bytes[0] == '\r' && bytes[1] == '\n' ? 2 : 0;
-}
-
 }  // namespace
 
 void handleARecord(FlightReading& reading, std::string_view line)
@@ -216,30 +208,20 @@ std::size_t readWrittenFixLinesAt(FlightReading& reading, ByteSource& source)
 {
     const std::size_t length = reading.writtenFixLength;
     if (length == 0 || recordKind(reading.pendingRecord) == RECORD_SWITCH) return 0;
-    const bool extended = length == EXTENDED_FIX_LINE_LENGTH;
-    const std::span<const uint8_t> unread = unreadBytesAtHand(source);
     const std::size_t kept = std::min(reading.recordCount, reading.records.size());
-    const std::size_t room = reading.records.size() - kept;
-    // The first line is the record an E line announced; the reading takes digits and
-    // letters only, so no line feed comes before the line end.
-    FixRecord fix = fixView(reading.pendingRecord);
-    std::size_t at = 0;
-    std::size_t count = 0;
-    while (count < room && unread.size() - at > length && unread[at] == 'B') {
-        const std::size_t lineEnd = lineEndAt(unread.subspan(at + length));
-        const std::string_view line(reinterpret_cast<const char*>(unread.data() + at), length);
-        if (lineEnd == 0 || !readFormattedFixLine(line, extended, fix)) break;
-        reading.records[kept + count] = toRecord(fix);
-        if (reading.showProgress) advanceSpinner(reading.spinner, static_cast<uint16_t>(reading.bLineCount + count));
-        fix = fixView(FlightRecord{});
-        at += length + lineEnd;
-        ++count;
-    }
+    std::size_t used = 0;
+    // The first line is the record an E line announced.
+    const std::size_t count =
+        readFormattedFixLines(unreadBytesAtHand(source), length == EXTENDED_FIX_LINE_LENGTH,
+                              fixView(reading.pendingRecord), std::span(reading.records).subspan(kept), used);
     if (count == 0) return 0;
-    source.position += at;
+    source.position += used;
     reading.recordCount += count;
-    reading.bLineCount = static_cast<uint16_t>(reading.bLineCount + count);
     reading.pendingRecord = FlightRecord{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint16_t index = reading.bLineCount++;
+        if (reading.showProgress) advanceSpinner(reading.spinner, index);
+    }
     return count;
 }
 

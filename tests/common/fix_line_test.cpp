@@ -3,8 +3,10 @@
 // the bounds of each field.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "fix_line.h"
 #include "random_fix.h"
@@ -113,6 +115,53 @@ TEST(FixLine, FieldsAreTakenUpToTheirBounds)
         if (c.taken) {
             EXPECT_EQ(formatted(read, c.extended), c.line);
         }
+    }
+}
+
+// Lines read many at a time give the records they give one by one: the first of the kind
+// given, the others fixes, with either line end, up to the first line not taken, the
+// room for records, or a line not whole in the bytes.
+TEST(FixLine, LinesThatFollowOneAnotherAreReadAsOneByOne)
+{
+    std::mt19937 random(7);
+    for (const bool extended : {true, false}) {
+        std::vector<std::string> lines;
+        std::string bytes;
+        std::vector<std::size_t> ends;  // the bytes up to the end of each line
+        for (int i = 0; i < 6; ++i) {
+            lines.push_back(formatted(fixWithinColumns(random), extended));
+            bytes += lines.back() + (i % 2 == 0 ? "\r\n" : "\n");
+            ends.push_back(bytes.size());
+        }
+        std::string notTaken = formatted(fixWithinColumns(random), extended);
+        notTaken[5] = ' ';
+        const std::string all = bytes + notTaken + "\r\n" + lines[0] + "\r\n";
+        const auto span = [](const std::string& text, std::size_t size) {
+            return std::span(reinterpret_cast<const uint8_t*>(text.data()), size);
+        };
+        FixRecord first{};
+        first.kind = RECORD_PHOTO_MARK;
+        std::array<FlightRecord, 10> records{};
+        std::size_t used = 0;
+
+        ASSERT_EQ(readFormattedFixLines(span(all, all.size()), extended, first, records, used), 6u);
+        EXPECT_EQ(used, ends[5]);
+        for (std::size_t i = 0; i < 6; ++i) {
+            FixRecord one{};
+            one.kind = i == 0 ? RECORD_PHOTO_MARK : RECORD_FIX;
+            ASSERT_TRUE(readFormattedFixLine(lines[i], extended, one));
+            EXPECT_EQ(records[i].bytes, toRecord(one).bytes) << lines[i];
+        }
+
+        EXPECT_EQ(readFormattedFixLines(span(all, all.size()), extended, first, std::span(records).first(4), used), 4u);
+        EXPECT_EQ(used, ends[3]);
+        // Cut inside the third line, between its CR and LF, and before its line end.
+        for (const std::size_t cut : {ends[1] + 5, ends[2] - 1, ends[2] - 2}) {
+            EXPECT_EQ(readFormattedFixLines(span(all, cut), extended, first, records, used), 2u) << cut;
+            EXPECT_EQ(used, ends[1]);
+        }
+        EXPECT_EQ(readFormattedFixLines(span(all, ends[5]).subspan(ends[0] - 1), extended, first, records, used), 0u);
+        EXPECT_EQ(used, 0u);
     }
 }
 
