@@ -63,13 +63,14 @@ uint64_t load64(const char* p)
 // The word with the bytes that `letters` marks set to the digit 0.
 uint64_t lettersAsZero(uint64_t word, uint64_t letters) { return (word & ~letters) | (ALL_ZERO_DIGITS & letters); }
 
-// Zero when every byte of the word is a decimal digit: each byte's high half is 3, and
+// Zero when every byte of the words is a decimal digit: each byte's high half is 3, and
 // adding 6 to it does not carry into that half.
-uint64_t notAllDigits(uint64_t word)
+template <typename... Words>
+uint64_t notAllDigits(Words... words)
 {
     constexpr uint64_t HIGH_HALVES = 0xF0F0F0F0F0F0F0F0;
     constexpr uint64_t SIXES = 0x0606060606060606;
-    return ((word & HIGH_HALVES) ^ ALL_ZERO_DIGITS) | (((word + SIXES) & HIGH_HALVES) ^ ALL_ZERO_DIGITS);
+    return (((words ^ ALL_ZERO_DIGITS) | ...) | (((words + SIXES) ^ ALL_ZERO_DIGITS) | ...)) & HIGH_HALVES;
 }
 
 // Eight digits as their values, paired: byte 2k holds the number of digits 2k and 2k + 1
@@ -96,13 +97,6 @@ unsigned digitAt(const char* p, std::size_t at) { return static_cast<unsigned>(p
 constexpr uint64_t byteMask(int first, int count) { return ((1ull << (8 * count)) - 1) << (8 * first); }
 
 bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
-
-// Zero when every byte of every word is a decimal digit (notAllDigits of each).
-template <typename... Words>
-uint64_t notAllDigits(uint64_t word, Words... words)
-{
-    return (notAllDigits(word) | ... | notAllDigits(words));
-}
 
 // A byte of 0x80 for each byte of the word that is not zero.
 uint32_t nonZeroBytes(uint32_t word) { return (((word & 0x7F7F7F7F) + 0x7F7F7F7F) | word) & 0x80808080; }
