@@ -22,6 +22,11 @@ inline void advanceSpinner(ProgressSpinner& spinner, uint32_t index)
 {
     if (index % 4 == 0) countSpinnerStep(spinner);
 }
+// advanceSpinner for each of the `count` indices from `first` on.
+inline void advanceSpinnerOver(ProgressSpinner& spinner, uint32_t first, uint32_t count)
+{
+    for (uint32_t index = (first + 3) / 4 * 4; index - first < count; index += 4) countSpinnerStep(spinner);
+}
 
 // Messages by exit code; nullptr where a code has no message.
 constexpr int MESSAGE_CODES = 16;

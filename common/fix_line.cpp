@@ -7,12 +7,12 @@
 
 #include "fixed_fields.h"
 
-// The reading's pieces are inline in the loop over many lines, which the compiler would
-// not do by itself for functions this long.
+// The pieces of both directions are inline in the loops over many lines, which the
+// compiler would not do by itself for functions this long.
 #if defined(__GNUC__)
-#define READING_INLINE __attribute__((always_inline)) inline
+#define FIX_LINE_INLINE __attribute__((always_inline)) inline
 #else
-#define READING_INLINE inline
+#define FIX_LINE_INLINE inline
 #endif
 
 namespace {
@@ -155,7 +155,7 @@ struct PositionFields {
     uint64_t notDigits;             // zero when all those offsets hold digits
 };
 
-READING_INLINE PositionFields positionFields(const char* p)
+FIX_LINE_INLINE PositionFields positionFields(const char* p)
 {
     const uint64_t time = load64(p + 1);
     const uint64_t latitude = lettersAsZero(load64(p + 10), byteMask(4, 1));
@@ -173,12 +173,11 @@ READING_INLINE PositionFields positionFields(const char* p)
 }
 
 
-}  // namespace
-
-bool formatFixLine(char* out, const FixRecord& f, bool extended, std::size_t& length)
+template <bool EXTENDED>
+FIX_LINE_INLINE bool formatFixLineOfForm(char* out, const FixRecord& f, std::size_t& length)
 {
     if (f.hours > 99 || f.minutes > 99 || f.seconds > 99 || f.latDegrees > 99 || f.pressureAltitude < 0 ||
-        (extended && f.gpsAltitude < 0)) {
+        (EXTENDED && f.gpsAltitude < 0)) {
         return false;
     }
     char* p = out;
@@ -194,22 +193,37 @@ bool formatFixLine(char* out, const FixRecord& f, bool extended, std::size_t& le
     *p++ = longitudeLetter(f.flags);
     *p++ = validityLetter(f.flags);
     p = five(p, static_cast<uint32_t>(f.pressureAltitude));
-    if (extended) p = five(p, static_cast<uint32_t>(f.gpsAltitude));
+    if constexpr (EXTENDED) p = five(p, static_cast<uint32_t>(f.gpsAltitude));
     p = two(p, static_cast<unsigned>(extensionValue(f.flags)));
-    if (extended) *p++ = eonLetter(f.flags);
+    if constexpr (EXTENDED) *p++ = eonLetter(f.flags);
     *p++ = '\r';
     *p++ = '\n';
     length = static_cast<std::size_t>(p - out);
     return true;
 }
 
-namespace {
+template <bool EXTENDED>
+std::size_t formatFixLinesOfForm(std::span<const FlightRecord> records, std::span<char> out, std::size_t& length)
+{
+    std::size_t count = 0;
+    std::size_t at = 0;
+    std::size_t written = 0;
+    while (count < records.size() && out.size() - at >= FIX_LINE_ROOM && recordKind(records[count]) == RECORD_FIX &&
+           formatFixLineOfForm<EXTENDED>(out.data() + at, fixView(records[count]), written)) {
+        at += written;
+        ++count;
+    }
+    length = at;
+    return count;
+}
+
+
 
 // The reading of both entry points, inline in each so that the loop over many lines
-// tests the form once.
-// The record is written only when the line is taken, with `kind` as its kind.
+// tests the form once. The record is written only when the line is taken, with `kind` as
+// its kind.
 template <bool EXTENDED>
-READING_INLINE bool readFixLineOfForm(const char* p, uint16_t kind, FlightRecord& record)
+FIX_LINE_INLINE bool readFixLineOfForm(const char* p, uint16_t kind, FlightRecord& record)
 {
     const PositionFields position = positionFields(p);
     unsigned pressureAltitude = position.altitudeTenThousands * 10000;
@@ -302,4 +316,15 @@ std::size_t readFormattedFixLines(std::span<const uint8_t> bytes, bool extended,
     if constexpr (std::endian::native != std::endian::little) return 0;
     return extended ? readFixLinesOfForm<true>(bytes, first, records, used)
                     : readFixLinesOfForm<false>(bytes, first, records, used);
+}
+
+bool formatFixLine(char* out, const FixRecord& fix, bool extended, std::size_t& length)
+{
+    return extended ? formatFixLineOfForm<true>(out, fix, length) : formatFixLineOfForm<false>(out, fix, length);
+}
+
+std::size_t formatFixLines(std::span<const FlightRecord> records, bool extended, std::span<char> out,
+                           std::size_t& length)
+{
+    return extended ? formatFixLinesOfForm<true>(records, out, length) : formatFixLinesOfForm<false>(records, out, length);
 }

@@ -28,6 +28,13 @@ constexpr std::size_t FIX_LINE_ROOM = EXTENDED_FIX_LINE_LENGTH + 2;
 // writes those lines).
 bool formatFixLine(char* out, const FixRecord& fix, bool extended, std::size_t& length);
 
+// Writes the lines of the records from the start of `records` that are fixes (RECORD_FIX)
+// and that formatFixLine writes, one after the other, into `out`, as many as it has room
+// for at FIX_LINE_ROOM each. Returns how many, and sets `length` to the bytes written; it
+// stops at the first record of another kind or that formatFixLine does not write.
+std::size_t formatFixLines(std::span<const FlightRecord> records, bool extended, std::span<char> out,
+                           std::size_t& length);
+
 // Fills the fields of `fix` but its kind from `line` (without its line end) when the line
 // is one that formatFixLine writes in that form; false, with `fix` unchanged, for any
 // other line. The older form shows no EON letter: its EON flag is read as clear.

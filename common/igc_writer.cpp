@@ -372,6 +372,19 @@ WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& i
                 continue;
             }
         }
+        if (recordKind(record) == RECORD_FIX && batch != nullptr && batchRoomFor(*batch, FIX_LINE_ROOM)) {
+            std::size_t length = 0;
+            const std::span<char> room = std::span(batch->bytes).subspan(batch->used);
+            const std::size_t written = formatFixLines(records.subspan(i), extended, room, length);
+            batch->used += length;
+            if (written > 0) {
+                if (input.showProgress) {
+                    advanceSpinnerOver(spinner, static_cast<uint32_t>(i + 1), static_cast<uint32_t>(written - 1));
+                }
+                i += written - 1;
+                continue;
+            }
+        }
         switch (recordKind(record)) {
         case RECORD_FIX: writeFixLine(sink, batch, fixView(record), extended); break;
         case RECORD_PHOTO_MARK: {

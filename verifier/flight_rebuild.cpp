@@ -218,10 +218,8 @@ std::size_t readWrittenFixLinesAt(FlightReading& reading, ByteSource& source)
     source.position += used;
     reading.recordCount += count;
     reading.pendingRecord = FlightRecord{};
-    for (std::size_t i = 0; i < count; ++i) {
-        const uint16_t index = reading.bLineCount++;
-        if (reading.showProgress) advanceSpinner(reading.spinner, index);
-    }
+    if (reading.showProgress) advanceSpinnerOver(reading.spinner, reading.bLineCount, static_cast<uint32_t>(count));
+    reading.bLineCount = static_cast<uint16_t>(reading.bLineCount + count);
     return count;
 }
 

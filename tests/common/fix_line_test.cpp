@@ -165,4 +165,39 @@ TEST(FixLine, LinesThatFollowOneAnotherAreReadAsOneByOne)
     }
 }
 
+// Fixes formatted many at a time are the lines formatFixLine writes one by one, up to a
+// record of another kind, a fix that does not fit its columns, or the room in `out`.
+TEST(FixLine, FixesThatFollowOneAnotherAreFormattedAsOneByOne)
+{
+    std::mt19937 random(11);
+    for (const bool extended : {true, false}) {
+        std::vector<FlightRecord> records;
+        std::string expected;
+        for (int i = 0; i < 5; ++i) {
+            const FixRecord fix = fixWithinColumns(random);
+            records.push_back(toRecord(fix));
+            expected += formatted(fix, extended) + "\r\n";
+        }
+        FixRecord wide = fixWithinColumns(random);
+        wide.hours = 100;
+        FixRecord mark = fixWithinColumns(random);
+        mark.kind = RECORD_PHOTO_MARK;
+        std::array<char, 10 * FIX_LINE_ROOM> out{};
+        std::size_t length = 0;
+        for (const FixRecord& stop : {wide, mark}) {
+            std::vector<FlightRecord> run = records;
+            run.push_back(toRecord(stop));
+            run.push_back(records[0]);
+            ASSERT_EQ(formatFixLines(run, extended, out, length), 5u);
+            EXPECT_EQ(std::string(out.data(), length), expected);
+        }
+        // Room for two lines and one byte short of the room for a third.
+        const std::size_t twoLines = 2 * expected.size() / records.size();
+        EXPECT_EQ(formatFixLines(records, extended, std::span(out).first(twoLines + FIX_LINE_ROOM - 1), length), 2u);
+        EXPECT_EQ(std::string(out.data(), length), expected.substr(0, length));
+        EXPECT_EQ(formatFixLines(std::span(records).first(0), extended, out, length), 0u);
+        EXPECT_EQ(length, 0u);
+    }
+}
+
 }  // namespace
