@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -46,7 +47,13 @@ void countSpinnerStep(ProgressSpinner& spinner)
     uint8_t old = spinner.counter++;
     if (old % 32 != 0) return;
     std::printf("%c\b", SPINNER_CHARS[old / 32]);
-    std::fflush(stdout);  // a progress display must be seen while the file is read
+    // A progress display must be seen while the file is read.
+    const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (spinner.flushed && now - spinner.lastFlushUs < SPINNER_FLUSH_INTERVAL_US) return;
+    std::fflush(stdout);
+    spinner.flushed = true;
+    spinner.lastFlushUs = now;
 }
 
 std::string fatalMessageText(const MessageTable& messages, int code, std::string_view text)

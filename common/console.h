@@ -12,8 +12,14 @@ constexpr int BANNER_WIDTH = 79;
 void printBanner(std::initializer_list<std::string_view> rows);
 
 // One character of "-\|/-\|/" and a backspace, once every 128 records or B lines.
+// Standard output is flushed for the first character and then at most every
+// SPINNER_FLUSH_INTERVAL_US: a display cannot be followed any faster, and a flush per
+// character costs a write each, more than reading the lines between them.
+constexpr int64_t SPINNER_FLUSH_INTERVAL_US = 50000;
 struct ProgressSpinner {
     uint8_t counter = 0;
+    bool flushed = false;
+    int64_t lastFlushUs = 0;  // steady clock
 };
 void countSpinnerStep(ProgressSpinner& spinner);
 // The spinner's count moves at every fourth index; the test for it is inline, as the
