@@ -60,33 +60,31 @@ uint64_t load64(const char* p)
     return word;
 }
 
-// The word with the bytes that `letters` marks set to the digit 0.
-uint64_t lettersAsZero(uint64_t word, uint64_t letters) { return (word & ~letters) | (ALL_ZERO_DIGITS & letters); }
+// The values of eight bytes as digits: each byte XOR "0", which takes the digits, and only
+// them, to 0 to 9.
+uint64_t digitValues(uint64_t word) { return word ^ ALL_ZERO_DIGITS; }
 
-// Zero when every byte of the words is a decimal digit: each byte's high half is 3, and
-// adding 6 to it does not carry into that half.
-template <typename... Words>
-uint64_t notAllDigits(Words... words)
+// Zero when every byte of the values is at most 9 (the byte was a digit): adding 0x76
+// sets the high bit of a byte above 9, and a byte that has it set already is one too. A
+// carry out of a byte only follows a byte that is not a digit.
+template <typename... Values>
+uint64_t notAllDigits(Values... values)
 {
-    constexpr uint64_t HIGH_HALVES = 0xF0F0F0F0F0F0F0F0;
-    constexpr uint64_t SIXES = 0x0606060606060606;
-    return (((words ^ ALL_ZERO_DIGITS) | ...) | (((words + SIXES) ^ ALL_ZERO_DIGITS) | ...)) & HIGH_HALVES;
+    constexpr uint64_t HIGH_BITS = 0x8080808080808080;
+    constexpr uint64_t UP_TO_HIGH_BIT = 0x7676767676767676;
+    return (((values + UP_TO_HIGH_BIT) | values) | ...) & HIGH_BITS;
 }
 
-// Eight digits as their values, paired: byte 2k holds the number of digits 2k and 2k + 1
-// (0 to 99), the odd bytes are 0. The bytes are taken in memory order, so this needs a
-// little-endian word.
-uint64_t digitPairs(uint64_t digits)
-{
-    const uint64_t values = digits - ALL_ZERO_DIGITS;
-    return (values * 10 + (values >> 8)) & 0x00FF00FF00FF00FF;
-}
+// Eight digit values paired: byte 2k holds the number of digits 2k and 2k + 1 (0 to 99),
+// the odd bytes are 0. The bytes are taken in memory order, so this needs a little-endian
+// word.
+uint64_t digitPairs(uint64_t values) { return (values * 10 + (values >> 8)) & 0x00FF00FF00FF00FF; }
 
-// Eight digits as their values in fours: the 16 bits from byte 0 hold the number of the
-// first four digits, those from byte 4 the number of the last four.
-uint64_t digitFours(uint64_t digits)
+// Eight digit values in fours: the 16 bits from byte 0 hold the number of the first four
+// digits, those from byte 4 the number of the last four.
+uint64_t digitFours(uint64_t values)
 {
-    const uint64_t pairs = digitPairs(digits);
+    const uint64_t pairs = digitPairs(values);
     return (pairs * 100 + (pairs >> 16)) & 0x0000FFFF0000FFFF;
 }
 
@@ -157,9 +155,10 @@ struct PositionFields {
 
 FIX_LINE_INLINE PositionFields positionFields(const char* p)
 {
-    const uint64_t time = load64(p + 1);
-    const uint64_t latitude = lettersAsZero(load64(p + 10), byteMask(4, 1));
-    const uint64_t longitude = lettersAsZero(load64(p + 18), byteMask(5, 2));
+    // The letters' values are cleared: they read as the digit 0.
+    const uint64_t time = digitValues(load64(p + 1));
+    const uint64_t latitude = digitValues(load64(p + 10)) & ~byteMask(4, 1);
+    const uint64_t longitude = digitValues(load64(p + 18)) & ~byteMask(5, 2);
     const uint64_t latFours = digitFours(latitude);
     const uint64_t lonFours = digitFours(longitude);
     PositionFields f;
@@ -232,15 +231,15 @@ FIX_LINE_INLINE bool readFixLineOfForm(const char* p, uint16_t kind, FlightRecor
     char eon = eonLetter(0);
     uint64_t notDigits = position.notDigits;
     if constexpr (EXTENDED) {
-        const uint64_t altitudes = load64(p + 26);  // 26 to 33
-        notDigits |= notAllDigits(altitudes, load64(p + 29));  // and 34 to 36
+        const uint64_t altitudes = digitValues(load64(p + 26));  // 26 to 33
+        notDigits |= notAllDigits(altitudes, digitValues(load64(p + 29)));  // and 34 to 36
         const uint64_t fours = digitFours(altitudes);
         pressureAltitude += fourAt(fours, 0);
         gpsAltitude = fourAt(fours, 1) * 10 + digitAt(p, 34);
         extension = digitAt(p, 35) * 10 + digitAt(p, 36);
         eon = p[37];
     } else {
-        const uint64_t rest = lettersAsZero(load64(p + 24), byteMask(0, 1));  // (-,25) (26,27) (28,29) (30,31)
+        const uint64_t rest = digitValues(load64(p + 24)) & ~byteMask(0, 1);  // (-,25) (26,27) (28,29) (30,31)
         notDigits |= notAllDigits(rest);
         const uint64_t a = digitPairs(rest);
         pressureAltitude += pairAt(a, 1) * 100 + pairAt(a, 2);
