@@ -99,7 +99,7 @@ bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 // A byte of 0x80 for each byte of the word that is not zero.
 uint32_t nonZeroBytes(uint32_t word) { return (((word & 0x7F7F7F7F) + 0x7F7F7F7F) | word) & 0x80808080; }
 
-uint32_t fourLetters(char a, char b, char c, char d)
+constexpr uint32_t fourLetters(char a, char b, char c, char d)
 {
     return static_cast<uint8_t>(a) | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24;
@@ -107,14 +107,9 @@ uint32_t fourLetters(char a, char b, char c, char d)
 
 // The letters of a flag clear and of a flag set, in the order of the line: latitude,
 // longitude, validity and EON letter, the writer's own.
-constexpr uint32_t CLEAR_LETTERS = static_cast<uint8_t>(latitudeLetter(0)) |
-                                   static_cast<uint32_t>(static_cast<uint8_t>(longitudeLetter(0))) << 8 |
-                                   static_cast<uint32_t>(static_cast<uint8_t>(validityLetter(0))) << 16 |
-                                   static_cast<uint32_t>(static_cast<uint8_t>(eonLetter(0))) << 24;
-constexpr uint32_t SET_LETTERS = static_cast<uint8_t>(latitudeLetter(FLAG_SOUTH)) |
-                                 static_cast<uint32_t>(static_cast<uint8_t>(longitudeLetter(FLAG_WEST))) << 8 |
-                                 static_cast<uint32_t>(static_cast<uint8_t>(validityLetter(FLAG_VALID))) << 16 |
-                                 static_cast<uint32_t>(static_cast<uint8_t>(eonLetter(FLAG_EON))) << 24;
+constexpr uint32_t CLEAR_LETTERS = fourLetters(latitudeLetter(0), longitudeLetter(0), validityLetter(0), eonLetter(0));
+constexpr uint32_t SET_LETTERS = fourLetters(latitudeLetter(FLAG_SOUTH), longitudeLetter(FLAG_WEST),
+                                             validityLetter(FLAG_VALID), eonLetter(FLAG_EON));
 
 // True when each of the four letters is the one of its flag clear or set.
 bool lettersOfTheirFlags(uint32_t letters)
@@ -170,7 +165,6 @@ FIX_LINE_INLINE PositionFields positionFields(const char* p)
     f.notDigits = notAllDigits(time, latitude, longitude) | (isDigit(p[9]) ? 0 : 1);
     return f;
 }
-
 
 template <bool EXTENDED>
 FIX_LINE_INLINE bool formatFixLineOfForm(char* out, const FixRecord& f, std::size_t& length)
