@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,22 @@ FlightRecord randomRecord(std::mt19937& random)
     return record;
 }
 
+// The content of a flight of `records` in either form, without a task.
+IgcContent flightContent(std::span<const FlightRecord> records, bool extended, const SignatureBlock& flightSignature,
+                         const SignatureBlock& taskSignature, const PublicKey& key)
+{
+    IgcContent input;
+    input.containerVersion = extended ? 257 : 256;
+    input.recordCount = static_cast<uint16_t>(records.size());
+    input.flightBuffer = records;
+    input.flightSignature = &flightSignature;
+    input.taskSignature = &taskSignature;
+    input.key = &key;
+    return input;
+}
+
+std::string iRecordOf(bool extended) { return extended ? "I023637REX3838EON\r\n" : "I013132GSU\r\n"; }
+
 TEST(IgcLineFormat, GeneratedFlightsFollowThePrintfFormats)
 {
     std::mt19937 random(1995);
@@ -119,16 +136,10 @@ TEST(IgcLineFormat, GeneratedFlightsFollowThePrintfFormats)
             for (std::size_t i = 0; i < NUMBER_AREA_BYTES; ++i) areaBytes(*area)[i] = static_cast<uint8_t>(random());
         }
         const bool extended = flight % 2 == 0;
-        IgcContent input;
+        IgcContent input = flightContent(records, extended, flightSignature, taskSignature, key);
         input.serialNumber = static_cast<int32_t>(random());
         input.flightDate = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
                             static_cast<uint16_t>(random())};
-        input.containerVersion = extended ? 257 : 256;
-        input.recordCount = static_cast<uint16_t>(records.size());
-        input.flightBuffer = records;
-        input.flightSignature = &flightSignature;
-        input.taskSignature = &taskSignature;
-        input.key = &key;
 
         std::string text;
         IgcSink sink = stringSink(text);
@@ -136,7 +147,7 @@ TEST(IgcLineFormat, GeneratedFlightsFollowThePrintfFormats)
         ASSERT_EQ(writeIgcRecords(sink, input), WriteStatus::WRITTEN);
         testing::internal::GetCapturedStdout();
 
-        const std::string iRecord = extended ? "I023637REX3838EON\r\n" : "I013132GSU\r\n";
+        const std::string iRecord = iRecordOf(extended);
         std::size_t body = text.find(iRecord);
         ASSERT_NE(body, std::string::npos);
         const std::string expected = iRecord + expectedRecordLines(records, extended) +
@@ -159,12 +170,6 @@ FlightRecord everyDayRecord(std::mt19937& random)
     return toRecord(f);
 }
 
-bool appendLine(void* context, const char* bytes, std::size_t length)
-{
-    static_cast<std::string*>(context)->append(bytes, length);
-    return true;
-}
-
 TEST(IgcLineFormat, FixLinesOfEveryDayValuesFollowThePrintfFormats)
 {
     std::mt19937 random(2001);
@@ -174,19 +179,14 @@ TEST(IgcLineFormat, FixLinesOfEveryDayValuesFollowThePrintfFormats)
     for (int flight = 0; flight < 8; ++flight) {
         for (FlightRecord& r : records) r = everyDayRecord(random);
         const bool extended = flight % 2 == 0;
-        IgcContent input;
-        input.containerVersion = extended ? 257 : 256;
-        input.recordCount = static_cast<uint16_t>(records.size());
-        input.flightBuffer = records;
-        input.flightSignature = &zeros;
-        input.taskSignature = &zeros;
-        input.key = &key;
+        IgcContent input = flightContent(records, extended, zeros, zeros, key);
         input.showProgress = false;
-        const std::string iRecord = extended ? "I023637REX3838EON\r\n" : "I013132GSU\r\n";
+        const std::string iRecord = iRecordOf(extended);
         const std::string expected = iRecord + expectedRecordLines(records, extended) + expectedGRecords(zeros, zeros, key);
         for (const bool manyLines : {true, false}) {
             std::string text;
-            IgcSink sink{&text, appendLine, false, nullptr, manyLines};
+            IgcSink sink = stringSink(text);
+            sink.takesManyLines = manyLines;
             ASSERT_EQ(writeIgcRecords(sink, input), WriteStatus::WRITTEN);
             const std::size_t body = text.find(iRecord);
             ASSERT_NE(body, std::string::npos);
