@@ -10,7 +10,7 @@ include(GNUInstallDirs)
 
 set(LOGTOOLS_SYSTEM_KEYS_FILE "${CMAKE_INSTALL_FULL_SYSCONFDIR}/logtools/trusted-keys.txt")
 if(NOT WIN32 AND NOT EMSCRIPTEN)
-  target_compile_definitions(common PRIVATE LOGTOOLS_SYSTEM_KEYS="${LOGTOOLS_SYSTEM_KEYS_FILE}")
+  target_compile_definitions(logtools_shell PRIVATE LOGTOOLS_SYSTEM_KEYS="${LOGTOOLS_SYSTEM_KEYS_FILE}")
 endif()
 
 foreach(program logtrans logverif)

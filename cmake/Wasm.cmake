@@ -1,5 +1,5 @@
 # logverif as a WebAssembly module (emcmake cmake; web/build drives it). The module is
-# the whole program: main.cpp with the verifier and libcommon, unchanged. web/verify.js
+# the whole program: main.cpp with the verifier and the layers below it, unchanged. web/verify.js
 # makes a fresh instance for every file, so no state of one run reaches the next; it puts
 # the IGC file and trusted-keys.txt into the instance's in-memory file system, runs main
 # and collects both console streams byte for byte.
