@@ -1,6 +1,6 @@
 #pragma once
-// Console conventions shared by both programs: the banner box, the progress spinner
-// and the single message-and-exit routine. All text is code page 437.
+// Console conventions shared by both programs: where the text goes, the banner box, the
+// progress spinner and the fatal message. All text is code page 437.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -8,8 +8,44 @@
 
 constexpr int BANNER_WIDTH = 79;
 
+// The two streams a program writes its console text to.
+enum class ConsoleStream : uint8_t { OUT = 1, ERR = 2 };
+
+// Where a run's console text goes, as it is produced: a program's standard streams, or a
+// buffer of a caller that collects it. Bytes are code page 437, exactly as the program
+// prints them.
+class ConsoleSink {
+public:
+    virtual void write(ConsoleStream stream, std::string_view bytes) = 0;
+    // The spinner's character must be seen now: a program flushes standard output.
+    virtual void showProgress() {}
+
+protected:
+    ~ConsoleSink() = default;
+};
+
+// Collects both streams in strings.
+class CollectedConsole final : public ConsoleSink {
+public:
+    void write(ConsoleStream stream, std::string_view bytes) override
+    {
+        (stream == ConsoleStream::OUT ? out : err).append(bytes);
+    }
+    std::string out;
+    std::string err;
+};
+
+// Takes nothing, for runs whose text nobody reads.
+class DiscardedConsole final : public ConsoleSink {
+public:
+    void write(ConsoleStream, std::string_view) override {}
+};
+
+// Text on one stream, with "%s" replaced by `text` (the first only).
+void writeFormatted(ConsoleSink& console, ConsoleStream stream, std::string_view format, std::string_view text);
+
 // A box of asterisks 79 characters wide with one inner row per text, then an empty line.
-void printBanner(std::initializer_list<std::string_view> rows);
+void writeBanner(ConsoleSink& console, std::initializer_list<std::string_view> rows);
 
 // One character of "-\|/-\|/" and a backspace, once every 128 records or B lines.
 // Standard output is flushed for the first character and then at most every
@@ -17,6 +53,7 @@ void printBanner(std::initializer_list<std::string_view> rows);
 // character costs a write each, more than reading the lines between them.
 constexpr int64_t SPINNER_FLUSH_INTERVAL_US = 50000;
 struct ProgressSpinner {
+    ConsoleSink* console = nullptr;  // none: nothing is shown
     uint8_t counter = 0;
     bool flushed = false;
     int64_t lastFlushUs = 0;  // steady clock
@@ -26,11 +63,12 @@ void countSpinnerStep(ProgressSpinner& spinner);
 // call comes once a record.
 inline void advanceSpinner(ProgressSpinner& spinner, uint32_t index)
 {
-    if (index % 4 == 0) countSpinnerStep(spinner);
+    if (spinner.console != nullptr && index % 4 == 0) countSpinnerStep(spinner);
 }
 // advanceSpinner for each of the `count` indices from `first` on.
 inline void advanceSpinnerOver(ProgressSpinner& spinner, uint32_t first, uint32_t count)
 {
+    if (spinner.console == nullptr) return;
     for (uint32_t index = (first + 3) / 4 * 4; index - first < count; index += 4) countSpinnerStep(spinner);
 }
 
@@ -42,8 +80,7 @@ using MessageTable = const char* const[MESSAGE_CODES];
 // BEL for a code without a message.
 std::string fatalMessageText(const MessageTable& messages, int code, std::string_view text);
 
-// Flushes standard output, writes BEL and the code's message (its "%s" replaced by
-// `text`) to standard error, then `detail` as a line of its own when there is one, and
-// ends the process with the code.
-[[noreturn]] void fatalExitWith(const MessageTable& messages, int code, std::string_view text,
-                                std::string_view detail = {});
+// BEL and the code's message (its "%s" replaced by `text`) on standard error, then
+// `detail` as a line of its own when there is one; returns the code.
+int writeFatalMessage(ConsoleSink& console, const MessageTable& messages, int code, std::string_view text,
+                      std::string_view detail = {});

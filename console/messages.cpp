@@ -1,7 +1,5 @@
 #include "messages.h"
 
-#include <cstdio>
-
 #include "exit_codes.h"
 
 namespace {
@@ -44,6 +42,8 @@ constexpr MessageTable VERIFIER_MESSAGES = {
     nullptr,
     FLIGHT_CHANGED,
     "\nACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n",
+    nullptr,
+    "Fehler! Datei %s ist zu gro\xE1 f\x81r eine IGC-Datei.\n",
 };
 
 static_assert(EXIT_TASK_NOT_TEXT < MESSAGE_CODES);
@@ -53,4 +53,7 @@ static_assert(EXIT_TASK_NOT_TEXT < MESSAGE_CODES);
 const MessageTable& converterMessages() { return CONVERTER_MESSAGES; }
 const MessageTable& verifierMessages() { return VERIFIER_MESSAGES; }
 
-void printStatusLine(int16_t status) { std::printf("Status %d -> %s\n", status, status == 0 ? "OK" : "Fehler!"); }
+std::string statusLineText(int16_t status)
+{
+    return "Status " + std::to_string(status) + (status == 0 ? " -> OK\n" : " -> Fehler!\n");
+}

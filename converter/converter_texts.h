@@ -1,7 +1,7 @@
 #pragma once
 // What logtrans says about itself: the banner's rows (the first is also the version) and
 // the usage. Code page 437: 0x81 = u umlaut.
-#include "usage.h"
+#include "messages.h"
 
 constexpr const char* CONVERTER_VERSION_LINE = "LOGTRANS v1.9 Deutsche Version";
 constexpr const char* CONVERTER_TITLE_LINE = "DSF->IGC-Datei-Konverter";

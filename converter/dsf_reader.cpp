@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "byte_order.h"
@@ -149,9 +150,9 @@ DsfStatus readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, 
 }
 
 DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
-                      Md5Context& digest, std::FILE* report)
+                            Md5Context& digest, ConsoleSink* report)
 {
-    if (!readHeaderLine(input) && report != nullptr) std::fputs("Headerfehler\n", report);
+    if (!readHeaderLine(input) && report != nullptr) report->write(ConsoleStream::OUT, "Headerfehler\n");
     skipHeaderByte(input);
     for (int tag = readByte(input); tag >= 0; tag = readByte(input)) {
         DsfStatus status = DsfStatus::OK;
@@ -164,7 +165,7 @@ DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& 
         case TAG_TASK_BLOCK: readTaskBlockPayload(input, task, digest); break;
         default:
             // The payload such a tag may carry is not skipped: its bytes are read as tags.
-            if (report != nullptr) std::fprintf(report, "Kennbytefehler %d\n", tag);
+            if (report != nullptr) report->write(ConsoleStream::OUT, "Kennbytefehler " + std::to_string(tag) + "\n");
             break;
         }
         if (status != DsfStatus::OK) return status;

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "byte_source.h"
+#include "console.h"
 #include "flight_record.h"
 #include "md5.h"
 #include "signature.h"
@@ -79,4 +80,4 @@ void skipHeaderByte(ByteSource& input);
 // `report` may be null (nothing printed). Returns DsfStatus::OK or DsfStatus::TOO_LARGE (a signature or
 // key part longer than 160 bytes).
 [[nodiscard]] DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
-                      Md5Context& digest, std::FILE* report);
+                                          Md5Context& digest, ConsoleSink* report);

@@ -1,30 +1,33 @@
 // logtrans: checks a flight container and its task container and writes the flight
 // as an IGC file.
-#include <cctype>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "console.h"
-#include "converter_run.h"
+#include "convert.h"
 #include "converter_texts.h"
-#include "fatal_exit.h"
+#include "exit_codes.h"
 #include "file_names.h"
-#include "messages.h"
-#include "path_parts.h"
-#include "short_name.h"
-#include "standard_streams.h"
+#include "input_file.h"
 #include "key_file.h"
+#include "messages.h"
+#include "output_file.h"
+#include "standard_streams.h"
 #include "usage.h"
 
 namespace {
 
-// The output is the argument with the extension ".igc": for an argument that already has
-// it (in any case) the output would replace the flight container itself.
-bool outputWouldReplaceArgument(const char* argument)
+// The task container under the first of its names that is a file; `taskName` becomes
+// that name (it stays the derived name when there is none).
+InputStatus readTaskFile(std::string& taskName, std::vector<uint8_t>& bytes)
 {
-    std::string extension = splitPath(argument).extension;
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".igc";
+    for (const std::string& name : taskFileCandidates(taskName)) {
+        const InputStatus status = readWholeFile(name.c_str(), MAX_CONTAINER_BYTES, bytes);
+        if (status == InputStatus::CANNOT_OPEN || status == InputStatus::NOT_REGULAR) continue;
+        taskName = name;
+        return status;
+    }
+    return InputStatus::CANNOT_OPEN;
 }
 
 }  // namespace
@@ -32,25 +35,37 @@ bool outputWouldReplaceArgument(const char* argument)
 int main(int argc, char** argv)
 {
     ensureStandardStreams();
-    useFatalMessages(converterMessages());
+    StandardConsole console;
     const InfoOption info = infoOption(argc, argv);
     if (info == InfoOption::VERSION) {
         printVersion(CONVERTER_VERSION_LINE);
         return EXIT_OK;
     }
-    printBanner({CONVERTER_VERSION_LINE, CONVERTER_TITLE_LINE});
+    writeConverterBanner(console);
     if (info == InfoOption::USAGE) {
         printUsage(CONVERTER_USAGE, converterMessages(), argv[0]);
         return EXIT_OK;
     }
-    if (argc != 2) fatalExit(EXIT_USAGE);
+    if (argc != 2) return writeFatalMessage(console, converterMessages(), EXIT_USAGE, {});
+    const char* argument = argv[1];
+    if (const int code = checkConverterArgument(console, argument)) return code;
 
-    char explanation[SHORT_NAME_TEXT_SIZE];
-    if (decodeShortName(argv[1], explanation) != NameResult::OK) fatalExit(EXIT_BAD_NAME, argv[1]);
-    if (outputWouldReplaceArgument(argv[1])) fatalExit(EXIT_OUTPUT_IS_INPUT, argv[1]);
-    ConverterFileNames names = deriveFileNames(argv[1]);
-    std::printf("\n\"%s\"\n\n", explanation);
+    const std::vector<TrustedKey> keys = loadTrustedKeys(argv[0]);
+    const ConverterFileNames names = deriveFileNames(argument);
+    std::string taskName = names.taskFile;
+    std::vector<uint8_t> taskBytes;
+    const InputStatus taskStatus = readTaskFile(taskName, taskBytes);
+    std::vector<uint8_t> flightBytes;
+    const InputStatus flightStatus = readWholeFile(argument, MAX_CONTAINER_BYTES, flightBytes);
 
-    loadTrustedKeys(argv[0]);
-    return runConversion(argv[1], names);
+    ConversionRequest request;
+    request.argument = argument;
+    request.flight = {flightStatus, flightBytes};
+    request.task = {taskStatus, taskBytes};
+    request.taskName = taskName;
+    request.keys = keys;
+    IgcFileDestination destination(names.outputFile);
+    const ConversionResult result = runConversion(console, request, destination);
+    std::fflush(stdout);
+    return result.exitCode;
 }

@@ -1,9 +1,9 @@
 #include "signature.h"
 
+#include <cstring>
 #include <utility>
 
 #include "mod_exp.h"
-#include "trusted_keys.h"
 
 void reverseBytes(uint8_t* buffer, uint16_t count)
 {
@@ -52,11 +52,25 @@ int compareNumberAreas(const NumberArea& a, const NumberArea& b)
     return 0;
 }
 
+namespace {
+
+bool sameNumber(const NumberArea& a, const NumberArea& b) { return std::memcmp(a.units, b.units, sizeof a.units) == 0; }
+
+}  // namespace
+
+bool isTrustedKey(const PublicKey& key, std::span<const TrustedKey> trusted)
+{
+    for (const TrustedKey& candidate : trusted) {
+        if (sameNumber(candidate.modulus, key.modulus) && sameNumber(candidate.exponent, key.exponent)) return true;
+    }
+    return false;
+}
+
 SignatureVerdict verifyComparand(const NumberArea& comparand, NumberArea& decrypted, const SignatureBlock& signature,
-                    const PublicKey& key, int16_t& status)
+                                 const PublicKey& key, std::span<const TrustedKey> trusted, int16_t& status)
 {
     status = 0;
-    if (!isTrustedKey(key)) {
+    if (!isTrustedKey(key, trusted)) {
         return SignatureVerdict::UNTRUSTED_KEY;
     }
     status = decryptSignature(decrypted, signature, key);

@@ -4,12 +4,14 @@
 // must equal signature^exponent mod modulus. Both programs run a check in this order:
 //   comparand zeroed, md5Init/md5Update over the data, digestIntoComparand
 //   verifyComparand, which runs
-//     isTrustedKey(key)                  (trusted_keys.h) - an untrusted key: nothing decrypted
+//     isTrustedKey(key, trusted)                       - an untrusted key: nothing decrypted
 //     decryptSignature(decrypted, signature, key)       - a status other than 0: cannot decrypt
 //     compareNumberAreas(comparand, decrypted) == 0     - equal: the data are unchanged
 // and print its steps as their console tells them.
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "md5.h"
 #include "mp_arith.h"
@@ -44,6 +46,17 @@ static_assert(offsetof(PublicKey, modulusBits) == 0);
 static_assert(offsetof(PublicKey, modulus) == 2);
 static_assert(offsetof(PublicKey, exponent) == 162);
 
+// A key the caller trusts; the label is the rest of its line in the key file.
+struct TrustedKey {
+    NumberArea modulus;
+    NumberArea exponent;
+    std::string label;
+};
+
+// True when the key's modulus and exponent are, as numbers, equal to those of one of the
+// trusted keys. The bit-count field is not compared. Allocates nothing.
+bool isTrustedKey(const PublicKey& key, std::span<const TrustedKey> trusted);
+
 // The G records of an IGC file carry the first 64 bytes of each signature and key number,
 // so a key travels whole up to this size.
 constexpr uint16_t IGC_CARRIED_KEY_BITS = 512;
@@ -76,7 +89,8 @@ enum class SignatureVerdict : uint8_t {
     MISMATCH = 3,               // the data were changed
 };
 
-// The check after the digest is in the comparand, in its fixed order: trust, decryption
-// (its status into `status`, 0 when nothing ran), comparison.
-[[nodiscard]] SignatureVerdict verifyComparand(const NumberArea& comparand, NumberArea& decrypted, const SignatureBlock& signature,
-                    const PublicKey& key, int16_t& status);
+// The check after the digest is in the comparand, in its fixed order: trust (among the
+// `trusted` keys), decryption (its status into `status`, 0 when nothing ran), comparison.
+[[nodiscard]] SignatureVerdict verifyComparand(const NumberArea& comparand, NumberArea& decrypted,
+                                               const SignatureBlock& signature, const PublicKey& key,
+                                               std::span<const TrustedKey> trusted, int16_t& status);

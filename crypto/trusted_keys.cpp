@@ -8,8 +8,6 @@
 
 namespace {
 
-std::vector<TrustedKey> programKeys;
-
 constexpr std::size_t MAX_HEX_DIGITS = TRUSTED_KEY_MAX_BITS / 4;
 constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
@@ -84,11 +82,6 @@ const char* reasonText(KeyLineStatus status)
     }
 }
 
-bool sameNumber(const NumberArea& a, const NumberArea& b)
-{
-    return std::memcmp(a.units, b.units, sizeof a.units) == 0;
-}
-
 }  // namespace
 
 KeyLineStatus parseTrustedKeyLine(std::string_view line, TrustedKey& key)
@@ -121,7 +114,7 @@ KeyLineStatus parseTrustedKeyLine(std::string_view line, TrustedKey& key)
     return KeyLineStatus::OK;
 }
 
-std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view fileName, std::FILE* warnings)
+std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view fileName, std::string* warnings)
 {
     if (text.starts_with(UTF8_BYTE_ORDER_MARK)) text.remove_prefix(UTF8_BYTE_ORDER_MARK.size());
     std::vector<TrustedKey> keys;
@@ -138,22 +131,10 @@ std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view
         if (status == KeyLineStatus::OK) {
             keys.push_back(std::move(key));
         } else if (status != KeyLineStatus::BLANK && warnings != nullptr) {
-            std::fprintf(warnings, KEY_LINE_WARNING, name.c_str(), lineNumber, reasonText(status));
+            char text[256];
+            std::snprintf(text, sizeof text, KEY_LINE_WARNING, name.c_str(), lineNumber, reasonText(status));
+            warnings->append(text);
         }
     }
     return keys;
-}
-
-void setTrustedKeys(std::vector<TrustedKey> keys) { programKeys = std::move(keys); }
-
-const std::vector<TrustedKey>& trustedKeys() { return programKeys; }
-
-bool isTrustedKey(const PublicKey& key)
-{
-    for (const TrustedKey& trusted : programKeys) {
-        if (sameNumber(trusted.modulus, key.modulus) && sameNumber(trusted.exponent, key.exponent)) {
-            return true;
-        }
-    }
-    return false;
 }

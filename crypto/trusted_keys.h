@@ -1,6 +1,6 @@
 #pragma once
-// The trusted keys: the public keys the programs accept, the program-wide set of them, and
-// the form of the file they are read from (key_file.h says where that file is).
+// The trusted keys' text form: the file the public keys the programs accept are read from
+// (key_file.h says where that file is).
 //
 // File form, one key per line:
 //     <modulus> <exponent> [label ...]
@@ -21,12 +21,6 @@
 
 constexpr const char* TRUSTED_KEYS_FILE_NAME = "trusted-keys.txt";
 constexpr std::size_t TRUSTED_KEY_MAX_BITS = 1280;
-
-struct TrustedKey {
-    NumberArea modulus;
-    NumberArea exponent;
-    std::string label;
-};
 
 // Results of parseTrustedKeyLine.
 enum class KeyLineStatus : int8_t {
@@ -50,13 +44,6 @@ constexpr const char* KEY_LINE_REASON_EXPONENT_TOO_LONG = "Exponent ist l\x84nge
 // One line without its line end. On KeyLineStatus::OK fills `key` (areas zeroed first).
 [[nodiscard]] KeyLineStatus parseTrustedKeyLine(std::string_view line, TrustedKey& key);
 
-// Parses a trusted-keys file's text; each malformed line is reported on `warnings` (may
-// be nullptr) in German, naming fileName and the line number, and skipped.
-std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view fileName, std::FILE* warnings);
-
-void setTrustedKeys(std::vector<TrustedKey> keys);  // replaces the program-wide set
-const std::vector<TrustedKey>& trustedKeys();
-
-// True when the key's modulus and exponent are, as numbers, equal to those of one trusted
-// key. The bit-count field is not compared. Allocates nothing.
-bool isTrustedKey(const PublicKey& key);
+// Parses a trusted-keys file's text; each malformed line is reported in `warnings` (may
+// be nullptr) as a German line, naming fileName and the line number, and skipped.
+std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view fileName, std::string* warnings);

@@ -1,6 +1,7 @@
-// A flight container read in-process as logtrans reads it: the header line, the skipped
-// byte, the tag loop into the 10000-slot buffer, then, for a trusted key, the signature
-// check over the flight stream and the IGC text of the records.
+// A flight container converted in-process as logtrans converts it (the library's run,
+// without a task container); then the container's reader and the IGC writer on their
+// own, so that the writer meets every record form and kind the reader lets through,
+// which the run shows it only for a container whose signature holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,26 +9,33 @@
 #include <memory>
 #include <string>
 
-#include "byte_order.h"
 #include "byte_source.h"
-#include "dsf_reader.h"
-#include "fuzz_keys.h"
+#include "convert.h"
 #include "converted_flight.h"
+#include "dsf_reader.h"
+#include "exit_codes.h"
+#include "fuzz_keys.h"
 #include "igc_writer.h"
-#include "md5.h"
-#include "signature.h"
-#include "task_decoding.h"
-#include "trusted_keys.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+namespace {
+
+void convertAsTheProgramDoes(std::span<const uint8_t> bytes)
 {
-    trustTestKeys();
-    silenceStandardOutput();
-    return 0;
+    ConversionRequest request;
+    request.argument = "91JD0011.dsf";
+    request.flight = {InputStatus::OK, bytes};
+    request.keys = testKeys();
+    DiscardedConsole console;
+    IgcInMemory igc;
+    const int code = runConversion(console, request, igc).exitCode;
+    if ((code == EXIT_OK) != igc.stored) std::abort();
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    convertAsTheProgramDoes(std::span<const uint8_t>(data, size));
     ByteSource input = sourceFromBytes(std::span<const uint8_t>(data, size));
     if (!readHeaderLine(input)) return 0;
     skipHeaderByte(input);
@@ -42,20 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (status != DsfStatus::OK) return 0;
     if (flight.recordCount > FLIGHT_BUFFER_SLOTS || flight.recordSize > RECORD_SLOT_SIZE) std::abort();
 
-    bool trusted = isTrustedKey(key);
-    if (trusted) {
-        NumberArea decrypted{};
-        NumberArea comparand{};
-        Md5Context digest;
-        md5Init(digest);
-        digestFlightStream(digest, flightStreamOf(flight, std::span<const FlightRecord>(records.get(), FLIGHT_BUFFER_SLOTS)));
-        digestIntoComparand(comparand, digest);
-        int16_t modExpStatus = 0;
-        (void)verifyComparand(comparand, decrypted, flight.flightSignature, key, modExpStatus);
-    }
-
-    // The writer runs over whatever was read (the program runs it only after the check;
-    // here every record form and kind reaches it).
+    // The writer runs over whatever was read.
     TaskState task = emptyTaskState();
     SignatureBlock taskSignature{};
     const IgcContent igc = igcContentOf(flight, std::span<const FlightRecord>(records.get(), FLIGHT_BUFFER_SLOTS),

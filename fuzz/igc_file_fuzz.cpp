@@ -10,19 +10,12 @@
 #include "fuzz_keys.h"
 #include "verification.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    trustTestKeys();
-    silenceStandardOutput();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     // On the heap, so that a write past any of its areas meets a redzone.
     auto state = std::make_unique<VerifierState>();
     auto source = std::make_unique<ByteSource>(sourceFromBytes(std::span<const uint8_t>(data, size)));
-    const Verdict verdict = runVerification(*state, *source, false);
+    const Verdict verdict = runVerification(*state, *source, testKeys(), nullptr);
     switch (verdict.exitCode) {
     case 0: case 2: case 7: case 9: case 10: break;
     default: std::abort();

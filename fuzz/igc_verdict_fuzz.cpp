@@ -25,15 +25,13 @@ bool passes(const uint8_t* data, std::size_t size)
 {
     auto state = std::make_unique<VerifierState>();
     auto source = std::make_unique<ByteSource>(sourceFromBytes(std::span<const uint8_t>(data, size)));
-    return runVerification(*state, *source, false).exitCode == 0;
+    return runVerification(*state, *source, testKeys(), nullptr).exitCode == 0;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    trustTestKeys();
-    silenceStandardOutput();
     for (const auto& entry : std::filesystem::directory_iterator(FUZZ_SIGNED_IGC_DIR)) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

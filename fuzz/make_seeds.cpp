@@ -3,18 +3,16 @@
 // of them, short names and trusted-keys files.
 //     fuzz-seeds OUTPUT_FOLDER
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "convert.h"
 #include "dsf_builder.h"
-#include "byte_source.h"
-#include "dsf_reader.h"
-#include "converted_flight.h"
-#include "igc_writer.h"
-#include "md5.h"
-#include "task_decoding.h"
+#include "exit_codes.h"
+#include "fuzz_keys.h"
 
 namespace fs = std::filesystem;
 
@@ -56,33 +54,22 @@ dsf::TaskFixture sampleTask()
     return task;
 }
 
-// The converter's IGC text of a flight container and, when given, its task container.
+// The converter's IGC text of a flight container and, when given, its task container;
+// every seed converts.
 std::string igcText(const dsf::Bytes& flightBytes, const dsf::Bytes* taskBytes)
 {
-    TaskState task = emptyTaskState();
-    SignatureBlock taskSignature{};
-    PublicKey key{};
-    if (taskBytes != nullptr) {
-        ByteSource taskInput = sourceFromBytes(*taskBytes);
-        Md5Context digest;
-        md5Init(digest);
-        (void)readTaskContainer(taskInput, task, taskSignature, key, digest, nullptr);  // the seeds are well formed
-        parseTaskPoints(task);
-        trimTaskSlots(task);
-        task.taskPresent = true;
+    ConversionRequest request;
+    request.argument = "91JD0011.dsf";
+    request.flight = {InputStatus::OK, flightBytes};
+    if (taskBytes != nullptr) request.task = {InputStatus::OK, *taskBytes};
+    request.keys = testKeys();
+    CollectedConsole console;
+    IgcInMemory igc;
+    if (runConversion(console, request, igc).exitCode != EXIT_OK) {
+        std::fprintf(stderr, "a seed does not convert:\n%s%s", console.out.c_str(), console.err.c_str());
+        std::exit(1);
     }
-    ByteSource input = sourceFromBytes(flightBytes);
-    readHeaderLine(input);
-    skipHeaderByte(input);
-    std::vector<FlightRecord> records(FLIGHT_BUFFER_SLOTS);
-    FlightData flight = emptyFlightData();
-    (void)readFlightTags(input, flight, key, FlightBuffer(records.data(), FLIGHT_BUFFER_SLOTS));  // the same
-
-    const IgcContent igc = igcContentOf(flight, records, taskSignature, key, task);
-    std::string text;
-    IgcSink sink = stringSink(text);
-    (void)writeIgcRecords(sink, igc);  // the seed flights hold records of the three kinds only
-    return text;
+    return igc.bytes;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// A task container read in-process as logtrans reads it: header, skipped byte, the tag
-// loop with its unknown-tag reports, tag 10 and 11 payloads digested and stored; then the
-// signature check for a trusted key, and the task point decoding and C records that the
-// program makes once a task is accepted, with the check that their texts hold no control
-// byte.
+// A task container checked in-process as logtrans checks it (the library's run, without
+// a flight container: the task pass and its console text); then the container's reader,
+// the task point decoding and the C records on their own, whatever the verdict (the
+// fuzzer rarely forges a signature), with the check that a task accepted as text writes
+// no control byte.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,43 +11,43 @@
 #include <string>
 
 #include "byte_source.h"
+#include "convert.h"
 #include "dsf_reader.h"
+#include "exit_codes.h"
 #include "fixed_fields.h"
 #include "fuzz_keys.h"
 #include "igc_writer.h"
 #include "md5.h"
-#include "signature.h"
 #include "task_decoding.h"
-#include "trusted_keys.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+namespace {
+
+void checkAsTheProgramDoes(std::span<const uint8_t> bytes)
 {
-    trustTestKeys();
-    silenceStandardOutput();
-    return 0;
+    ConversionRequest request;
+    request.argument = "91JD0011.dsf";
+    request.flight = {InputStatus::CANNOT_OPEN, {}};
+    request.task = {InputStatus::OK, bytes};
+    request.keys = testKeys();
+    DiscardedConsole console;
+    IgcInMemory igc;
+    if (runConversion(console, request, igc).exitCode == EXIT_OK) std::abort();  // there is no flight
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    static std::FILE* report = std::fopen("/dev/null", "w");
+    checkAsTheProgramDoes(std::span<const uint8_t>(data, size));
+    DiscardedConsole report;
     ByteSource input = sourceFromBytes(std::span<const uint8_t>(data, size));
     TaskState task = emptyTaskState();
     SignatureBlock taskSignature{};
     PublicKey key{};
     Md5Context digest;
     md5Init(digest);
-    if (readTaskContainer(input, task, taskSignature, key, digest, report) != DsfStatus::OK) return 0;
+    if (readTaskContainer(input, task, taskSignature, key, digest, &report) != DsfStatus::OK) return 0;
 
-    NumberArea comparand{};
-    digestIntoComparand(comparand, digest);
-    if (isTrustedKey(key)) {
-        NumberArea decrypted{};
-        int16_t status = 0;
-        (void)verifyComparand(comparand, decrypted, taskSignature, key, status);
-    }
-
-    // Decoding and writing run whatever the verdict: the fuzzer rarely forges a
-    // signature, and the slots reach the same code either way.
     parseTaskPoints(task);
     trimTaskSlots(task);
     task.taskPresent = true;

@@ -36,12 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (lineKeys != keys.size()) std::abort();
 
     // Every parsed key is trusted once set, under its own numbers.
-    setTrustedKeys(keys);
-    for (const TrustedKey& trusted : trustedKeys()) {
+    for (const TrustedKey& trusted : keys) {
         PublicKey key{};
         key.modulus = trusted.modulus;
         key.exponent = trusted.exponent;
-        if (!isTrustedKey(key)) std::abort();
+        if (!isTrustedKey(key, keys)) std::abort();
     }
     return 0;
 }

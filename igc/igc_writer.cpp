@@ -360,9 +360,10 @@ WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& i
     const std::size_t count = std::min<std::size_t>(input.recordCount, input.flightBuffer.size());
     const std::span<const FlightRecord> records = input.flightBuffer.first(count);
     ProgressSpinner spinner;
+    spinner.console = input.progress;
     std::size_t fixesEnd = 0;  // records [i, fixesEnd) are fixes
     for (std::size_t i = 0; i < count; ++i) {
-        if (input.showProgress) advanceSpinner(spinner, static_cast<uint32_t>(i));
+        advanceSpinner(spinner, static_cast<uint32_t>(i));
         const FlightRecord& record = records[i];
         if (sink.holdsFixLines != nullptr && recordKind(record) == RECORD_FIX && !sink.failed) {
             if (fixesEnd <= i) fixesEnd = endOfFixes(records, i);
@@ -378,9 +379,7 @@ WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& i
             const std::size_t written = formatFixLines(records.subspan(i), extended, room, length);
             batch->used += length;
             if (written > 0) {
-                if (input.showProgress) {
-                    advanceSpinnerOver(spinner, static_cast<uint32_t>(i + 1), static_cast<uint32_t>(written - 1));
-                }
+                advanceSpinnerOver(spinner, static_cast<uint32_t>(i + 1), static_cast<uint32_t>(written - 1));
                 i += written - 1;
                 continue;
             }
@@ -412,6 +411,13 @@ WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& i
 }
 
 }  // namespace
+
+std::size_t igcFileSizeBound(const IgcContent& content)
+{
+    constexpr std::size_t HEADER_TASK_AND_G_RECORDS = 8192;
+    constexpr std::size_t LINES_PER_RECORD_BYTES = 2 * 64;  // a switch event's two lines
+    return HEADER_TASK_AND_G_RECORDS + std::size_t{content.recordCount} * LINES_PER_RECORD_BYTES;
+}
 
 WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& input)
 {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "console.h"
 #include "flight_record.h"
 #include "igc_sink.h"
 #include "signature.h"
@@ -36,11 +37,15 @@ struct IgcContent {
     const SignatureBlock* taskSignature = nullptr;
     const PublicKey* key = nullptr;
     const TaskState* task = nullptr;  // null or not taskPresent: no task records
-    bool showProgress = true;         // the spinner on standard output while records are written
+    ConsoleSink* progress = nullptr;  // where the spinner goes while records are written; none: no spinner
 };
 
-// Writes every line into `sink` and, with showProgress, the progress spinner (one
-// character and a backspace every 128 records) to standard output. Returns WriteStatus::WRITTEN, or WriteStatus::UNKNOWN_RECORD at a record
+// An estimate of the size of the file writeIgcRecords writes for `content`, at least as
+// large for the usual lines, so that its text can be reserved at once.
+std::size_t igcFileSizeBound(const IgcContent& content);
+
+// Writes every line into `sink` and, with a progress sink, the progress spinner (one
+// character and a backspace every 128 records) to its standard output. Returns WriteStatus::WRITTEN, or WriteStatus::UNKNOWN_RECORD at a record
 // of another kind (the lines of the records before it are in the sink, no G records).
 // A failed write shows in sink.failed.
 [[nodiscard]] WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& content);

@@ -87,7 +87,10 @@ KeyFile readTrustedKeysFile(const std::string& path, std::FILE* warnings)
         }
         return {KeyFileStatus::UNREADABLE, {}};
     }
-    return {KeyFileStatus::READ, parseTrustedKeys(text, path, warnings)};
+    std::string lineWarnings;
+    std::vector<TrustedKey> keys = parseTrustedKeys(text, path, &lineWarnings);
+    if (warnings != nullptr) std::fputs(lineWarnings.c_str(), warnings);
+    return {KeyFileStatus::READ, std::move(keys)};
 }
 
 std::string trustedKeysPath(const char* argv0)
@@ -132,7 +135,7 @@ std::string keyPlacesText(const std::vector<std::string>& places)
     return text;
 }
 
-void loadTrustedKeys(const char* argv0)
+std::vector<TrustedKey> loadTrustedKeys(const char* argv0)
 {
     // Only a file that is not there falls back to the next place; one that exists but
     // cannot be read, or holds no key, still wins.
@@ -145,10 +148,9 @@ void loadTrustedKeys(const char* argv0)
         if (file.status == KeyFileStatus::READ && file.keys.empty()) {
             std::fprintf(stderr, NO_VALID_KEY_WARNING, place.c_str());
         }
-        setTrustedKeys(std::move(file.keys));
-        return;
+        return std::move(file.keys);
     }
     std::fprintf(stderr, NO_KEY_FILE_WARNING, keyPlacesText(places).c_str());
-    setTrustedKeys({});
+    return {};
 }
 

@@ -46,8 +46,8 @@ std::string systemTrustedKeysPath();
 std::vector<std::string> trustedKeysPlaces(const char* argv0);
 // The places as the console names them: "A, dann B".
 std::string keyPlacesText(const std::vector<std::string>& places);
-// Reads the first key file that is there into the program-wide set: the file beside the
-// executable wins, the system-wide one is read only when there is none beside it. Warnings
-// go to stderr, also when no file is there at all or the file read holds no key.
-void loadTrustedKeys(const char* argv0);
+// The keys of the first key file that is there: the file beside the executable wins, the
+// system-wide one is read only when there is none beside it. Warnings go to stderr, also
+// when no file is there at all or the file read holds no key.
+std::vector<TrustedKey> loadTrustedKeys(const char* argv0);
 

@@ -6,17 +6,13 @@
 #include <cstdint>
 
 #include "console.h"
+#include "messages.h"
 
 enum class InfoOption : uint8_t { NONE, USAGE, VERSION };
 
 // Which of them the command line is; only a single argument counts.
 InfoOption infoOption(int argc, char** argv);
 
-struct UsageText {
-    const char* description;  // the command lines and what the program does, code page 437
-    const char* success;      // what exit code 0 means
-    unsigned unusedCodes;     // bit n set: code n has a message but the program never ends with it
-};
 
 // The description, where the key file is sought, then each exit code with what it means:
 // 0 as `success` says, every other code with its message as the console shows it, "%s"

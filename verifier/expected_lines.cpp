@@ -173,7 +173,6 @@ IgcContent writtenContent(const VerifierState& state, const TaskState& task, con
     content.taskSignature = state.task.taskSeen ? &state.taskSignature : &noTaskSignature;
     content.key = &state.key;
     content.task = &task;
-    content.showProgress = false;
     return content;
 }
 

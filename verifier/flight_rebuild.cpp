@@ -61,7 +61,7 @@ void storeRecord(FlightReading& reading, const FlightRecord& record)
     if (reading.recordCount < reading.records.size()) reading.records[reading.recordCount] = record;
     if (reading.recordCount <= reading.records.size()) ++reading.recordCount;
     uint16_t index = reading.bLineCount++;
-    if (reading.showProgress) advanceSpinner(reading.spinner, index);
+    advanceSpinner(reading.spinner, index);
 }
 
 long fixedDecimal(std::string_view line, std::size_t at, std::size_t width)
@@ -218,7 +218,7 @@ std::size_t readWrittenFixLinesAt(FlightReading& reading, ByteSource& source)
     source.position += used;
     reading.recordCount += count;
     reading.pendingRecord = FlightRecord{};
-    if (reading.showProgress) advanceSpinnerOver(reading.spinner, reading.bLineCount, static_cast<uint32_t>(count));
+    advanceSpinnerOver(reading.spinner, reading.bLineCount, static_cast<uint32_t>(count));
     reading.bLineCount = static_cast<uint16_t>(reading.bLineCount + count);
     return count;
 }

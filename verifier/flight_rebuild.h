@@ -17,11 +17,9 @@
 #include "task_block.h"
 
 struct FlightReading {
-    bool showProgress = false;  // print the spinner on standard output
-
     FlightRecord pendingRecord{};  // announced by an E line; its kind is the pending state
     uint16_t bLineCount = 0;
-    ProgressSpinner spinner;
+    ProgressSpinner spinner;  // shown when it has a console
 
     uint16_t recordSize = RECORD_SIZE_EXTENDED;
     int16_t extensionStart = 0;  // columns of the extension value; 0: none declared

@@ -9,37 +9,38 @@
 
 namespace {
 
-void print(bool printing, const char* text)
+void print(ConsoleSink* console, std::string_view text)
 {
-    if (printing) std::fputs(text, stdout);
+    if (console != nullptr) console->write(ConsoleStream::OUT, text);
 }
 
 // One signature check over the digest in the comparand: the status line once the key was
 // found trusted, then 0 when the signature matches, else the exit code.
-int checkAgainst(bool printing, const NumberArea& comparand, const SignatureBlock& signature,
-                 const PublicKey& key, int changedCode)
+int checkAgainst(ConsoleSink* console, const NumberArea& comparand, const SignatureBlock& signature,
+                 const PublicKey& key, std::span<const TrustedKey> trusted, int changedCode)
 {
     NumberArea decrypted{};
     int16_t status = 0;
-    const SignatureVerdict verdict = verifyComparand(comparand, decrypted, signature, key, status);
+    const SignatureVerdict verdict = verifyComparand(comparand, decrypted, signature, key, trusted, status);
     if (verdict == SignatureVerdict::UNTRUSTED_KEY) return EXIT_CANNOT_DECRYPT;
-    if (printing) printStatusLine(status);
+    print(console, statusLineText(status));
     if (verdict == SignatureVerdict::UNDECRYPTABLE) return EXIT_CANNOT_DECRYPT;
     return verdict == SignatureVerdict::VALID ? EXIT_OK : changedCode;
 }
 
 }  // namespace
 
-Verdict runVerification(VerifierState& state, ByteSource& source, bool printing)
+Verdict runVerification(VerifierState& state, ByteSource& source, std::span<const TrustedKey> trusted,
+                        ConsoleSink* console)
 {
-    state.flight.showProgress = printing;
+    state.flight.spinner.console = console;
     if (readIgcFile(state, source) != ReadStatus::OK) return {EXIT_UNKNOWN_TAG, {}};
-    print(printing, "OK\n");
+    print(console, "OK\n");
 
     NumberArea comparand{};
     digestRebuiltFlight(state, comparand);
-    print(printing, DECRYPTING_TEXT);
-    if (int code = checkAgainst(printing, comparand, state.flightSignature, state.key, EXIT_FLIGHT_CHANGED)) {
+    print(console, DECRYPTING_TEXT);
+    if (int code = checkAgainst(console, comparand, state.flightSignature, state.key, trusted, EXIT_FLIGHT_CHANGED)) {
         return {code, {}};
     }
     // Both sets of lines are compared only when the whole file differs, which no file
@@ -52,17 +53,17 @@ Verdict runVerification(VerifierState& state, ByteSource& source, bool printing)
         // should none have been seen, the file is still not passed.
         if (!state.task.taskSeen) return {EXIT_FLIGHT_CHANGED, anyLine};
     }
-    print(printing, FLIGHT_UNCHANGED_TEXT);
+    print(console, FLIGHT_UNCHANGED_TEXT);
     if (!state.task.taskSeen) return {EXIT_OK, {}};
 
     digestRebuiltTask(state, comparand);
-    print(printing, "Lese Aufgabe: OK\n");
-    print(printing, DECRYPTING_TEXT);
-    if (int code = checkAgainst(printing, comparand, state.taskSignature, state.key, EXIT_TASK_CHANGED)) {
+    print(console, "Lese Aufgabe: OK\n");
+    print(console, DECRYPTING_TEXT);
+    if (int code = checkAgainst(console, comparand, state.taskSignature, state.key, trusted, EXIT_TASK_CHANGED)) {
         return {code, {}};
     }
     if (anyLine.kind != LineDifferenceKind::NONE) return {EXIT_TASK_CHANGED, anyLine};
-    print(printing, TASK_UNCHANGED_TEXT);
+    print(console, TASK_UNCHANGED_TEXT);
     return {EXIT_OK, {}};
 }
 

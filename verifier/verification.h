@@ -3,8 +3,12 @@
 // and rebuilt, the flight check, the comparison of the flight lines, then, when the file
 // carries a task, the task check and the comparison of the task lines. The program, the
 // tests and the fuzz targets all go through it.
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "console.h"
+#include "signature.h"
 
 #include "expected_lines.h"
 #include "igc_file.h"
@@ -16,10 +20,12 @@ struct Verdict {
     LineDifference difference;  // for codes 9 and 10 when both signatures held: the line
 };
 
-// With `printing`, the console output of the run goes to standard output as it happens:
-// the spinner and "OK" of the reading, each "Entschl\x81ssele Signatur: " with its status
-// line, the OK messages and "Lese Aufgabe: OK". The fatal message is the caller's.
-Verdict runVerification(VerifierState& state, ByteSource& source, bool printing);
+// The signatures are held against the `trusted` keys. With a console, the output of the
+// run goes to its standard output as it happens: the spinner and "OK" of the reading,
+// each "Entschl\x81ssele Signatur: " with its status line, the OK messages and "Lese
+// Aufgabe: OK". The fatal message is the caller's.
+Verdict runVerification(VerifierState& state, ByteSource& source, std::span<const TrustedKey> trusted,
+                        ConsoleSink* console);
 
 // After a file passed: a German warning line (code page 437, no line end) when its name
 // gives another date, serial number or flight of the day than the signed data (a file

@@ -1,7 +1,7 @@
 #pragma once
 // What logverif says about itself: the banner's row (also the version) and the usage.
 // Code page 437: 0x81 = u umlaut, 0x84 = a umlaut.
-#include "usage.h"
+#include "messages.h"
 
 constexpr const char* VERIFIER_VERSION_LINE = "LOGVERIF v1.9 Deutsche Version";
 
@@ -17,5 +17,5 @@ constexpr UsageText VERIFIER_USAGE = {
     "--help, -h: dieser Text. --version: die Version.\n",
     "Die Flugdaten (und die Flugaufgabe) wurden nicht ge\x84ndert.",
     // Numbered like the converter's, never raised here.
-    (1u << 1) | (1u << 6),
+    1u << 6,
 };

@@ -42,6 +42,8 @@ const std::vector<std::string> VERIFIER_TEXTS = {
     "",
     "\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n",
     "\nACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n",
+    "",
+    "Fehler! Datei %s ist zu gro\xE1 f\x81r eine IGC-Datei.\n",
 };
 
 void expectTexts(const MessageTable& table, const std::vector<std::string>& texts, const char* program)

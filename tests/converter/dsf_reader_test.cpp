@@ -317,17 +317,13 @@ struct TaskRead {
 std::unique_ptr<TaskRead> readTask(const Bytes& bytes)
 {
     auto read = std::make_unique<TaskRead>();
-    std::FILE* report = std::tmpfile();
+    CollectedConsole report;
     Md5Context context;
     md5Init(context);
     ByteSource input = sourceFromBytes(bytes);
-    read->status = readTaskContainer(input, read->task, read->signature, read->key, context, report);
+    read->status = readTaskContainer(input, read->task, read->signature, read->key, context, &report);
     md5Final(read->digest.data(), context);
-    std::rewind(report);
-    char buffer[4096];
-    std::size_t length = std::fread(buffer, 1, sizeof buffer, report);
-    read->report.assign(buffer, length);
-    std::fclose(report);
+    read->report = report.out;
     return read;
 }
 

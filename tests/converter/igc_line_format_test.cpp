@@ -143,9 +143,7 @@ TEST(IgcLineFormat, GeneratedFlightsFollowThePrintfFormats)
 
         std::string text;
         IgcSink sink = stringSink(text);
-        testing::internal::CaptureStdout();  // the spinner
         ASSERT_EQ(writeIgcRecords(sink, input), WriteStatus::WRITTEN);
-        testing::internal::GetCapturedStdout();
 
         const std::string iRecord = iRecordOf(extended);
         std::size_t body = text.find(iRecord);
@@ -180,7 +178,6 @@ TEST(IgcLineFormat, FixLinesOfEveryDayValuesFollowThePrintfFormats)
         for (FlightRecord& r : records) r = everyDayRecord(random);
         const bool extended = flight % 2 == 0;
         IgcContent input = flightContent(records, extended, zeros, zeros, key);
-        input.showProgress = false;
         const std::string iRecord = iRecordOf(extended);
         const std::string expected = iRecord + expectedRecordLines(records, extended) + expectedGRecords(zeros, zeros, key);
         for (const bool manyLines : {true, false}) {

@@ -119,11 +119,13 @@ TrustedKey trustedFrom(const PublicKey& key)
     return trusted;
 }
 
+// The check with the key itself as the one trusted key.
 SignatureVerdict check(std::string_view data, const SignatureBlock& signature, const PublicKey& key, int16_t& status)
 {
     NumberArea decrypted;
     std::memset(&decrypted, 0x77, sizeof decrypted);  // stale bytes of an earlier check
-    return verifyComparand(comparandOf(data), decrypted, signature, key, status);
+    const TrustedKey trusted[] = {trustedFrom(key)};
+    return verifyComparand(comparandOf(data), decrypted, signature, key, trusted, status);
 }
 
 TEST(Signature, ReverseBytes)
@@ -185,7 +187,6 @@ TEST(Signature, UnpaddedSignatureFromOpensslPasses)
     for (const Case c : {Case{512, 65537}, Case{512, 3}, Case{1024, 65537}, Case{1280, 17}}) {
         const OpensslKey& openssl = opensslKey(c.bits, c.exponent);
         const PublicKey key = openssl.publicKey();
-        setTrustedKeys({trustedFrom(key)});
         for (std::string data : {"abc", "", "a flight log of some length, 0123456789"}) {
             const auto digest = digestOf(data);
             const SignatureBlock signature = openssl.sign(digest.data(), digest.size(), RSA_NO_PADDING);
@@ -201,20 +202,17 @@ TEST(Signature, UnpaddedSignatureFromOpensslPasses)
             EXPECT_EQ(check(data, changed, key, status), SignatureVerdict::MISMATCH);
         }
     }
-    setTrustedKeys({});
 }
 
 TEST(Signature, PaddedSignatureOfTheSameDigestFails)
 {
     const OpensslKey& openssl = opensslKey(512, 65537);
     const PublicKey key = openssl.publicKey();
-    setTrustedKeys({trustedFrom(key)});
     const auto digest = digestOf("abc");
     const SignatureBlock signature = openssl.sign(digest.data(), digest.size(), RSA_PKCS1_PADDING);
     int16_t status = -99;
     EXPECT_EQ(check("abc", signature, key, status), SignatureVerdict::MISMATCH);
     EXPECT_EQ(status, MODEXP_OK);
-    setTrustedKeys({});
 }
 
 TEST(Signature, UntrustedKeyFailsBeforeTheExponentiation)
@@ -227,29 +225,27 @@ TEST(Signature, UntrustedKeyFailsBeforeTheExponentiation)
     // Another key of the same modulus, and the right modulus with another exponent.
     PublicKey otherExponent = key;
     areaBytes(otherExponent.exponent)[0] ^= 2;
-    TrustedKey sameModulus = trustedFrom(otherExponent);
-    setTrustedKeys({sameModulus});
+    const std::vector<TrustedKey> onlyTheOther = {trustedFrom(otherExponent)};
 
     mpSetWorkingUnits(7);
     NumberArea decrypted;
     std::memset(&decrypted, 0x77, sizeof decrypted);
     const NumberArea stale = decrypted;
     int16_t status = -99;
-    EXPECT_EQ(verifyComparand(comparandOf("abc"), decrypted, signature, key, status), SignatureVerdict::UNTRUSTED_KEY);
+    EXPECT_EQ(verifyComparand(comparandOf("abc"), decrypted, signature, key, onlyTheOther, status),
+              SignatureVerdict::UNTRUSTED_KEY);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(compareNumberAreas(decrypted, stale), 0);  // nothing was computed
     EXPECT_EQ(mpPrecision, 7);
 
-    setTrustedKeys({sameModulus, trustedFrom(key)});
-    EXPECT_EQ(verifyComparand(comparandOf("abc"), decrypted, signature, key, status), SignatureVerdict::VALID);
-    setTrustedKeys({});
+    const std::vector<TrustedKey> both = {trustedFrom(otherExponent), trustedFrom(key)};
+    EXPECT_EQ(verifyComparand(comparandOf("abc"), decrypted, signature, key, both, status), SignatureVerdict::VALID);
 }
 
 TEST(Signature, OutOfRangeNumbersCannotBeDecrypted)
 {
     const OpensslKey& openssl = opensslKey(512, 65537);
     const PublicKey key = openssl.publicKey();
-    setTrustedKeys({trustedFrom(key)});
     int16_t status = 0;
 
     SignatureBlock aboveModulus = key.modulus;
@@ -265,21 +261,19 @@ TEST(Signature, OutOfRangeNumbersCannotBeDecrypted)
     // A zero signature decrypts to zero, which is no digest.
     EXPECT_EQ(check("abc", SignatureBlock{}, key, status), SignatureVerdict::MISMATCH);
     EXPECT_EQ(status, MODEXP_OK);
-    setTrustedKeys({});
 }
 
 TEST(Signature, TrustIsDecidedByTheNumbersNotTheBitCount)
 {
     const OpensslKey& openssl = opensslKey(512, 65537);
     PublicKey key = openssl.publicKey();
-    setTrustedKeys({trustedFrom(key)});
-    EXPECT_TRUE(isTrustedKey(key));
+    const TrustedKey trusted[] = {trustedFrom(key)};
+    EXPECT_TRUE(isTrustedKey(key, trusted));
     key.modulusBits = 9999;
-    EXPECT_TRUE(isTrustedKey(key));
+    EXPECT_TRUE(isTrustedKey(key, trusted));
     areaBytes(key.modulus)[159] = 1;  // the same low 64 bytes, a different number
-    EXPECT_FALSE(isTrustedKey(key));
-    setTrustedKeys({});
-    EXPECT_FALSE(isTrustedKey(openssl.publicKey()));
+    EXPECT_FALSE(isTrustedKey(key, trusted));
+    EXPECT_FALSE(isTrustedKey(openssl.publicKey(), {}));
 }
 
 TEST(Signature, TheModulusSizeComesFromItsValue)

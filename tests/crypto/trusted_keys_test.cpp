@@ -123,13 +123,13 @@ TEST(TrustedKeys, FileTextWarnsAboutEachMalformedLineAndKeepsTheRest)
         "c0ffee05 1" + std::string(400, '0') + "\n"
         "c0ffee07 q\n"
         "c0ffee09 11 last line without a line end";
-    CapturedStream warnings;
-    const std::vector<TrustedKey> keys = parseTrustedKeys(text, "/opt/keys/trusted-keys.txt", warnings.get());
+    std::string warnings;
+    const std::vector<TrustedKey> keys = parseTrustedKeys(text, "/opt/keys/trusted-keys.txt", &warnings);
     ASSERT_EQ(keys.size(), 3u);
     EXPECT_EQ(keys[0].label, "first");
     EXPECT_EQ(keys[1].label, "second");
     EXPECT_EQ(keys[2].label, "last line without a line end");
-    EXPECT_EQ(warnings.text(),
+    EXPECT_EQ(warnings,
               "Warnung: /opt/keys/trusted-keys.txt, Zeile 4: Exponent fehlt - die Zeile wird ignoriert.\n"
               "Warnung: /opt/keys/trusted-keys.txt, Zeile 5: Modulus ist keine Hexadezimalzahl - die Zeile "
               "wird ignoriert.\n"
@@ -164,10 +164,10 @@ TEST(TrustedKeys, AByteOrderMarkAtTheStartIsSkipped)
          "Warnung: k.txt, Zeile 1: Modulus ist keine Hexadezimalzahl - die Zeile wird ignoriert.\n"},
     };
     for (const Case& c : cases) {
-        CapturedStream warnings;
-        const std::vector<TrustedKey> keys = parseTrustedKeys(c.text, "k.txt", warnings.get());
+        std::string warnings;
+        const std::vector<TrustedKey> keys = parseTrustedKeys(c.text, "k.txt", &warnings);
         EXPECT_EQ(keys.size(), c.keys) << c.what;
-        EXPECT_EQ(warnings.text(), c.warnings) << c.what;
+        EXPECT_EQ(warnings, c.warnings) << c.what;
     }
     // Exactly the mark goes: the key is the number the line says.
     const std::vector<TrustedKey> keys = parseTrustedKeys(mark + "c0ffee01 10001\r\n", "k.txt", nullptr);
@@ -182,40 +182,39 @@ TEST(TrustedKeys, BinaryGarbageAndHugeLinesTrustNothing)
     for (char& c : garbage) {
         c = static_cast<char>(random());
     }
-    CapturedStream warnings;
-    EXPECT_TRUE(parseTrustedKeys(garbage, "garbage.txt", warnings.get()).empty());
-    EXPECT_NE(warnings.text().find("garbage.txt, Zeile 1:"), std::string::npos);
+    std::string warnings;
+    EXPECT_TRUE(parseTrustedKeys(garbage, "garbage.txt", &warnings).empty());
+    EXPECT_NE(warnings.find("garbage.txt, Zeile 1:"), std::string::npos);
 
     const std::string hugeLine(3 << 20, 'a');  // one 3 MiB line of hex digits
-    CapturedStream hugeWarnings;
-    EXPECT_TRUE(parseTrustedKeys(hugeLine + "\n", "huge.txt", hugeWarnings.get()).empty());
-    EXPECT_EQ(hugeWarnings.text(),
+    std::string hugeWarnings;
+    EXPECT_TRUE(parseTrustedKeys(hugeLine + "\n", "huge.txt", &hugeWarnings).empty());
+    EXPECT_EQ(hugeWarnings,
               "Warnung: huge.txt, Zeile 1: Modulus ist l\x84nger als 1280 Bit - die Zeile wird ignoriert.\n");
 }
 
 TEST(TrustedKeys, KeysMatchAsNumbers)
 {
-    setTrustedKeys(parseTrustedKeys("0x00c0ffee01 0x010001\nc0ffee03 3\n", "t", nullptr));
+    const std::vector<TrustedKey> trusted = parseTrustedKeys("0x00c0ffee01 0x010001\nc0ffee03 3\n", "t", nullptr);
     PublicKey key{};
     key.modulus = areaFromBigEndian({0xC0, 0xFF, 0xEE, 0x01});
     key.exponent = areaFromBigEndian({0x01, 0x00, 0x01});
-    EXPECT_TRUE(isTrustedKey(key));
+    EXPECT_TRUE(isTrustedKey(key, trusted));
 
     PublicKey otherExponent = key;
     otherExponent.exponent = areaFromBigEndian({0x03});
-    EXPECT_FALSE(isTrustedKey(otherExponent));  // 3 belongs to the other modulus
+    EXPECT_FALSE(isTrustedKey(otherExponent, trusted));  // 3 belongs to the other modulus
 
     PublicKey swapped{};
     swapped.modulus = key.exponent;
     swapped.exponent = key.modulus;
-    EXPECT_FALSE(isTrustedKey(swapped));
+    EXPECT_FALSE(isTrustedKey(swapped, trusted));
 
     PublicKey shifted = key;
     shifted.modulus = areaFromBigEndian({0xC0, 0xFF, 0xEE, 0x01, 0x00});
-    EXPECT_FALSE(isTrustedKey(shifted));
+    EXPECT_FALSE(isTrustedKey(shifted, trusted));
 
-    setTrustedKeys({});
-    EXPECT_FALSE(isTrustedKey(key));
+    EXPECT_FALSE(isTrustedKey(key, {}));
 }
 
 TEST(TrustedKeys, ReadingTheFile)

@@ -3,14 +3,17 @@
 // driver calls it, with the exit code the driver would end with. Thousands of altered
 // inputs go through these; the end-to-end tests hold a sample of them against the
 // programs themselves, so that the models cannot drift from the drivers unnoticed. The
-// verifier's model is its run itself (runVerification); the header speaks in bytes and
-// text only.
+// converter's model is the library's conversion; the verifier's is its run itself
+// (runVerification). The header speaks in bytes and text only.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "exit_codes.h"
+
+struct TrustedKey;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -43,9 +46,10 @@ struct VerificationOutcome {
 };
 VerificationOutcome verifyInProcessNamingTheLine(const std::string& igcText);
 int verifyInProcess(const std::string& igcText);
-// The same run on the text written to a file and read from there twice, as the program
-// reads a file too large to hold in memory.
+// The whole verification of the text written to a file and read from there, as the
+// program reads it.
 VerificationOutcome verifyInProcessFromFile(const std::string& igcText);
 
-// Sets the program-wide trusted keys for both models (the key lines' text).
+// Sets the trusted keys of both models (the key lines' text), and gives them.
 void trustKeysInProcess(const std::string& trustedKeysText);
+std::span<const TrustedKey> keysInProcess();

@@ -1,17 +1,26 @@
 #include "models.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
+#include "input_file.h"
+#include "scratch_dir.h"
 #include "verification.h"
+#include "verify.h"
+
+namespace {
+
+std::span<const uint8_t> bytesOf(const std::string& text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
 
 VerificationOutcome verifyInProcessNamingTheLine(const std::string& igcText)
 {
     auto state = std::make_unique<VerifierState>();
-    auto source = std::make_unique<ByteSource>(
-        sourceFromBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(igcText.data()), igcText.size())));
-    const Verdict verdict = runVerification(*state, *source, false);
+    ByteSource source = sourceFromBytes(bytesOf(igcText));
+    const Verdict verdict = runVerification(*state, source, keysInProcess(), nullptr);
     return {verdict.exitCode, describeDifference(verdict.difference)};
 }
 
@@ -19,13 +28,13 @@ int verifyInProcess(const std::string& igcText) { return verifyInProcessNamingTh
 
 VerificationOutcome verifyInProcessFromFile(const std::string& igcText)
 {
-    std::FILE* file = std::tmpfile();
-    if (file == nullptr || std::fwrite(igcText.data(), 1, igcText.size(), file) != igcText.size()) std::abort();
-    std::rewind(file);
-    auto state = std::make_unique<VerifierState>();
-    auto source = std::make_unique<ByteSource>();
-    attachFile(*source, file);
-    const Verdict verdict = runVerification(*state, *source, false);
-    std::fclose(file);
-    return {verdict.exitCode, describeDifference(verdict.difference)};
+    ScratchDir scratch;
+    const std::string path = (scratch / "17HD3MV1.igc").string();
+    writeFileText(path, igcText);
+    std::vector<uint8_t> bytes;
+    const InputStatus status = readWholeFile(path.c_str(), MAX_IGC_FILE_BYTES, bytes);
+    DiscardedConsole console;
+    CheckedName name;
+    const VerificationResult result = runVerificationOf(console, {"17HD3MV1.igc", {status, bytes}, keysInProcess()}, name);
+    return {result.exitCode, result.line ? result.line->description : std::string{}};
 }

@@ -139,7 +139,7 @@ TEST(VerifierDriver, HelpAndVersion)
                              "\n  10  ACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n"}) {
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
     }
-    for (const char* unused : {"\n   1  ", "\n   6  ", "\n   8  "}) {
+    for (const char* unused : {"\n   6  ", "\n   8  "}) {
         EXPECT_EQ(help.out.find(unused), std::string::npos) << unused;
     }
     EXPECT_EQ(runProgram(programs.logverif, {"-h"}, {.workDir = programs.dir.path()}).out, help.out);

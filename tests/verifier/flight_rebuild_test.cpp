@@ -175,7 +175,6 @@ TEST(FlightRebuild, EveryWrittenFixLineRebuildsItsRecord)
             content.flightSignature = &zero;
             content.taskSignature = &zero;
             content.key = &key;
-            content.showProgress = false;
             std::string text;
             IgcSink sink = stringSink(text);
             ASSERT_EQ(writeIgcRecords(sink, content), WriteStatus::WRITTEN);
@@ -209,10 +208,10 @@ TEST(FlightRebuild, RecordsBeyondTheFlightBufferAreCountedNotStored)
 TEST(FlightRebuild, SpinnerAdvancesEvery128FixLines)
 {
     FlightReading reading;
-    reading.showProgress = true;
-    testing::internal::CaptureStdout();
+    CollectedConsole console;
+    reading.spinner.console = &console;
     for (int i = 0; i < 129; ++i) handleBRecord(reading, EXTENDED_FIX);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "-\b\\\b");
+    EXPECT_EQ(console.out, "-\b\\\b");
     EXPECT_EQ(reading.bLineCount, 129);
 }
 

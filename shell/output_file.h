@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert.h"
 #include "igc_sink.h"
 #include "igc_writer.h"
 
@@ -39,3 +40,23 @@ void discardOutputFile(OutputFile& output);
 // error. Returns WriteStatus::WRITTEN, WriteStatus::CANNOT_WRITE (the target is left as it was) or
 // WriteStatus::UNKNOWN_RECORD (no file is left either).
 [[nodiscard]] WriteStatus writeIgcFile(const std::string& outputPath, const IgcContent& content);
+
+// The IGC file at its path as the conversion's destination: the temporary file is
+// created when the conversion opens the destination, before any line is rendered, and
+// takes the target's place when the whole file is stored. A destination that was opened
+// but never stored removes its temporary file when it goes.
+class IgcFileDestination final : public IgcDestination {
+public:
+    explicit IgcFileDestination(std::string path) : path_(std::move(path)) {}
+    ~IgcFileDestination();
+    IgcFileDestination(const IgcFileDestination&) = delete;
+    IgcFileDestination& operator=(const IgcFileDestination&) = delete;
+
+    bool open() override;
+    bool store(std::string_view igcFile) override;
+
+private:
+    std::string path_;
+    OutputFile output_;
+    bool opened_ = false;
+};

@@ -177,3 +177,25 @@ WriteStatus writeIgcFile(const std::string& outputPath, const IgcContent& conten
     }
     return commitOutputFile(output) ? WriteStatus::WRITTEN : WriteStatus::CANNOT_WRITE;
 }
+
+IgcFileDestination::~IgcFileDestination()
+{
+    if (opened_) discardOutputFile(output_);
+}
+
+bool IgcFileDestination::open()
+{
+    opened_ = openOutputFile(output_, path_);
+    return opened_;
+}
+
+bool IgcFileDestination::store(std::string_view igcFile)
+{
+    if (!opened_ && !open()) return false;
+    opened_ = false;
+    if (std::fwrite(igcFile.data(), 1, igcFile.size(), output_.file) != igcFile.size()) {
+        discardOutputFile(output_);
+        return false;
+    }
+    return commitOutputFile(output_);
+}

@@ -1,0 +1,219 @@
+#include "verify.h"
+
+#include <cstdio>
+#include <new>
+
+#include "byte_source.h"
+#include "exit_codes.h"
+#include "expected_lines.h"
+#include "igc_file.h"
+#include "messages.h"
+#include "prefault.h"
+#include "task_points.h"
+#include "verification.h"
+#include "verifier_texts.h"
+
+namespace {
+
+// Code page 437: 0x99 = O umlaut.
+constexpr const char* OPENING = "\x99" "ffne %s: ";
+constexpr const char* READING = "Lese %s: ";
+constexpr const char* RECORDER_MAKER = "Dravinko Variometer GmbH";
+
+// The state, nearly all of it the rebuilt records, is built in memory whose pages are
+// mapped in one call first.
+std::shared_ptr<VerifierState> newState()
+{
+    void* memory = ::operator new(sizeof(VerifierState), std::align_val_t{PREFAULT_ALIGNMENT}, std::nothrow);
+    if (memory == nullptr) return nullptr;
+    prefaultPages({static_cast<std::byte*>(memory), sizeof(VerifierState)});
+    return std::shared_ptr<VerifierState>(new (memory) VerifierState, [](VerifierState* state) {
+        state->~VerifierState();
+        ::operator delete(state, std::align_val_t{PREFAULT_ALIGNMENT});
+    });
+}
+
+int fail(ConsoleSink& console, int code, std::string_view text = {}, std::string_view detail = {})
+{
+    return writeFatalMessage(console, verifierMessages(), code, text, detail);
+}
+
+int inputFailureCode(InputStatus status)
+{
+    switch (status) {
+    case InputStatus::OK: return EXIT_OK;
+    case InputStatus::TOO_LARGE: return EXIT_TOO_LARGE;
+    case InputStatus::CANNOT_OPEN:
+    case InputStatus::NOT_REGULAR:
+    case InputStatus::READ_ERROR: break;
+    }
+    return EXIT_CANNOT_OPEN;
+}
+
+uint32_t secondsOfDay(uint8_t hours, uint8_t minutes, uint8_t seconds)
+{
+    return uint32_t{hours} * 3600 + uint32_t{minutes} * 60 + seconds;
+}
+
+std::optional<double> degreesOf(uint8_t degrees, uint8_t minutes, uint8_t seconds, char hemisphere, char negative,
+                                char positive)
+{
+    if (hemisphere != negative && hemisphere != positive) return std::nullopt;
+    const double value = degrees + minutes / 60.0 + seconds / 3600.0;
+    return hemisphere == negative ? -value : value;
+}
+
+TaskPointFact pointFact(const TaskPoint& point, const char* role)
+{
+    TaskPointFact fact;
+    fact.role = role;
+    fact.name = point.pointName;
+    while (!fact.name.empty() && fact.name.back() == ' ') fact.name.pop_back();
+    fact.latitude = degreesOf(point.latDeg, point.latMin, point.latSec, point.latHem, 'S', 'N');
+    fact.longitude = degreesOf(point.lonDeg, point.lonMin, point.lonSec, point.lonHem, 'W', 'E');
+    if (!fact.latitude || !fact.longitude) fact.latitude = fact.longitude = std::nullopt;
+    return fact;
+}
+
+SignedTask signedTaskOf(const VerifierState& state)
+{
+    TaskState task = emptyTaskState();
+    task.block = state.task.block;
+    completeTaskTail(task.block, state.flight.flightDate, state.flight.serialNumber);
+    parseTaskPoints(task);
+    trimTaskSlots(task);
+    SignedTask facts;
+    facts.pilot = slotText(task.block, SLOT_PILOT);
+    facts.gliderType = slotText(task.block, SLOT_GLIDER_TYPE);
+    facts.gliderId = slotText(task.block, SLOT_GLIDER_ID);
+    facts.competitionClass = slotText(task.block, SLOT_COMPETITION_CLASS);
+    facts.taskType = slotText(task.block, SLOT_TASK_TYPE);
+    facts.startType = slotText(task.block, SLOT_START_TYPE);
+    facts.flightNumber = task.block.flightNumber;
+    facts.firmwareMajor = static_cast<uint8_t>(task.block.firmwareVersion & 0xFF);
+    facts.firmwareMinor = static_cast<uint8_t>(task.block.firmwareVersion >> 8);
+    facts.points.push_back(pointFact(task.points[TASK_POINT_TAKEOFF], "takeoff"));
+    facts.points.push_back(pointFact(task.points[TASK_POINT_START], "start"));
+    for (int i = 0; i < task.turnPointCount && TASK_POINT_FIRST_TURN + i < int{TASK_POINT_TABLE_SIZE}; ++i) {
+        facts.points.push_back(pointFact(task.points[TASK_POINT_FIRST_TURN + i], "turnpoint"));
+    }
+    facts.points.push_back(pointFact(task.points[TASK_POINT_FINISH], "finish"));
+    return facts;
+}
+
+bool isFixKind(uint16_t kind) { return kind == RECORD_FIX || kind == RECORD_PHOTO_MARK; }
+
+SignedFacts signedFactsOf(const VerifierState& state)
+{
+    SignedFacts facts;
+    const FlightReading& flight = state.flight;
+    facts.containerVersion = rebuiltContainerVersion(flight);
+    facts.dateSigned = isExtendedForm(facts.containerVersion);
+    if (facts.dateSigned) facts.date = flight.flightDate;
+    facts.serialNumber = flight.serialNumber;
+    facts.maker = RECORDER_MAKER;
+    facts.recordCount = static_cast<uint32_t>(flight.recordCount);
+    for (std::size_t i = 0; i < flight.recordCount && i < flight.records.size(); ++i) {
+        if (!isFixKind(recordKind(flight.records[i]))) continue;
+        const FixRecord fix = fixView(flight.records[i]);
+        const uint32_t seconds = secondsOfDay(fix.hours, fix.minutes, fix.seconds);
+        if (!facts.firstFixSeconds) facts.firstFixSeconds = seconds;
+        facts.lastFixSeconds = seconds;
+    }
+    if (state.task.taskSeen) facts.task = signedTaskOf(state);
+    return facts;
+}
+
+}  // namespace
+
+void writeVerifierBanner(ConsoleSink& console) { writeBanner(console, {VERIFIER_VERSION_LINE}); }
+
+int checkVerifierName(ConsoleSink& console, std::string_view fileName, CheckedName& name)
+{
+    if (decodeFlightFileName(fileName, name.explanation, &name.fields) != NameResult::OK) {
+        return fail(console, EXIT_BAD_NAME, fileName);
+    }
+    return EXIT_OK;
+}
+
+VerificationResult runVerificationOf(ConsoleSink& console, const VerificationRequest& request,
+                                     const CheckedName& name)
+{
+    VerificationResult result;
+    writeFormatted(console, ConsoleStream::OUT, OPENING, request.fileName);
+    if (const int code = inputFailureCode(request.file.status)) {
+        result.exitCode = fail(console, code, request.fileName);
+        return result;
+    }
+    console.write(ConsoleStream::OUT, "OK\n");
+    console.write(ConsoleStream::OUT, "\n\"" + std::string(name.explanation) + "\"\n\n");
+    writeFormatted(console, ConsoleStream::OUT, READING, request.fileName);
+    console.showProgress();
+
+    std::shared_ptr<VerifierState> state = newState();
+    if (!state) {
+        result.exitCode = fail(console, EXIT_NO_MEMORY);
+        return result;
+    }
+    ByteSource source = sourceFromBytes(request.file.bytes);
+    const Verdict verdict = runVerification(*state, source, request.keys, &console);
+    if (verdict.exitCode == EXIT_UNKNOWN_TAG) {
+        result.exitCode = fail(console, EXIT_UNKNOWN_TAG, request.fileName);
+        return result;
+    }
+    if (verdict.exitCode != EXIT_OK) {
+        const std::string description = describeDifference(verdict.difference);
+        if (verdict.difference.kind != LineDifferenceKind::NONE) {
+            result.line = NamedLine{verdict.difference.lineNumber, verdict.difference.expected, description};
+        }
+        result.exitCode = fail(console, verdict.exitCode, {}, description);
+        return result;
+    }
+    const std::string warning = renamedFileWarning(name.fields, *state, request.fileName);
+    if (!warning.empty()) {
+        console.write(ConsoleStream::ERR, warning + "\n");
+        result.warnings.push_back({WarningCode::RENAMED_FILE, warning});
+    }
+    result.facts = signedFactsOf(*state);
+    result.state = std::move(state);
+    return result;
+}
+
+VerificationResult verifyFile(ConsoleSink& console, const VerificationRequest& request)
+{
+    writeVerifierBanner(console);
+    CheckedName name;
+    if (const int code = checkVerifierName(console, request.fileName, name)) {
+        VerificationResult refused;
+        refused.exitCode = code;
+        return refused;
+    }
+    return runVerificationOf(console, request, name);
+}
+
+std::vector<Fix> fixesOf(const VerificationResult& result)
+{
+    std::vector<Fix> fixes;
+    if (!result.state) return fixes;
+    const FlightReading& flight = result.state->flight;
+    const bool extended = isExtendedForm(rebuiltContainerVersion(flight));
+    const std::size_t count = std::min(flight.recordCount, flight.records.size());
+    fixes.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint16_t kind = recordKind(flight.records[i]);
+        if (!isFixKind(kind)) continue;
+        const FixRecord record = fixView(flight.records[i]);
+        Fix fix;
+        fix.secondsOfDay = secondsOfDay(record.hours, record.minutes, record.seconds);
+        fix.latitude = record.latDegrees + record.latMinutes / 60000.0;
+        if (record.flags & FLAG_SOUTH) fix.latitude = -fix.latitude;
+        fix.longitude = record.lonDegrees + record.lonMinutes / 60000.0;
+        if (record.flags & FLAG_WEST) fix.longitude = -fix.longitude;
+        fix.pressureAltitude = record.pressureAltitude;
+        if (extended) fix.gpsAltitude = record.gpsAltitude;
+        fix.valid = (record.flags & FLAG_VALID) != 0;
+        fix.eventMark = kind == RECORD_PHOTO_MARK;
+        fixes.push_back(fix);
+    }
+    return fixes;
+}
