@@ -49,6 +49,11 @@ RecordBuffer newRecordBuffer()
 
 // One run's state. Every number area starts zero whether or not a task container exists.
 struct Conversion {
+    Conversion(ConsoleSink& sink, const ConversionRequest& asked, ConversionResult& outcome)
+        : console(sink), request(asked), result(outcome)
+    {
+    }
+
     ConsoleSink& console;
     const ConversionRequest& request;
     ConversionResult& result;
@@ -219,7 +224,7 @@ ConversionResult runConversion(ConsoleSink& console, const ConversionRequest& re
     ConversionResult result;
     const ConverterFileNames names = deriveFileNames(request.argument);
     result.outputName = names.outputFile;
-    Conversion run{console, request, result};
+    Conversion run(console, request, result);
     const std::string_view taskName = request.taskName.empty() ? std::string_view(names.taskFile) : request.taskName;
     result.exitCode = checkTask(run, taskName);
     if (result.exitCode == EXIT_OK) result.exitCode = readFlight(run);

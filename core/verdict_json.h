@@ -1,0 +1,20 @@
+#pragma once
+// A verification's verdict as one JSON object (UTF-8, one line), the form validation
+// services and scoring programs read: logverif --json writes it, the web module and the
+// Python package hand it over. docs/json.md lists the fields.
+#include <string>
+#include <string_view>
+
+#include "verify.h"
+
+// "PASSED" for exit code 0, "FAILED" for a changed flight or task, "ERROR" for a file that
+// could not be checked.
+std::string_view resultWord(int exitCode);
+
+// The verdict's message as logverif prints it (German), and in English: the OK lines of a
+// file that passed, else the fatal message with the file's name and the line it names.
+std::string verdictMessage(const VerificationResult& result, std::string_view fileName);
+std::string verdictMessageEnglish(const VerificationResult& result, std::string_view fileName);
+
+// The whole object, without a line end.
+std::string verdictJson(const VerificationResult& result, std::string_view fileName);
