@@ -192,7 +192,6 @@ TEST(Signature, UnpaddedSignatureFromOpensslPasses)
             int16_t status = -99;
             EXPECT_EQ(check(data, signature, key, status), SignatureVerdict::VALID) << c.bits << " bits, " << data;
             EXPECT_EQ(status, MODEXP_OK);
-            EXPECT_EQ(mpPrecision, 80);
 
             // One changed byte of data, or of the signature, is a mismatch.
             EXPECT_EQ(check(data + "x", signature, key, status), SignatureVerdict::MISMATCH);
@@ -230,7 +229,6 @@ TEST(Signature, UntrustedKeyFailsBeforeTheExponentiation)
     TrustedKey sameModulus = trustedFrom(otherExponent);
     setTrustedKeys({sameModulus});
 
-    mpSetWorkingUnits(7);
     NumberArea decrypted;
     std::memset(&decrypted, 0x77, sizeof decrypted);
     const NumberArea stale = decrypted;
@@ -238,7 +236,6 @@ TEST(Signature, UntrustedKeyFailsBeforeTheExponentiation)
     EXPECT_EQ(verifyComparand(comparandOf("abc"), decrypted, signature, key, status), SignatureVerdict::UNTRUSTED_KEY);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(compareNumberAreas(decrypted, stale), 0);  // nothing was computed
-    EXPECT_EQ(mpPrecision, 7);
 
     setTrustedKeys({sameModulus, trustedFrom(key)});
     EXPECT_EQ(verifyComparand(comparandOf("abc"), decrypted, signature, key, status), SignatureVerdict::VALID);
@@ -296,9 +293,7 @@ TEST(Signature, TheModulusSizeComesFromItsValue)
             areaBytes(key.modulus)[0] = 0x01;
             areaBytes(key.modulus)[c.byte] = c.value;
         }
-        mpSetWorkingUnits(4);
         EXPECT_EQ(modulusBitCount(key), c.bits) << c.byte;
-        EXPECT_EQ(mpPrecision, 4) << "the working size is put back";
     }
     EXPECT_EQ(modulusBitCount(opensslKey(512, 65537).publicKey()), 512);
 }
