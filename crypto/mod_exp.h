@@ -6,6 +6,7 @@
 // once per exponentiation; the reduction never divides. The staging state belongs to its
 // caller (mpModExp keeps its own on the stack), so exponentiations may run at the same
 // time on different threads.
+#include <cstddef>
 #include <cstdint>
 
 #include "mp_arith.h"
