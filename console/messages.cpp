@@ -12,6 +12,7 @@ constexpr const char* CANNOT_OPEN = "Fehler! Datei %s kann nicht ge\x94" "ffnet 
 constexpr const char* BAD_NAME = "Fehler! Ung\x81ltiger Dateiname %s.\n";
 constexpr const char* CANNOT_DECRYPT = "Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n";
 constexpr const char* FLIGHT_CHANGED = "\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n";
+constexpr const char* CANNOT_READ = "Fehler! Datei %s kann nicht gelesen werden.\n";
 
 constexpr MessageTable CONVERTER_MESSAGES = {
     nullptr,
@@ -29,9 +30,13 @@ constexpr MessageTable CONVERTER_MESSAGES = {
     "Fehler! Datei %s enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n",
     "Fehler! Die Ausgabedatei w\x81rde die Flugdaten %s \x81" "berschreiben.\n",
     "Fehler! Ein Text der Aufgabe in Datei %s enth\x84lt ein Steuerzeichen.\n",
+    CANNOT_READ,
+    // Said only when the run was otherwise complete: what was done still stands.
+    "Fehler! Die Standardausgabe kann nicht geschrieben werden; die IGC-Datei ist vollst\x84ndig geschrieben.\n",
 };
 
-// Numbered like the converter's; code 8 has no message, code 10 is the verifier's own.
+// Numbered like the converter's; code 8 has no message, code 10 is the verifier's own, and
+// the converter's codes 11 to 14 are never the verifier's.
 constexpr MessageTable VERIFIER_MESSAGES = {
     nullptr,
     NO_MEMORY,
@@ -44,9 +49,15 @@ constexpr MessageTable VERIFIER_MESSAGES = {
     nullptr,
     FLIGHT_CHANGED,
     "\nACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    CANNOT_READ,
+    "Fehler! Die Standardausgabe kann nicht geschrieben werden; die Pr\x81" "fung ist bestanden.\n",
 };
 
-static_assert(EXIT_TASK_NOT_TEXT < MESSAGE_CODES);
+static_assert(EXIT_CONSOLE_FAILED < MESSAGE_CODES);
 
 }  // namespace
 

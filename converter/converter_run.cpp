@@ -89,9 +89,9 @@ void checkTask(std::string taskFile)
     }
     startDigest();
     ByteSource input = sourceFromFile(file);
-    if (readTaskContainer(input, state.task, state.taskSignature, state.key, state.digest, stdout) != DsfStatus::OK) {
-        fatalExit(EXIT_TOO_LARGE, taskFile);
-    }
+    const DsfStatus read = readTaskContainer(input, state.task, state.taskSignature, state.key, state.digest, stdout);
+    if (read == DsfStatus::READ_ERROR) fatalExit(EXIT_CANNOT_READ, taskFile);
+    if (read != DsfStatus::OK) fatalExit(EXIT_TOO_LARGE, taskFile);
     digestIntoComparand(state.comparand, state.digest);
     int16_t status = 0;
     const SignatureVerdict verdict =
@@ -110,7 +110,7 @@ void readFlight(const std::string& argument)
     std::printf("OK\n");
 
     ByteSource input = sourceFromFile(file);
-    if (!readHeaderLine(input)) fatalExit(EXIT_WRONG_FORMAT, argument);
+    if (!readHeaderLine(input)) fatalExit(readFailed(input) ? EXIT_CANNOT_READ : EXIT_WRONG_FORMAT, argument);
     skipHeaderByte(input);
 
     std::printf("Alloziere Speicher: ");
@@ -120,6 +120,7 @@ void readFlight(const std::string& argument)
 
     std::printf("Lese %s: ", argument.c_str());
     const DsfStatus status = readFlightTags(input, state.flight, state.key, FlightBuffer(state.flightBuffer, FLIGHT_BUFFER_SLOTS));
+    if (status == DsfStatus::READ_ERROR) fatalExit(EXIT_CANNOT_READ, argument);
     if (status == DsfStatus::UNKNOWN_TAG) fatalExit(EXIT_UNKNOWN_TAG, argument);
     if (status == DsfStatus::TOO_LARGE) fatalExit(EXIT_TOO_LARGE, argument);
     std::printf("OK\n");

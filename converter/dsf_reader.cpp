@@ -122,7 +122,10 @@ bool readHeaderLine(ByteSource& input)
 
 void skipHeaderByte(ByteSource& input) { skipBytes(input, 1); }
 
-DsfStatus readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer, int* unknownTag)
+namespace {
+
+DsfStatus flightTagLoop(ByteSource& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer,
+                        int* unknownTag)
 {
     std::size_t filledSlots = 0;
     for (int tag = readByte(input); tag >= 0; tag = readByte(input)) {
@@ -148,12 +151,14 @@ DsfStatus readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, 
     return DsfStatus::OK;
 }
 
-DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
-                      Md5Context& digest, std::FILE* report)
+DsfStatus taskContainerLoop(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
+                            Md5Context& digest, std::FILE* report)
 {
     if (!readHeaderLine(input) && report != nullptr) std::fputs("Headerfehler\n", report);
     skipHeaderByte(input);
     for (int tag = readByte(input); tag >= 0; tag = readByte(input)) {
+        // A file that grows while it is read is held to the same bound.
+        if (sourceOffset(input) > TASK_CONTAINER_MAX_BYTES) return DsfStatus::TOO_LARGE;
         DsfStatus status = DsfStatus::OK;
         switch (tag) {
         case TAG_UNUSED: skipBytes(input, 2); break;
@@ -170,4 +175,20 @@ DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& 
         if (status != DsfStatus::OK) return status;
     }
     return DsfStatus::OK;
+}
+
+}  // namespace
+
+DsfStatus readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer, int* unknownTag)
+{
+    const DsfStatus status = flightTagLoop(input, flight, key, flightBuffer, unknownTag);
+    return readFailed(input) ? DsfStatus::READ_ERROR : status;
+}
+
+DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
+                            Md5Context& digest, std::FILE* report)
+{
+    if (sourceSize(input) > TASK_CONTAINER_MAX_BYTES) return DsfStatus::TOO_LARGE;
+    const DsfStatus status = taskContainerLoop(input, task, taskSignature, key, digest, report);
+    return readFailed(input) ? DsfStatus::READ_ERROR : status;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Where both programs read their input from: an open file (binary mode, no translation
 // of line ends), read in blocks of 32 KiB as md5sum reads, or bytes in memory (tests and
-// fuzz targets read in-process). Reads past the end deliver fewer bytes and never fail
-// otherwise.
+// fuzz targets read in-process). Reads past the end deliver fewer bytes. A read of the
+// file that fails (an I/O error) is not its end: the source records it, delivers nothing
+// more from then on, and its reader tells the failure (readFailed) before it judges what it
+// read.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -17,6 +19,8 @@ struct ByteSource {
     std::span<const uint8_t> bytes{};
     std::size_t position = 0;     // the next byte: of `bytes`, or of `block` for a file
     std::size_t blockLength = 0;  // bytes of `block` that the last read of the file filled
+    std::size_t blockOffset = 0;  // where `block` begins in the file
+    bool failed = false;          // a read of the file failed
     std::array<uint8_t, FILE_BLOCK_SIZE> block{};
 };
 
@@ -27,8 +31,22 @@ ByteSource sourceFromBytes(std::span<const uint8_t> bytes);
 // (no copy of a block, which a program-wide source would not need).
 void attachFile(ByteSource& source, std::FILE* file);
 
-// Back to the first byte, for a second reading. False when the file cannot seek.
+// Back to the first byte, for a second reading. False when the file cannot seek. A read
+// that failed stays recorded.
 bool rewindSource(ByteSource& source);
+
+// True once a read of the file failed.
+inline bool readFailed(const ByteSource& source) { return source.failed; }
+
+// How many bytes of the input have been read (marked read) so far.
+inline std::size_t sourceOffset(const ByteSource& source)
+{
+    return source.file == nullptr ? source.position : source.blockOffset + source.position;
+}
+
+// The size of the whole input: the bytes', or the file's as the system tells it; SIZE_MAX
+// when it cannot tell.
+std::size_t sourceSize(const ByteSource& source);
 
 // The bytes not read yet that are at hand: the rest of the memory input, or of the file's
 // current block, which is read anew once used up. Empty only at the end of the input.

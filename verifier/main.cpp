@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     VerifierState& state = newState();
     const Verdict verdict = runVerification(state, source, true);
     std::fclose(file);
-    if (verdict.exitCode == EXIT_UNKNOWN_TAG) fatalExit(EXIT_UNKNOWN_TAG, fileName);
+    if (verdict.exitCode == EXIT_UNKNOWN_TAG || verdict.exitCode == EXIT_CANNOT_READ) fatalExit(verdict.exitCode, fileName);
     if (verdict.exitCode != EXIT_OK) fatalExit(verdict.exitCode, {}, describeDifference(verdict.difference));
     const std::string warning = renamedFileWarning(name, state, fileName);
     if (!warning.empty()) {

@@ -33,7 +33,9 @@ int checkAgainst(bool printing, const NumberArea& comparand, const SignatureBloc
 Verdict runVerification(VerifierState& state, ByteSource& source, bool printing)
 {
     state.flight.showProgress = printing;
-    if (readIgcFile(state, source) != ReadStatus::OK) return {EXIT_UNKNOWN_TAG, {}};
+    const ReadStatus read = readIgcFile(state, source);
+    if (readFailed(source)) return {EXIT_CANNOT_READ, {}};  // what was read is not judged
+    if (read != ReadStatus::OK) return {EXIT_UNKNOWN_TAG, {}};
     print(printing, "OK\n");
 
     NumberArea comparand{};
@@ -45,8 +47,10 @@ Verdict runVerification(VerifierState& state, ByteSource& source, bool printing)
     // Both sets of lines are compared only when the whole file differs, which no file
     // the converter wrote does.
     LineDifference anyLine = compareWithWrittenLines(state, source, LineSelection::ALL);
+    if (readFailed(source)) return {EXIT_CANNOT_READ, {}};  // the file read again
     if (anyLine.kind != LineDifferenceKind::NONE) {
         LineDifference flightLine = compareWithWrittenLines(state, source, LineSelection::FLIGHT_PART);
+        if (readFailed(source)) return {EXIT_CANNOT_READ, {}};
         if (flightLine.kind != LineDifferenceKind::NONE) return {EXIT_FLIGHT_CHANGED, flightLine};
         // Only task lines differ then, and any task line makes the file one with a task;
         // should none have been seen, the file is still not passed.

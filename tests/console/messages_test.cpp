@@ -28,6 +28,8 @@ const std::vector<std::string> CONVERTER_TEXTS = {
     "Fehler! Datei %s enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n",
     "Fehler! Die Ausgabedatei w\x81rde die Flugdaten %s \x81" "berschreiben.\n",
     "Fehler! Ein Text der Aufgabe in Datei %s enth\x84lt ein Steuerzeichen.\n",
+    "Fehler! Datei %s kann nicht gelesen werden.\n",
+    "Fehler! Die Standardausgabe kann nicht geschrieben werden; die IGC-Datei ist vollst\x84ndig geschrieben.\n",
 };
 
 const std::vector<std::string> VERIFIER_TEXTS = {
@@ -42,6 +44,12 @@ const std::vector<std::string> VERIFIER_TEXTS = {
     "",
     "\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n",
     "\nACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n",
+    "",
+    "",
+    "",
+    "",
+    "Fehler! Datei %s kann nicht gelesen werden.\n",
+    "Fehler! Die Standardausgabe kann nicht geschrieben werden; die Pr\x81" "fung ist bestanden.\n",
 };
 
 void expectTexts(const MessageTable& table, const std::vector<std::string>& texts, const char* program)
