@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "dsf_reader.h"
 #include "key_file.h"
 #include "samples.h"
 
@@ -192,6 +193,37 @@ TEST(FileArguments, AFifoOrADeviceIsNotReadButRefused)
             if (c.name != OUTPUT_NAME) {
                 EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithoutTask()) << what;
             }
+        }
+    }
+}
+
+// A task container padded with zero bytes prints "Kennbytefehler 0" for each of them and
+// still passes its check, as the padding is not signed. Up to the bound, far beyond what a
+// recorder writes, that stands; beyond it the container is refused as too large before
+// anything of it is read or printed, also when it is a sparse file of 2 GiB.
+TEST(FileArguments, ATaskContainerFarBeyondARecordersIsRefusedBeforeItIsRead)
+{
+    const std::string zeroTag = "Kennbytefehler 0\n";
+    const Bytes task = sampleTask();
+    for (const std::size_t size : {TASK_CONTAINER_MAX_BYTES, TASK_CONTAINER_MAX_BYTES + 1, std::size_t{2} << 30}) {
+        Installed programs;
+        writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+        writeFileBytes(programs / TASK_NAME, task);
+        fs::resize_file(programs / TASK_NAME, size);
+        const RunResult run = programs.convert();
+        std::size_t zeroLines = 0;
+        for (std::size_t at = run.out.find(zeroTag); at != std::string::npos; at = run.out.find(zeroTag, at + 1)) {
+            ++zeroLines;
+        }
+        if (size == TASK_CONTAINER_MAX_BYTES) {
+            EXPECT_EQ(run.exitCode, EXIT_OK) << run.err;
+            EXPECT_EQ(zeroLines, size - task.size());
+            EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
+        } else {
+            EXPECT_EQ(run.exitCode, EXIT_TOO_LARGE) << size;
+            EXPECT_EQ(run.err, converterMessage(EXIT_TOO_LARGE, TASK_NAME)) << size;
+            EXPECT_TRUE(run.out.ends_with("\x99" "ffne Aufgabe " + std::string(TASK_NAME) + ": ")) << size;
+            EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME)) << size;
         }
     }
 }
