@@ -63,13 +63,13 @@ TEST(OutputFailures, ADiskThatFillsUpWhileTheIgcFileIsWritten)
     EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
 }
 
-// The options that preload an fclose which reports an error after closing the files whose
-// name ends in `suffix` (the IGC file is written as NAME.igc.XXXXXXXX.tmp and renamed).
-// The sanitizers' runtime would refuse a library loaded before it.
-RunOptions failingClose(const std::string& suffix)
+// The options that preload an fclose which reports an error after closing, with `which`
+// "written", the files written (the IGC file before it takes its name), and with another
+// `which` none. The sanitizers' runtime would refuse a library loaded before it.
+RunOptions failingClose(const std::string& which)
 {
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    return {.environment = {std::string("LD_PRELOAD=") + FAILING_CLOSE_LIBRARY, "FAILING_CLOSE_SUFFIX=" + suffix,
+    return {.environment = {std::string("LD_PRELOAD=") + FAILING_CLOSE_LIBRARY, "FAILING_CLOSE=" + which,
                             std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") +
                                 ":verify_asan_link_order=0"}};
 }
@@ -92,7 +92,7 @@ TEST(OutputFailures, ACloseThatReportsAnErrorKeepsTheEarlierFile)
         writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
         writeFileBytes(programs / TASK_NAME, sampleTask());
         if (earlier) writeFileText(programs / OUTPUT_NAME, PREVIOUS);
-        RunResult run = programs.convert(FLIGHT_NAME, failingClose(".tmp"));
+        RunResult run = programs.convert(FLIGHT_NAME, failingClose("written"));
         EXPECT_EQ(run.exitCode, EXIT_CANNOT_WRITE) << run.err;
         EXPECT_EQ(run.err, converterMessage(EXIT_CANNOT_WRITE, OUTPUT_NAME));
         EXPECT_NE(run.out.find("Konvertierung der Flugdaten: "), std::string::npos) << run.out;
@@ -108,7 +108,7 @@ TEST(OutputFailures, ACloseThatReportsAnErrorKeepsTheEarlierFile)
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
     writeFileBytes(programs / TASK_NAME, sampleTask());
     writeFileText(programs / OUTPUT_NAME, PREVIOUS);
-    RunResult run = programs.convert(FLIGHT_NAME, failingClose(".no-such-file"));
+    RunResult run = programs.convert(FLIGHT_NAME, failingClose("none"));
     EXPECT_EQ(run.exitCode, EXIT_OK) << run.err;
     EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
 }

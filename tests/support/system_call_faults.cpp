@@ -25,6 +25,20 @@ std::optional<fs::path> onPath(std::string_view name)
     return std::nullopt;
 }
 
+// The lines of a trace that are calls of `call`, in order.
+std::vector<std::string_view> callLines(const std::string& trace, const std::string& call)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < trace.size();) {
+        std::size_t end = trace.find('\n', at);
+        if (end == std::string::npos) end = trace.size();
+        const std::string_view line(trace.data() + at, end - at);
+        if (line.starts_with(call + "(")) lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::optional<fs::path> usableStrace(std::string& why)
@@ -52,23 +66,33 @@ RunResult runUnderStrace(const fs::path& strace, const std::vector<std::string>&
     return runProgram(strace, all, options);
 }
 
-std::size_t countCallsOnPath(const fs::path& strace, const std::string& call, const fs::path& path,
-                             const fs::path& program, const std::vector<std::string>& args, const RunOptions& options)
+std::string traceOf(const fs::path& strace, const std::vector<std::string>& straceOptions, const fs::path& program,
+                    const std::vector<std::string>& args, const RunOptions& options)
 {
     ScratchDir traceDir;
     const fs::path trace = traceDir / "trace";
-    std::vector<std::string> all = {"-o", trace.string(), "-P", path.string(), "-e", "trace=" + call, program.string()};
+    std::vector<std::string> all = {"-o", trace.string()};
+    all.insert(all.end(), straceOptions.begin(), straceOptions.end());
+    all.push_back(program.string());
     all.insert(all.end(), args.begin(), args.end());
     runProgram(strace, all, options);
-    const std::string text = readFileText(trace);
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find('\n', at);
-        if (text.compare(at, call.size() + 1, call + "(") == 0) ++count;
-        if (end == std::string::npos) break;
-        at = end + 1;
+    return readFileText(trace);
+}
+
+std::optional<std::size_t> callNumber(const std::string& trace, const std::string& call, const std::string& part)
+{
+    const std::vector<std::string_view> lines = callLines(trace, call);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(part) != std::string_view::npos) return i + 1;
     }
-    return count;
+    return std::nullopt;
+}
+
+std::size_t countCallsOnPath(const fs::path& strace, const std::string& call, const fs::path& path,
+                             const fs::path& program, const std::vector<std::string>& args, const RunOptions& options)
+{
+    const std::string trace = traceOf(strace, {"-P", path.string(), "-e", "trace=" + call}, program, args, options);
+    return callLines(trace, call).size();
 }
 
 std::vector<std::string> failingCallOnPath(const std::string& call, const fs::path& path, std::size_t when)

@@ -21,11 +21,20 @@ RunResult runUnderStrace(const std::filesystem::path& strace, const std::vector<
                          const std::filesystem::path& program, const std::vector<std::string>& args,
                          const RunOptions& options = {});
 
+// The trace of the run under `straceOptions` (which choose the calls traced), one call a line.
+std::string traceOf(const std::filesystem::path& strace, const std::vector<std::string>& straceOptions,
+                    const std::filesystem::path& program, const std::vector<std::string>& args,
+                    const RunOptions& options = {});
+
 // How many calls of `call` the run makes on `path` (an absolute path, as strace's -P
 // compares it).
 std::size_t countCallsOnPath(const std::filesystem::path& strace, const std::string& call,
                              const std::filesystem::path& path, const std::filesystem::path& program,
                              const std::vector<std::string>& args, const RunOptions& options = {});
+
+// Which call of `call` in a trace of those calls is the first whose line holds `part`,
+// counted from 1 as strace's when= counts; nothing when none does.
+std::optional<std::size_t> callNumber(const std::string& trace, const std::string& call, const std::string& part);
 
 // The options that make the `when`-th call of `call` on `path` fail with EIO.
 std::vector<std::string> failingCallOnPath(const std::string& call, const std::filesystem::path& path,
