@@ -13,6 +13,9 @@ constexpr const char* BAD_NAME = "Fehler! Ung\x81ltiger Dateiname %s.\n";
 constexpr const char* CANNOT_DECRYPT = "Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n";
 constexpr const char* FLIGHT_CHANGED = "\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n";
 constexpr const char* CANNOT_READ = "Fehler! Datei %s kann nicht gelesen werden.\n";
+// Said only after a run that was complete otherwise: what it did and found still stands.
+constexpr const char* CONSOLE_FAILED =
+    "Fehler! Die Standardausgabe kann nicht geschrieben werden (der Lauf selbst ist vollst\x84ndig).\n";
 
 constexpr MessageTable CONVERTER_MESSAGES = {
     nullptr,
@@ -31,8 +34,7 @@ constexpr MessageTable CONVERTER_MESSAGES = {
     "Fehler! Die Ausgabedatei w\x81rde die Flugdaten %s \x81" "berschreiben.\n",
     "Fehler! Ein Text der Aufgabe in Datei %s enth\x84lt ein Steuerzeichen.\n",
     CANNOT_READ,
-    // Said only when the run was otherwise complete: what was done still stands.
-    "Fehler! Die Standardausgabe kann nicht geschrieben werden; die IGC-Datei ist vollst\x84ndig geschrieben.\n",
+    CONSOLE_FAILED,
 };
 
 // Numbered like the converter's; code 8 has no message, code 10 is the verifier's own, and
@@ -54,7 +56,7 @@ constexpr MessageTable VERIFIER_MESSAGES = {
     nullptr,
     nullptr,
     CANNOT_READ,
-    "Fehler! Die Standardausgabe kann nicht geschrieben werden; die Pr\x81" "fung ist bestanden.\n",
+    CONSOLE_FAILED,
 };
 
 static_assert(EXIT_CONSOLE_FAILED < MESSAGE_CODES);

@@ -27,11 +27,8 @@ bool outputWouldReplaceArgument(const char* argument)
     return extension == ".igc";
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int convertFromCommandLine(int argc, char** argv)
 {
-    ensureStandardStreams();
     useFatalMessages(converterMessages());
     const InfoOption info = infoOption(argc, argv);
     if (info == InfoOption::VERSION) {
@@ -53,4 +50,13 @@ int main(int argc, char** argv)
 
     loadTrustedKeys(argv[0]);
     return runConversion(argv[1], names);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The standard streams: set up before anything is written, checked after the run.
+    prepareStandardStreams();
+    return exitCodeAfterConsole(convertFromCommandLine(argc, argv), converterMessages());
 }

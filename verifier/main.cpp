@@ -12,6 +12,7 @@
 #include "long_name.h"
 #include "messages.h"
 #include "prefault.h"
+#include "standard_streams.h"
 #include "key_file.h"
 #include "usage.h"
 #include "verification.h"
@@ -34,9 +35,7 @@ VerifierState& newState()
     return *new (stateMemory) VerifierState;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int verifyFromCommandLine(int argc, char** argv)
 {
     useFatalMessages(verifierMessages());
     const InfoOption info = infoOption(argc, argv);
@@ -76,4 +75,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", warning.c_str());
     }
     return EXIT_OK;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The standard streams: set up before anything is written, checked after the run.
+    prepareStandardStreams();
+    return exitCodeAfterConsole(verifyFromCommandLine(argc, argv), verifierMessages());
 }

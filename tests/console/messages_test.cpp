@@ -29,7 +29,7 @@ const std::vector<std::string> CONVERTER_TEXTS = {
     "Fehler! Die Ausgabedatei w\x81rde die Flugdaten %s \x81" "berschreiben.\n",
     "Fehler! Ein Text der Aufgabe in Datei %s enth\x84lt ein Steuerzeichen.\n",
     "Fehler! Datei %s kann nicht gelesen werden.\n",
-    "Fehler! Die Standardausgabe kann nicht geschrieben werden; die IGC-Datei ist vollst\x84ndig geschrieben.\n",
+    "Fehler! Die Standardausgabe kann nicht geschrieben werden (der Lauf selbst ist vollst\x84ndig).\n",
 };
 
 const std::vector<std::string> VERIFIER_TEXTS = {
@@ -49,7 +49,7 @@ const std::vector<std::string> VERIFIER_TEXTS = {
     "",
     "",
     "Fehler! Datei %s kann nicht gelesen werden.\n",
-    "Fehler! Die Standardausgabe kann nicht geschrieben werden; die Pr\x81" "fung ist bestanden.\n",
+    "Fehler! Die Standardausgabe kann nicht geschrieben werden (der Lauf selbst ist vollst\x84ndig).\n",
 };
 
 void expectTexts(const MessageTable& table, const std::vector<std::string>& texts, const char* program)

@@ -1,0 +1,44 @@
+#include "standard_streams.h"
+
+#include <cstdio>
+#include <string>
+
+#include "exit_codes.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <signal.h>
+#endif
+
+void prepareStandardStreams()
+{
+#ifndef _WIN32
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // open() takes the lowest free number, which is this one.
+            if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) _exit(127);
+        }
+    }
+#endif
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+    struct sigaction ignoring {};
+    ignoring.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignoring, nullptr);
+    sigaction(SIGXFSZ, &ignoring, nullptr);
+#endif
+}
+
+int exitCodeAfterConsole(int code, const MessageTable& messages)
+{
+    const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    if (code != EXIT_OK || written) return code;
+    const std::string text = fatalMessageText(messages, EXIT_CONSOLE_FAILED, {});
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+    return EXIT_CONSOLE_FAILED;
+}
