@@ -39,6 +39,15 @@ std::vector<std::string_view> callLines(const std::string& trace, const std::str
     return lines;
 }
 
+// LeakSanitizer cannot run under a tracer; the sanitizers' other checks still do.
+RunOptions withoutLeakCheck(RunOptions options)
+{
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    options.environment.push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") +
+                                  ":detect_leaks=0");
+    return options;
+}
+
 }  // namespace
 
 std::optional<fs::path> usableStrace(std::string& why)
@@ -63,7 +72,7 @@ RunResult runUnderStrace(const fs::path& strace, const std::vector<std::string>&
     all.insert(all.end(), straceOptions.begin(), straceOptions.end());
     all.push_back(program.string());
     all.insert(all.end(), args.begin(), args.end());
-    return runProgram(strace, all, options);
+    return runProgram(strace, all, withoutLeakCheck(options));
 }
 
 std::string traceOf(const fs::path& strace, const std::vector<std::string>& straceOptions, const fs::path& program,
@@ -75,7 +84,7 @@ std::string traceOf(const fs::path& strace, const std::vector<std::string>& stra
     all.insert(all.end(), straceOptions.begin(), straceOptions.end());
     all.push_back(program.string());
     all.insert(all.end(), args.begin(), args.end());
-    runProgram(strace, all, options);
+    runProgram(strace, all, withoutLeakCheck(options));
     return readFileText(trace);
 }
 
