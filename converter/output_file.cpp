@@ -13,6 +13,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "igc_sink.h"
+
 #ifdef _WIN32
 #include <io.h>
 

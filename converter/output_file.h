@@ -17,7 +17,6 @@
 #include <span>
 #include <string>
 
-#include "igc_sink.h"
 #include "igc_writer.h"
 
 // The lines are gathered in a buffer of the program's own and the file goes out in writes
