@@ -49,7 +49,8 @@ inline std::size_t sourceOffset(const ByteSource& source)
 std::size_t sourceSize(const ByteSource& source);
 
 // The bytes not read yet that are at hand: the rest of the memory input, or of the file's
-// current block, which is read anew once used up. Empty only at the end of the input.
+// current block, which is read anew once used up. Empty only at the end of the input, or
+// once a read of the file failed.
 // Marking them read is the caller's: source.position += count.
 std::span<const uint8_t> unreadBytes(ByteSource& source);
 
@@ -65,7 +66,7 @@ inline std::span<const uint8_t> unreadBytesAtHand(ByteSource& source)
 
 // Reads up to destination.size() bytes; returns how many were read.
 std::size_t readBytes(ByteSource& source, std::span<uint8_t> destination);
-// The next byte, or -1 at the end.
+// The next byte, or -1 at the end (or after a failed read).
 int readByte(ByteSource& source);
 // One line as fgets reads it: at most line.size() - 1 characters, up to and including the
 // first line feed. Returns the number of characters read (0 at the end); the line is
