@@ -20,7 +20,7 @@ import math
 import os
 import struct
 from functools import cached_property
-from typing import Any, NamedTuple, Optional, Union
+from typing import Any, Literal, NamedTuple, Optional, Union, overload
 
 from . import _native
 
@@ -127,7 +127,7 @@ def _fix_dtype(numpy: Any) -> Any:
     )
 
 
-def _fix_of(row: tuple[float, float, float, int, int, int, int]) -> Fix:
+def _fix_of(row: tuple[Any, ...]) -> Fix:
     latitude, longitude, gps_altitude, seconds, pressure_altitude, valid, event_mark = row
     return Fix(
         seconds,
@@ -222,6 +222,12 @@ class Verdict(_ProgramRun):
         """What the signatures cover, for a file that passed (the JSON's "signed"); else None."""
         signed: Optional[dict[str, Any]] = self._fields["signed"]
         return signed
+
+    @overload
+    def fixes(self, as_numpy: Literal[False]) -> list[Fix]: ...
+
+    @overload
+    def fixes(self, as_numpy: Optional[Literal[True]] = None) -> Any: ...
 
     def fixes(self, as_numpy: Optional[bool] = None) -> Any:
         """The fixes of a file that passed, photo marks among them, in order (none otherwise).

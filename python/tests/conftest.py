@@ -94,3 +94,38 @@ def native() -> NativePrograms:
     if missing:
         pytest.skip(f"no native programs to compare with in {bin_dir} (build the repository, or set LOGTOOLS_BUILD)")
     return NativePrograms(bin_dir)
+
+
+@dataclass(frozen=True)
+class RecordedRun:
+    """The input of one of logverif's end-to-end runs in the verifier's tests."""
+
+    label: str
+    name: str
+    data: bytes
+    keys_text: Optional[bytes]
+
+
+@pytest.fixture(scope="session")
+def recorded_runs(native: NativePrograms, tmp_path_factory: pytest.TempPathFactory) -> list[RecordedRun]:
+    """The files logverif checks in the verifier's tests (round trips, tamper tables,
+    driver cases), recorded by verifier_tests with LOGVERIF_RECORD_DIR."""
+    folder = tmp_path_factory.mktemp("recorded")
+    environment = dict(os.environ, LOGVERIF_RECORD_DIR=str(folder))
+    done = subprocess.run(
+        [native.program("verifier_tests")], cwd=folder, env=environment, capture_output=True, check=False
+    )
+    assert done.returncode == 0, done.stdout.decode(errors="replace")
+    runs = []
+    for case in sorted(folder.iterdir()):
+        keys = case / "trusted-keys.txt"
+        runs.append(
+            RecordedRun(
+                case.name,
+                (case / "name").read_text(),
+                (case / "flight").read_bytes(),
+                keys.read_bytes() if keys.exists() else None,
+            )
+        )
+    assert len(runs) > 100, "verifier_tests recorded too few runs"
+    return runs
