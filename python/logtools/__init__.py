@@ -178,14 +178,16 @@ class Verdict(_ProgramRun):
         """True when the flight data (and the task) are unchanged (exit code 0)."""
         return self._run.exit_code == 0
 
-    @property
+    # The JSON form is made at the first look at it: a caller that wants only the exit code
+    # does not pay for it.
+    @cached_property
     def json(self) -> str:
         """The verdict as one JSON object (UTF-8 text, one line)."""
-        return self._run.json
+        return self._run.verdict_json()
 
     @cached_property
     def _fields(self) -> dict[str, Any]:
-        fields: dict[str, Any] = json.loads(self._run.json)
+        fields: dict[str, Any] = json.loads(self.json)
         return fields
 
     @property

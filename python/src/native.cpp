@@ -209,11 +209,10 @@ struct ProgramRun {
     CollectedConsole console;
 };
 
-// One verification: its result and its verdict as JSON.
+// One verification and its result.
 struct VerifyRun : ProgramRun {
     std::string fileName;
     VerificationResult result;
-    std::string json;
 
     py::bytes fixRows() const
     {
@@ -256,7 +255,6 @@ std::shared_ptr<VerifyRun> verify(const py::handle& data, const std::string& fil
         py::gil_scoped_release release;
         RunKeys runKeys(keys);
         verifyInto(*run, view.bytes(), runKeys);
-        run->json = verdictJson(run->result, run->fileName);
         run->exitCode = run->result.exitCode;
     }
     return run;
@@ -360,7 +358,7 @@ PYBIND11_MODULE(_native, module)
         .def_property_readonly("stderr", [](const ProgramRun& run) { return bytesOf(run.console.err); });
 
     py::class_<VerifyRun, ProgramRun, std::shared_ptr<VerifyRun>>(module, "VerifyRun")
-        .def_property_readonly("json", [](const VerifyRun& run) { return run.json; })
+        .def("verdict_json", [](const VerifyRun& run) { return verdictJson(run.result, run.fileName); })
         .def("fix_rows", &VerifyRun::fixRows);
 
     py::class_<ConvertRun, ProgramRun, std::shared_ptr<ConvertRun>>(module, "ConvertRun")
