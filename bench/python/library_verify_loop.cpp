@@ -1,14 +1,17 @@
 // library-verify-loop: the in-process baseline of bench/python/run. An IGC file verified
-// CALLS times in a row by the library, as a program that embeds it does it (each call with
-// a console of its own that collects the text, the keys read once), for ROUNDS rounds; one
-// line per round with its seconds. Every call must pass, or the time would measure an
-// early failure.
+// CALLS times by the library, as a program that embeds it does it (each call with a
+// console of its own that collects the text, the keys read once), one call after another
+// and, with THREADS above 1, shared out among that many threads, for ROUNDS rounds; one
+// line per round: "library SECONDS", "library-threads SECONDS". Every call must pass, or
+// the time would measure an early failure.
 //
-//   library-verify-loop KEYS IGC CALLS ROUNDS
+//   library-verify-loop KEYS IGC CALLS ROUNDS [THREADS]
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input_file.h"
@@ -23,23 +26,50 @@ std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The seconds of CALLS verifications; negative when one did not pass.
-double timedCalls(const VerificationRequest& request, long calls)
+bool passedCalls(const VerificationRequest& request, long calls)
 {
-    const auto start = std::chrono::steady_clock::now();
     for (long call = 0; call < calls; ++call) {
         CollectedConsole console;
-        if (verifyFile(console, request).exitCode != 0) return -1;
+        if (verifyFile(console, request).exitCode != 0) return false;
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return true;
+}
+
+// The seconds of CALLS verifications on `threads` threads; negative when one did not pass.
+double timedCalls(const VerificationRequest& request, long calls, long threads)
+{
+    std::atomic<bool> passed = true;
+    const auto start = std::chrono::steady_clock::now();
+    if (threads <= 1) {
+        passed = passedCalls(request, calls);
+    } else {
+        std::vector<std::thread> pool;
+        for (long thread = 0; thread < threads; ++thread) {
+            const long share = calls / threads + (thread < calls % threads ? 1 : 0);
+            pool.emplace_back([&request, &passed, share] {
+                if (!passedCalls(request, share)) passed = false;
+            });
+        }
+        for (std::thread& thread : pool) thread.join();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return passed ? seconds : -1;
+}
+
+bool printedRound(const VerificationRequest& request, long calls, long threads)
+{
+    const double seconds = timedCalls(request, calls, threads);
+    if (seconds < 0) return false;
+    std::printf("%s %.6f\n", threads <= 1 ? "library" : "library-threads", seconds);
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: library-verify-loop KEYS IGC CALLS ROUNDS\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: library-verify-loop KEYS IGC CALLS ROUNDS [THREADS]\n");
         return 2;
     }
     const KeyFile keys = readTrustedKeysFile(argv[1], stderr);
@@ -52,13 +82,12 @@ int main(int argc, char** argv)
     const VerificationRequest request{name, {InputStatus::OK, bytes}, keys.keys};
     const long calls = std::strtol(argv[3], nullptr, 10);
     const long rounds = std::strtol(argv[4], nullptr, 10);
+    const long threads = argc == 6 ? std::strtol(argv[5], nullptr, 10) : 1;
     for (long round = 0; round < rounds; ++round) {
-        const double seconds = timedCalls(request, calls);
-        if (seconds < 0) {
+        if (!printedRound(request, calls, 1) || (threads > 1 && !printedRound(request, calls, threads))) {
             std::fprintf(stderr, "library-verify-loop: %s did not pass\n", argv[2]);
             return 1;
         }
-        std::printf("%.6f\n", seconds);
     }
     return 0;
 }
