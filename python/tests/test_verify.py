@@ -99,6 +99,14 @@ def test_fixes_as_numpy_are_the_tuples(sample):
     assert as_rows == verdict.fixes(as_numpy=False)
 
 
+def test_fixes_without_numpy_are_the_tuples(sample, monkeypatch):
+    verdict = logtools.verify(sample.igc, NAME, sample.keys)
+    monkeypatch.setattr(logtools, "_numpy", lambda: None)
+    assert verdict.fixes() == verdict.fixes(as_numpy=False)
+    with pytest.raises(ImportError):
+        verdict.fixes(as_numpy=True)
+
+
 def changed_fix_digit(igc: bytes) -> bytes:
     number = number_of_line(igc, b"B", 5)
     line = lines_of(igc)[number - 1]
