@@ -281,8 +281,9 @@ class Conversion(_ProgramRun):
 def verify(data: bytes, file_name: str, keys: KeysArgument = None) -> Verdict:
     """Checks an IGC file as `logverif FILE_NAME` checks it, `data` being the file's bytes.
 
-    keys: a TrustedKeys, or the text of a trusted-keys.txt (str or bytes); None reads the
-    key file of the programs' key places (TrustedKeys.key_places()) at each call.
+    keys: a TrustedKeys, or the text of a trusted-keys.txt (str or bytes; its text, not
+    its path: TrustedKeys.from_file reads a file); None reads the key file of the
+    programs' key places (TrustedKeys.key_places()) at each call.
     """
     return Verdict(_native.verify(data, file_name, _key_set(keys)))
 
