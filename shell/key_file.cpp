@@ -128,22 +128,25 @@ std::string keyPlacesText(const std::vector<std::string>& places)
     return text;
 }
 
-std::vector<TrustedKey> loadTrustedKeys(const char* argv0)
+std::vector<TrustedKey> loadTrustedKeysFrom(const std::vector<std::string>& places, std::FILE* warnings)
 {
     // Only a file that is not there falls back to the next place; one that exists but
     // cannot be read, or holds no key, still wins.
-    const std::vector<std::string> places = trustedKeysPlaces(argv0);
     for (const std::string& place : places) {
-        KeyFile file = readTrustedKeysFile(place, stderr);
+        KeyFile file = readTrustedKeysFile(place, warnings);
         if (file.status == KeyFileStatus::MISSING) {
             continue;
         }
         if (file.status == KeyFileStatus::READ && file.keys.empty()) {
-            std::fprintf(stderr, NO_VALID_KEY_WARNING, place.c_str());
+            std::fprintf(warnings, NO_VALID_KEY_WARNING, place.c_str());
         }
         return std::move(file.keys);
     }
-    std::fprintf(stderr, NO_KEY_FILE_WARNING, keyPlacesText(places).c_str());
+    std::fprintf(warnings, NO_KEY_FILE_WARNING, keyPlacesText(places).c_str());
     return {};
 }
 
+std::vector<TrustedKey> loadTrustedKeys(const char* argv0)
+{
+    return loadTrustedKeysFrom(trustedKeysPlaces(argv0), stderr);
+}

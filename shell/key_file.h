@@ -54,6 +54,9 @@ std::string systemTrustedKeysPath();
 std::vector<std::string> trustedKeysPlaces(const char* argv0);
 // The places as the console names them: "A, dann B".
 std::string keyPlacesText(const std::vector<std::string>& places);
+// The keys of the first of the places whose file is there; its warnings, and the warning
+// that no file is there at all or that the file read holds no key, go to `warnings`.
+std::vector<TrustedKey> loadTrustedKeysFrom(const std::vector<std::string>& places, std::FILE* warnings);
 // The keys of the first key file that is there: the file beside the executable wins, the
 // system-wide one is read only when there is none beside it. Warnings go to stderr, also
 // when no file is there at all or the file read holds no key.
