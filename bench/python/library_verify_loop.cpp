@@ -73,13 +73,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const KeyFile keys = readTrustedKeysFile(argv[1], stderr);
-    std::vector<uint8_t> bytes;
+    InputBuffer bytes;
     if (keys.status != KeyFileStatus::READ || readWholeFile(argv[2], MAX_IGC_FILE_BYTES, bytes) != InputStatus::OK) {
         std::fprintf(stderr, "library-verify-loop: cannot read %s or %s\n", argv[1], argv[2]);
         return 1;
     }
     const std::string name = nameOf(argv[2]);
-    const VerificationRequest request{name, {InputStatus::OK, bytes}, keys.keys};
+    const VerificationRequest request{name, {InputStatus::OK, bytes.bytes()}, keys.keys};
     const long calls = std::strtol(argv[3], nullptr, 10);
     const long rounds = std::strtol(argv[4], nullptr, 10);
     const long threads = argc == 6 ? std::strtol(argv[5], nullptr, 10) : 1;
