@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "console_output.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -25,7 +27,7 @@ constexpr char SPINNER_CHARS[] = "-\\|/-\\|/";
 }();
 #endif
 
-void printRule() { std::printf("%s\n", std::string(BANNER_WIDTH, '*').c_str()); }
+void printRule() { consolePrintf(stdout, "%s\n", std::string(BANNER_WIDTH, '*').c_str()); }
 
 }  // namespace
 
@@ -36,10 +38,10 @@ void printBanner(std::initializer_list<std::string_view> rows)
     for (std::string_view row : rows) {
         std::string text(row.substr(0, inner));
         text.resize(inner, ' ');
-        std::printf("* %s *\n", text.c_str());
+        consolePrintf(stdout, "* %s *\n", text.c_str());
     }
     printRule();
-    std::printf("\n");
+    consoleWrite(stdout, "\n");
 }
 
 void countSpinnerStep(ProgressSpinner& spinner)
@@ -56,26 +58,34 @@ void countSpinnerStep(ProgressSpinner& spinner)
     spinner.lastFlushUs = now;
 }
 
-std::string fatalMessageText(const MessageTable& messages, int code, std::string_view text)
+std::string fatalMessageText(const char* message, std::string_view text)
 {
     std::string written = "\a";
-    const char* message = (code >= 0 && code < MESSAGE_CODES) ? messages[code] : nullptr;
     if (message == nullptr) return written;
     std::string_view format(message);
     const std::size_t at = format.find("%s");
     if (at == std::string_view::npos) return written.append(format);
-    return written.append(format.substr(0, at)).append(text).append(format.substr(at + 2));
+    return written.append(format.substr(0, at)).append(escapeControlBytes(text)).append(format.substr(at + 2));
+}
+
+std::string fatalMessageText(const MessageTable& messages, int code, std::string_view text)
+{
+    return fatalMessageText((code >= 0 && code < MESSAGE_CODES) ? messages[code] : nullptr, text);
+}
+
+void fatalExitWithMessage(int code, const char* message, std::string_view text, std::string_view detail)
+{
+    std::fflush(stdout);
+    consoleWrite(stderr, fatalMessageText(message, text));
+    if (!detail.empty()) {
+        consoleWrite(stderr, detail);
+        consoleWrite(stderr, "\n");
+    }
+    std::fflush(stderr);
+    std::exit(code);
 }
 
 void fatalExitWith(const MessageTable& messages, int code, std::string_view text, std::string_view detail)
 {
-    std::fflush(stdout);
-    const std::string written = fatalMessageText(messages, code, text);
-    std::fwrite(written.data(), 1, written.size(), stderr);
-    if (!detail.empty()) {
-        std::fwrite(detail.data(), 1, detail.size(), stderr);
-        std::fputc('\n', stderr);
-    }
-    std::fflush(stderr);
-    std::exit(code);
+    fatalExitWithMessage(code, (code >= 0 && code < MESSAGE_CODES) ? messages[code] : nullptr, text, detail);
 }

@@ -9,6 +9,7 @@
 
 #include "converted_flight.h"
 #include "byte_source.h"
+#include "console_output.h"
 #include "dsf_reader.h"
 #include "fatal_exit.h"
 #include "igc_writer.h"
@@ -22,12 +23,6 @@
 #include "trusted_keys.h"
 
 namespace {
-
-// Code page 437: 0x81 = u umlaut, 0x84 = a umlaut. The key's bits, the IGC file, the bits
-// that travel.
-constexpr const char* WIDE_KEY_WARNING =
-    "Warnung: Der Schl\x81ssel hat %u Bit, die IGC-Datei %s tr\x84gt nur seine ersten %u Bit"
-    " und kann von logverif nicht gepr\x81" "ft werden.\n";
 
 // The run's state, program-wide for its whole length (a fatal exit leaves it to the end
 // of the process). All number areas start zero whether or not a task container exists.
@@ -79,17 +74,19 @@ std::FILE* openTaskFile(std::string& taskFile)
 }
 
 // The task pass. Without a task file the run goes on without a task.
-void checkTask(std::string taskFile)
+void checkTask(std::string taskFile, Language language)
 {
+    const Texts& texts = textsFor(language);
     std::FILE* file = openTaskFile(taskFile);
-    std::printf("\x99" "ffne Aufgabe %s: ", taskFile.c_str());
+    consolePrintf(stdout, texts.openingTask, escapeControlBytes(taskFile).c_str());
     if (file == nullptr) {
-        std::printf("Failed\n");
+        consoleWrite(stdout, texts.taskNotOpened);
         return;
     }
     startDigest();
     ByteSource input = sourceFromFile(file);
-    if (readTaskContainer(input, state.task, state.taskSignature, state.key, state.digest, stdout) != DsfStatus::OK) {
+    if (readTaskContainer(input, state.task, state.taskSignature, state.key, state.digest, stdout, language) !=
+        DsfStatus::OK) {
         fatalExit(EXIT_TOO_LARGE, taskFile);
     }
     digestIntoComparand(state.comparand, state.digest);
@@ -97,38 +94,39 @@ void checkTask(std::string taskFile)
     const SignatureVerdict verdict =
         verifyComparand(state.comparand, state.decrypted, state.taskSignature, state.key, status);
     if (const int code = taskCheckExitCode(verdict)) fatalExit(code);
-    std::fputs(TASK_UNCHANGED_TEXT, stdout);
+    consoleWrite(stdout, texts.taskUnchanged);
     std::fclose(file);
     if (const int code = prepareAcceptedTask(state.task)) fatalExit(code, taskFile);
 }
 
-void readFlight(const std::string& argument)
+void readFlight(const std::string& argument, const Texts& texts)
 {
-    std::printf("\x99" "ffne Flugdaten %s: ", argument.c_str());
+    const std::string shownArgument = escapeControlBytes(argument);
+    consolePrintf(stdout, texts.openingFlight, shownArgument.c_str());
     std::FILE* file = openInputFile(argument.c_str());
     if (file == nullptr) fatalExit(EXIT_CANNOT_OPEN, argument);
-    std::printf("OK\n");
+    consoleWrite(stdout, texts.ok);
 
     ByteSource input = sourceFromFile(file);
     if (!readHeaderLine(input)) fatalExit(EXIT_WRONG_FORMAT, argument);
     skipHeaderByte(input);
 
-    std::printf("Alloziere Speicher: ");
+    consoleWrite(stdout, texts.allocating);
     state.flightBuffer = newFlightBuffer();
     if (state.flightBuffer == nullptr) fatalExit(EXIT_NO_MEMORY);
-    std::printf("OK\n");
+    consoleWrite(stdout, texts.ok);
 
-    std::printf("Lese %s: ", argument.c_str());
+    consolePrintf(stdout, texts.reading, shownArgument.c_str());
     const DsfStatus status = readFlightTags(input, state.flight, state.key, FlightBuffer(state.flightBuffer, FLIGHT_BUFFER_SLOTS));
     if (status == DsfStatus::UNKNOWN_TAG) fatalExit(EXIT_UNKNOWN_TAG, argument);
     if (status == DsfStatus::TOO_LARGE) fatalExit(EXIT_TOO_LARGE, argument);
-    std::printf("OK\n");
+    consoleWrite(stdout, texts.ok);
     std::fclose(file);
 }
 
 // The flight stream is digested before the check, which then runs in its fixed order;
 // the console shows the steps as they are told: the decryption, then the digest.
-void checkFlight()
+void checkFlight(const Texts& texts)
 {
     startDigest();
     digestFlightStream(state.digest, flightStreamOf(state.flight, flightBuffer()));
@@ -137,47 +135,50 @@ void checkFlight()
     const SignatureVerdict verdict = verifyComparand(state.comparand, state.decrypted, state.flight.flightSignature, state.key, status);
 
     const int code = flightCheckExitCode(verdict);
-    std::fputs(DECRYPTING_TEXT, stdout);
+    consoleWrite(stdout, texts.decrypting);
     if (verdict == SignatureVerdict::UNTRUSTED_KEY) fatalExit(code);  // no status line: nothing was decrypted
-    printStatusLine(status);
+    printStatusLine(status, texts);
     if (verdict == SignatureVerdict::UNDECRYPTABLE) fatalExit(code);
-    std::printf("Erzeuge %d Flugdaten-Signatur-Daten: OK\n", state.flight.recordCount);
+    consolePrintf(stdout, texts.digesting, state.flight.recordCount);
+    consoleWrite(stdout, texts.ok);
     if (code != EXIT_OK) fatalExit(code);
-    std::fputs(FLIGHT_UNCHANGED_TEXT, stdout);
+    consoleWrite(stdout, texts.flightUnchanged);
 }
 
-void convert(const std::string& argument, const std::string& outputFile)
+void convert(const std::string& argument, const std::string& outputFile, const Texts& texts)
 {
-    std::printf("Konvertierung der Flugdaten: ");
+    consoleWrite(stdout, texts.converting);
     std::fflush(stdout);
     const IgcContent input = igcContentOf(state.flight, flightBuffer(), state.taskSignature, state.key, state.task);
     const WriteStatus status = writeIgcFile(outputFile, input);
     if (status == WriteStatus::UNKNOWN_RECORD) fatalExit(EXIT_UNKNOWN_RECORD_KIND, argument);
     if (status != WriteStatus::WRITTEN) fatalExit(EXIT_CANNOT_WRITE, outputFile);
-    std::printf("OK\n");
+    consoleWrite(stdout, texts.ok);
 }
 
 // The file is written and correct, but logverif rebuilds the key from the G records alone.
-void warnAboutWideKey(const std::string& outputFile)
+void warnAboutWideKey(const std::string& outputFile, const Texts& texts)
 {
     const unsigned bits = modulusBitCount(state.key);
     if (bits <= IGC_CARRIED_KEY_BITS) return;
     std::fflush(stdout);
-    std::fprintf(stderr, WIDE_KEY_WARNING, bits, outputFile.c_str(), unsigned{IGC_CARRIED_KEY_BITS});
+    consolePrintf(stderr, texts.wideKeyWarning, bits, escapeControlBytes(outputFile).c_str(),
+                  unsigned{IGC_CARRIED_KEY_BITS});
     std::fflush(stderr);
 }
 
 }  // namespace
 
-int runConversion(const std::string& argument, const ConverterFileNames& names)
+int runConversion(const std::string& argument, const ConverterFileNames& names, Language language)
 {
+    const Texts& texts = textsFor(language);
     state.task = emptyTaskState();
     state.flight = emptyFlightData();
-    checkTask(names.taskFile);
-    readFlight(argument);
-    checkFlight();
-    convert(argument, names.outputFile);
-    warnAboutWideKey(names.outputFile);
+    checkTask(names.taskFile, language);
+    readFlight(argument, texts);
+    checkFlight(texts);
+    convert(argument, names.outputFile, texts);
+    warnAboutWideKey(names.outputFile, texts);
     ::operator delete(state.flightBuffer);
     state.flightBuffer = nullptr;
     std::fflush(stdout);

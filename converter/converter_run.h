@@ -6,6 +6,8 @@
 #include <string>
 
 #include "file_names.h"
+#include "texts.h"
 
-// Returns EXIT_OK after a complete conversion; ends the process otherwise.
-int runConversion(const std::string& argument, const ConverterFileNames& names);
+// Returns EXIT_OK after a complete conversion; ends the process otherwise. The console
+// text is in the language given.
+int runConversion(const std::string& argument, const ConverterFileNames& names, Language language = Language::GERMAN);

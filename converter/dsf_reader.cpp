@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "byte_order.h"
+#include "console_output.h"
 
 namespace {
 
@@ -149,9 +150,10 @@ DsfStatus readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, 
 }
 
 DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
-                      Md5Context& digest, std::FILE* report)
+                      Md5Context& digest, std::FILE* report, Language language)
 {
-    if (!readHeaderLine(input) && report != nullptr) std::fputs("Headerfehler\n", report);
+    const Texts& texts = textsFor(language);
+    if (!readHeaderLine(input) && report != nullptr) consoleWrite(report, texts.headerError);
     skipHeaderByte(input);
     for (int tag = readByte(input); tag >= 0; tag = readByte(input)) {
         DsfStatus status = DsfStatus::OK;
@@ -164,7 +166,7 @@ DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& 
         case TAG_TASK_BLOCK: readTaskBlockPayload(input, task, digest); break;
         default:
             // The payload such a tag may carry is not skipped: its bytes are read as tags.
-            if (report != nullptr) std::fprintf(report, "Kennbytefehler %d\n", tag);
+            if (report != nullptr) consolePrintf(report, texts.unknownTaskTag, tag);
             break;
         }
         if (status != DsfStatus::OK) return status;

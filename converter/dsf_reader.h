@@ -13,6 +13,7 @@
 #include "signature.h"
 #include "task_block.h"
 #include "task_decoding.h"
+#include "texts.h"
 
 constexpr char DSF_HEADER_LINE[] = "Dravinko-Security-Format (c)1995\r\n";
 constexpr std::size_t DSF_HEADER_BUFFER = 80;  // the first line is read as at most 79 characters
@@ -74,9 +75,9 @@ void skipHeaderByte(ByteSource& input);
 
 // A whole task container: the header line ("Headerfehler\n" to `report` on a mismatch,
 // reading goes on), the skipped byte, then the tag loop. Unknown tags print
-// "Kennbytefehler %d\n" to `report` and reading goes on with the next byte. Tag 10 and
-// tag 11 payloads go into `task` and into `digest`, which the caller has started.
-// `report` may be null (nothing printed). Returns DsfStatus::OK or DsfStatus::TOO_LARGE (a signature or
-// key part longer than 160 bytes).
+// "Kennbytefehler %d\n" to `report` and reading goes on with the next byte; both texts in
+// the language given. Tag 10 and tag 11 payloads go into `task` and into `digest`, which
+// the caller has started. `report` may be null (nothing printed). Returns DsfStatus::OK or
+// DsfStatus::TOO_LARGE (a signature or key part longer than 160 bytes).
 [[nodiscard]] DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
-                      Md5Context& digest, std::FILE* report);
+                      Md5Context& digest, std::FILE* report, Language language = Language::GERMAN);

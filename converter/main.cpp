@@ -2,18 +2,21 @@
 // as an IGC file.
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "command_line.h"
 #include "console.h"
+#include "console_output.h"
 #include "converter_run.h"
 #include "converter_texts.h"
 #include "fatal_exit.h"
 #include "file_names.h"
-#include "messages.h"
+#include "key_file.h"
+#include "output_encoding.h"
 #include "path_parts.h"
 #include "short_name.h"
 #include "standard_streams.h"
-#include "key_file.h"
 #include "usage.h"
 
 namespace {
@@ -32,25 +35,32 @@ bool outputWouldReplaceArgument(const char* argument)
 int main(int argc, char** argv)
 {
     ensureStandardStreams();
-    useFatalMessages(converterMessages());
-    const InfoOption info = infoOption(argc, argv);
-    if (info == InfoOption::VERSION) {
-        printVersion(CONVERTER_VERSION_LINE);
+    useStreamEncodings();
+    const CommandLine line = parseCommandLine(argc, argv, std::getenv(LANGUAGE_VARIABLE));
+    const Texts& texts = textsFor(line.language);
+    const ProgramTexts& program = texts.converter;
+    useFatalMessages(program.messages);
+    if (line.info == InfoOption::VERSION) {
+        printVersion(program.versionLine);
         return EXIT_OK;
     }
-    printBanner({CONVERTER_VERSION_LINE, CONVERTER_TITLE_LINE});
-    if (info == InfoOption::USAGE) {
-        printUsage(CONVERTER_USAGE, converterMessages(), argv[0]);
+    printBanner({program.versionLine, program.titleLine});
+    const KeyPlaceSources keyPlaces = keyPlaceSources(argv[0], line.keysFile);
+    if (line.info == InfoOption::USAGE) {
+        printUsage(program, CONVERTER_UNUSED_CODES, texts, defaultKeyPlaces(keyPlaces));
         return EXIT_OK;
     }
-    if (argc != 2) fatalExit(EXIT_USAGE);
+    if (line.status != CommandLineStatus::OK || line.files.size() != 1) fatalExit(EXIT_USAGE);
+    const char* argument = line.files.front().c_str();
 
     char explanation[SHORT_NAME_TEXT_SIZE];
-    if (decodeShortName(argv[1], explanation) != NameResult::OK) fatalExit(EXIT_BAD_NAME, argv[1]);
-    if (outputWouldReplaceArgument(argv[1])) fatalExit(EXIT_OUTPUT_IS_INPUT, argv[1]);
-    ConverterFileNames names = deriveFileNames(argv[1]);
-    std::printf("\n\"%s\"\n\n", explanation);
+    if (decodeShortName(argument, explanation, nullptr, line.language) != NameResult::OK) {
+        fatalExit(EXIT_BAD_NAME, argument);
+    }
+    if (outputWouldReplaceArgument(argument)) fatalExit(EXIT_OUTPUT_IS_INPUT, argument);
+    ConverterFileNames names = deriveFileNames(argument);
+    consolePrintf(stdout, texts.explanationLine, explanation);
 
-    loadTrustedKeys(argv[0]);
-    return runConversion(argv[1], names);
+    loadProgramTrustedKeys(keyPlaces, line.language);
+    return runConversion(argument, names, line.language);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "trusted_keys.h"
@@ -11,8 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    static std::FILE* warnings = std::fopen("/dev/null", "w");
-    std::vector<TrustedKey> keys = parseTrustedKeys(text, "trusted-keys.txt", warnings);
+    std::string warnings;
+    std::vector<TrustedKey> keys = parseTrustedKeys(text, "trusted-keys.txt", &warnings);
 
     // Each line parsed on its own gives the same keys, in the same order; a byte-order
     // mark before the first line is not part of it.

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
+
+#include "console_output.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -11,6 +14,12 @@
 #endif
 
 namespace {
+
+#if defined(_WIN32)
+constexpr const char* USER_KEYS_FOLDER = "\\logtools\\";
+#else
+constexpr const char* USER_KEYS_FOLDER = "/logtools/";
+#endif
 
 std::string folderOf(const std::string& path)
 {
@@ -55,51 +64,66 @@ std::string runningExecutable()
 #endif
 }
 
-}  // namespace
-
-KeyFile readTrustedKeysFile(const std::string& path, std::FILE* warnings)
-{
-    if (path.empty()) {
-        return {};
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return {};
-        }
-        if (warnings != nullptr) {
-            std::fprintf(warnings, KEY_FILE_UNREADABLE_WARNING, path.c_str());
-        }
-        return {KeyFileStatus::UNREADABLE, {}};
-    }
-    std::string text;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, count);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        // Part of a file is not the setting: trust nothing rather than what happened to arrive.
-        if (warnings != nullptr) {
-            std::fprintf(warnings, KEY_FILE_UNREADABLE_WARNING, path.c_str());
-        }
-        return {KeyFileStatus::UNREADABLE, {}};
-    }
-    return {KeyFileStatus::READ, parseTrustedKeys(text, path, warnings)};
-}
-
-std::string trustedKeysPath(const char* argv0)
+std::string programFolder(const char* argv0)
 {
     std::string folder = folderOf(runningExecutable());
     if (folder.empty() && argv0 != nullptr) {
         folder = folderOf(argv0);
     }
-    if (folder.empty()) {
-        return {};
+    return folder;
+}
+
+std::string environmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+bool isSet(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+std::string warningAbout(const char* format, const std::string& path)
+{
+    return formatText(format, escapeControlBytes(path).c_str());
+}
+
+}  // namespace
+
+std::string userTrustedKeysPath(const char* configHome, const char* home, const char* appData)
+{
+#if defined(_WIN32)
+    (void)configHome;
+    (void)home;
+    if (!isSet(appData)) return {};
+    return std::string(appData) + USER_KEYS_FOLDER + TRUSTED_KEYS_FILE_NAME;
+#else
+    (void)appData;
+    // A relative XDG_CONFIG_HOME is to be ignored: it would name another file in each folder.
+    if (isSet(configHome) && configHome[0] == '/') {
+        return std::string(configHome) + USER_KEYS_FOLDER + TRUSTED_KEYS_FILE_NAME;
     }
-    return folder + TRUSTED_KEYS_FILE_NAME;
+    if (!isSet(home)) return {};
+    return std::string(home) + "/.config" + USER_KEYS_FOLDER + TRUSTED_KEYS_FILE_NAME;
+#endif
+}
+
+KeyPlaceSources keyPlaceSources(const char* argv0, std::string_view keysOption)
+{
+    KeyPlaceSources sources;
+    sources.keysOption = std::string(keysOption);
+    sources.keysVariable = environmentValue(KEYS_VARIABLE);
+#if !defined(__EMSCRIPTEN__)
+    // The WebAssembly module has no user of its own: only the key file it is handed.
+    sources.userFile = userTrustedKeysPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("APPDATA"));
+#endif
+    sources.programFolder = programFolder(argv0);
+    sources.systemFile = systemTrustedKeysPath();
+    return sources;
+}
+
+std::string trustedKeysPath(const char* argv0)
+{
+    const std::string folder = programFolder(argv0);
+    return folder.empty() ? std::string() : folder + TRUSTED_KEYS_FILE_NAME;
 }
 
 std::string systemTrustedKeysPath()
@@ -111,44 +135,113 @@ std::string systemTrustedKeysPath()
 #endif
 }
 
-std::vector<std::string> trustedKeysPlaces(const char* argv0)
+std::vector<std::string> defaultKeyPlaces(const KeyPlaceSources& sources)
 {
+    const std::string besideProgram =
+        sources.programFolder.empty() ? std::string() : sources.programFolder + TRUSTED_KEYS_FILE_NAME;
     std::vector<std::string> places;
-    for (std::string place : {trustedKeysPath(argv0), systemTrustedKeysPath()}) {
-        if (!place.empty()) places.push_back(std::move(place));
+    for (const std::string& place : {sources.userFile, besideProgram, sources.systemFile}) {
+        if (!place.empty()) places.push_back(place);
     }
     return places;
 }
 
-std::string keyPlacesText(const std::vector<std::string>& places)
+std::vector<std::string> trustedKeysPlaces(const KeyPlaceSources& sources)
+{
+    if (!sources.keysOption.empty()) return {sources.keysOption};
+    if (!sources.keysVariable.empty()) return {sources.keysVariable};
+    return defaultKeyPlaces(sources);
+}
+
+std::string keyPlacesText(const std::vector<std::string>& places, Language language)
 {
     if (places.empty()) {
         return TRUSTED_KEYS_FILE_NAME;
     }
-    std::string text = places.front();
+    std::string text = escapeControlBytes(places.front());
     for (std::size_t i = 1; i < places.size(); ++i) {
-        text += ", dann " + places[i];
+        text += textsFor(language).placesSeparator + escapeControlBytes(places[i]);
     }
     return text;
 }
 
-void loadTrustedKeys(const char* argv0)
+KeyFileStatus readKeyFileText(const std::string& path, std::string& text)
 {
-    // Only a file that is not there falls back to the next place; one that exists but
-    // cannot be read, or holds no key, still wins.
-    const std::vector<std::string> places = trustedKeysPlaces(argv0);
-    for (const std::string& place : places) {
-        KeyFile file = readTrustedKeysFile(place, stderr);
-        if (file.status == KeyFileStatus::MISSING) {
-            continue;
-        }
-        if (file.status == KeyFileStatus::READ && file.keys.empty()) {
-            std::fprintf(stderr, NO_VALID_KEY_WARNING, place.c_str());
-        }
-        setTrustedKeys(std::move(file.keys));
-        return;
+    text.clear();
+    if (path.empty()) {
+        return KeyFileStatus::MISSING;
     }
-    std::fprintf(stderr, NO_KEY_FILE_WARNING, keyPlacesText(places).c_str());
-    setTrustedKeys({});
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return errno == ENOENT || errno == ENOTDIR ? KeyFileStatus::MISSING : KeyFileStatus::UNREADABLE;
+    }
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, count);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        // Part of a file is not the setting: trust nothing rather than what happened to arrive.
+        text.clear();
+        return KeyFileStatus::UNREADABLE;
+    }
+    return KeyFileStatus::READ;
 }
 
+KeyFileSearch findTrustedKeysFile(const KeyPlaceSources& sources)
+{
+    KeyFileSearch search;
+    for (const std::string& place : trustedKeysPlaces(sources)) {
+        search.looked.push_back(place);
+        search.status = readKeyFileText(place, search.text);
+        if (search.status != KeyFileStatus::MISSING) {
+            search.file = place;
+            return search;
+        }
+    }
+    return search;
+}
+
+KeyFile readTrustedKeysFile(const std::string& path, std::string* warnings, Language language)
+{
+    std::string text;
+    const KeyFileStatus status = readKeyFileText(path, text);
+    if (status == KeyFileStatus::MISSING) return {};
+    if (status == KeyFileStatus::UNREADABLE) {
+        if (warnings != nullptr) *warnings += warningAbout(textsFor(language).keyFileUnreadable, path);
+        return {KeyFileStatus::UNREADABLE, {}};
+    }
+    return {KeyFileStatus::READ, parseTrustedKeys(text, path, warnings, language)};
+}
+
+LoadedKeys loadTrustedKeys(const KeyPlaceSources& sources, Language language)
+{
+    const Texts& texts = textsFor(language);
+    const KeyFileSearch search = findTrustedKeysFile(sources);
+    LoadedKeys loaded;
+    loaded.file = search.file;
+    switch (search.status) {
+    case KeyFileStatus::MISSING:
+        loaded.warnings = formatText(texts.noKeyFile, keyPlacesText(search.looked, language).c_str());
+        break;
+    case KeyFileStatus::UNREADABLE: loaded.warnings = warningAbout(texts.keyFileUnreadable, search.file); break;
+    case KeyFileStatus::READ:
+        loaded.keys = parseTrustedKeys(search.text, search.file, &loaded.warnings, language);
+        if (loaded.keys.empty()) loaded.warnings += warningAbout(texts.noValidKey, search.file);
+        break;
+    }
+    return loaded;
+}
+
+void loadProgramTrustedKeys(const KeyPlaceSources& sources, Language language)
+{
+    LoadedKeys loaded = loadTrustedKeys(sources, language);
+    if (!loaded.warnings.empty()) {
+        std::fflush(stdout);
+        consoleWrite(stderr, loaded.warnings);
+        std::fflush(stderr);
+    }
+    setTrustedKeys(std::move(loaded.keys));
+}

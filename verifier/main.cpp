@@ -3,24 +3,24 @@
 // file against the lines logtrans writes for the signed data.
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
+#include "command_line.h"
 #include "console.h"
+#include "console_output.h"
 #include "fatal_exit.h"
 #include "input_file.h"
-#include "long_name.h"
-#include "messages.h"
-#include "prefault.h"
 #include "key_file.h"
+#include "long_name.h"
+#include "output_encoding.h"
+#include "prefault.h"
 #include "usage.h"
 #include "verification.h"
 #include "verifier_texts.h"
 
 namespace {
-
-// Code page 437: 0x99 = O umlaut.
-constexpr char OPENING[] = "\x99" "ffne %s: ";
 
 // Program-wide for the run. The state, nearly all of it the rebuilt records, is built in
 // memory whose pages are mapped in one call first. The source's block is zero from the
@@ -38,42 +38,49 @@ VerifierState& newState()
 
 int main(int argc, char** argv)
 {
-    useFatalMessages(verifierMessages());
-    const InfoOption info = infoOption(argc, argv);
-    if (info == InfoOption::VERSION) {
-        printVersion(VERIFIER_VERSION_LINE);
+    useStreamEncodings();
+    const CommandLine line = parseCommandLine(argc, argv, std::getenv(LANGUAGE_VARIABLE));
+    const Texts& texts = textsFor(line.language);
+    const ProgramTexts& program = texts.verifier;
+    useFatalMessages(program.messages);
+    if (line.info == InfoOption::VERSION) {
+        printVersion(program.versionLine);
         return EXIT_OK;
     }
-    printBanner({VERIFIER_VERSION_LINE});
-    if (info == InfoOption::USAGE) {
-        printUsage(VERIFIER_USAGE, verifierMessages(), argv[0]);
+    printBanner({program.versionLine});
+    const KeyPlaceSources keyPlaces = keyPlaceSources(argv[0], line.keysFile);
+    if (line.info == InfoOption::USAGE) {
+        printUsage(program, VERIFIER_UNUSED_CODES, texts, defaultKeyPlaces(keyPlaces));
         return EXIT_OK;
     }
-    if (argc != 2) fatalExit(EXIT_USAGE);
-    const char* fileName = argv[1];
+    if (line.status != CommandLineStatus::OK || line.files.size() != 1) fatalExit(EXIT_USAGE);
+    const char* fileName = line.files.front().c_str();
+    const std::string shownName = escapeControlBytes(fileName);
 
     char explanation[FILE_NAME_TEXT_SIZE];
     FlightFileName name;
-    if (decodeFlightFileName(fileName, explanation, &name) != NameResult::OK) fatalExit(EXIT_BAD_NAME, fileName);
-    loadTrustedKeys(argv[0]);
-    std::printf(OPENING, fileName);
+    if (decodeFlightFileName(fileName, explanation, &name, line.language) != NameResult::OK) {
+        fatalExit(EXIT_BAD_NAME, fileName);
+    }
+    loadProgramTrustedKeys(keyPlaces, line.language);
+    consolePrintf(stdout, texts.opening, shownName.c_str());
     std::FILE* file = openInputFile(fileName);
     if (file == nullptr) fatalExit(EXIT_CANNOT_OPEN, fileName);
-    std::printf("OK\n");
-    std::printf("\n\"%s\"\n\n", explanation);
+    consoleWrite(stdout, texts.ok);
+    consolePrintf(stdout, texts.explanationLine, explanation);
 
-    std::printf("Lese %s: ", fileName);
+    consolePrintf(stdout, texts.reading, shownName.c_str());
     std::fflush(stdout);
     attachFile(source, file);
     VerifierState& state = newState();
-    const Verdict verdict = runVerification(state, source, true);
+    const Verdict verdict = runVerification(state, source, true, line.language);
     std::fclose(file);
     if (verdict.exitCode == EXIT_UNKNOWN_TAG) fatalExit(EXIT_UNKNOWN_TAG, fileName);
-    if (verdict.exitCode != EXIT_OK) fatalExit(verdict.exitCode, {}, describeDifference(verdict.difference));
-    const std::string warning = renamedFileWarning(name, state, fileName);
+    if (verdict.exitCode != EXIT_OK) fatalExit(verdict.exitCode, {}, describeDifference(verdict.difference, line.language));
+    const std::string warning = renamedFileWarning(name, state, fileName, line.language);
     if (!warning.empty()) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", warning.c_str());
+        consoleWrite(stderr, warning + "\n");
     }
     return EXIT_OK;
 }

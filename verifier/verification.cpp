@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console_output.h"
 #include "exit_codes.h"
 #include "messages.h"
 #include "signature_checks.h"
@@ -11,35 +12,36 @@ namespace {
 
 void print(bool printing, const char* text)
 {
-    if (printing) std::fputs(text, stdout);
+    if (printing) consoleWrite(stdout, text);
 }
 
 // One signature check over the digest in the comparand: the status line once the key was
 // found trusted, then 0 when the signature matches, else the exit code.
-int checkAgainst(bool printing, const NumberArea& comparand, const SignatureBlock& signature,
+int checkAgainst(bool printing, const Texts& texts, const NumberArea& comparand, const SignatureBlock& signature,
                  const PublicKey& key, int changedCode)
 {
     NumberArea decrypted{};
     int16_t status = 0;
     const SignatureVerdict verdict = verifyComparand(comparand, decrypted, signature, key, status);
     if (verdict == SignatureVerdict::UNTRUSTED_KEY) return EXIT_CANNOT_DECRYPT;
-    if (printing) printStatusLine(status);
+    if (printing) printStatusLine(status, texts);
     if (verdict == SignatureVerdict::UNDECRYPTABLE) return EXIT_CANNOT_DECRYPT;
     return verdict == SignatureVerdict::VALID ? EXIT_OK : changedCode;
 }
 
 }  // namespace
 
-Verdict runVerification(VerifierState& state, ByteSource& source, bool printing)
+Verdict runVerification(VerifierState& state, ByteSource& source, bool printing, Language language)
 {
+    const Texts& texts = textsFor(language);
     state.flight.showProgress = printing;
     if (readIgcFile(state, source) != ReadStatus::OK) return {EXIT_UNKNOWN_TAG, {}};
-    print(printing, "OK\n");
+    print(printing, texts.ok);
 
     NumberArea comparand{};
     digestRebuiltFlight(state, comparand);
-    print(printing, DECRYPTING_TEXT);
-    if (int code = checkAgainst(printing, comparand, state.flightSignature, state.key, EXIT_FLIGHT_CHANGED)) {
+    print(printing, texts.decrypting);
+    if (int code = checkAgainst(printing, texts, comparand, state.flightSignature, state.key, EXIT_FLIGHT_CHANGED)) {
         return {code, {}};
     }
     // Both sets of lines are compared only when the whole file differs, which no file
@@ -52,39 +54,40 @@ Verdict runVerification(VerifierState& state, ByteSource& source, bool printing)
         // should none have been seen, the file is still not passed.
         if (!state.task.taskSeen) return {EXIT_FLIGHT_CHANGED, anyLine};
     }
-    print(printing, FLIGHT_UNCHANGED_TEXT);
+    print(printing, texts.flightUnchanged);
     if (!state.task.taskSeen) return {EXIT_OK, {}};
 
     digestRebuiltTask(state, comparand);
-    print(printing, "Lese Aufgabe: OK\n");
-    print(printing, DECRYPTING_TEXT);
-    if (int code = checkAgainst(printing, comparand, state.taskSignature, state.key, EXIT_TASK_CHANGED)) {
+    print(printing, texts.readingTask);
+    print(printing, texts.decrypting);
+    if (int code = checkAgainst(printing, texts, comparand, state.taskSignature, state.key, EXIT_TASK_CHANGED)) {
         return {code, {}};
     }
     if (anyLine.kind != LineDifferenceKind::NONE) return {EXIT_TASK_CHANGED, anyLine};
-    print(printing, TASK_UNCHANGED_TEXT);
+    print(printing, texts.taskUnchanged);
     return {EXIT_OK, {}};
 }
 
-std::string renamedFileWarning(const FlightFileName& name, const VerifierState& state, std::string_view fileName)
+std::string renamedFileWarning(const FlightFileName& name, const VerifierState& state, std::string_view fileName,
+                               Language language)
 {
+    const Texts& texts = textsFor(language);
     std::string differing;
     auto add = [&differing](const std::string& item) { differing += (differing.empty() ? "" : ", ") + item; };
     const FlightDate& date = state.flight.flightDate;
     if (isExtendedForm(rebuiltContainerVersion(state.flight))) {
         const long year = name.wholeYear ? date.year : date.year % 10;
         if (name.day != date.day || name.month != date.month || name.year != year) {
-            char text[32];
-            std::snprintf(text, sizeof text, "Datum %02u.%02u.%04u", static_cast<unsigned>(date.day),
-                          static_cast<unsigned>(date.month), static_cast<unsigned>(date.year));
-            add(text);
+            add(formatText(texts.renamedDate, static_cast<unsigned>(date.day), static_cast<unsigned>(date.month),
+                           static_cast<unsigned>(date.year)));
         }
     }
-    if (name.serialNumber != state.flight.serialNumber) add("SN " + std::to_string(state.flight.serialNumber));
+    if (name.serialNumber != state.flight.serialNumber) {
+        add(formatText(texts.renamedSerial, std::to_string(state.flight.serialNumber).c_str()));
+    }
     if (state.task.taskSeen && name.flightOfDay != state.task.block.flightNumber) {
-        add("Flug-Nr. " + std::to_string(state.task.block.flightNumber));
+        add(formatText(texts.renamedFlight, std::to_string(state.task.block.flightNumber).c_str()));
     }
     if (differing.empty()) return {};
-    return "Warnung: Der Dateiname " + std::string(fileName) + " passt nicht zu den signierten Daten (" + differing +
-           ") - wurde die Datei umbenannt oder vertauscht?";
+    return formatText(texts.renamedWarning, escapeControlBytes(fileName).c_str(), differing.c_str());
 }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "converter_texts.h"
+#include "texts.h"
 #include "file_names.h"
 #include "process_runner.h"
 #include "scratch_dir.h"
@@ -59,10 +59,11 @@ TEST(ConverterEntry, HelpAndVersion)
     RunResult help = runProgram(program, {"--help"}, {.workDir = dir.path()});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.substr(0, BANNER.size() + std::strlen(CONVERTER_USAGE.description)),
-              BANNER + CONVERTER_USAGE.description);
+    const Texts& german = textsFor(Language::GERMAN);
+    EXPECT_EQ(help.out.substr(0, BANNER.size() + std::strlen(german.converter.usageDescription)),
+              BANNER + german.converter.usageDescription);
     const std::string keyFile = (std::filesystem::canonical(dir.path()) / "trusted-keys.txt").string();
-    EXPECT_NE(help.out.find("\nSchl\x81sseldatei: " + keyFile), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find(std::string(german.usageKeyFiles) + "  " + keyFile + "\n"), std::string::npos) << help.out;
     for (const char* line : {"\n   0  Die Flugdaten wurden konvertiert.\n", "\n   7  Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n",
                              "\n   9  ACHTUNG! Die Flugdaten wurden ge\x84ndert!\n",
                              "\n  13  Fehler! Die Ausgabedatei w\x81rde die Flugdaten <Datei> \x81" "berschreiben.\n"}) {

@@ -12,31 +12,6 @@
 
 namespace {
 
-// What a FILE* received, as text.
-class CapturedStream {
-public:
-    CapturedStream() : file_(std::tmpfile()) {}
-    ~CapturedStream() { std::fclose(file_); }
-    CapturedStream(const CapturedStream&) = delete;
-    CapturedStream& operator=(const CapturedStream&) = delete;
-    std::FILE* get() { return file_; }
-    std::string text()
-    {
-        std::fflush(file_);
-        std::rewind(file_);
-        std::string result;
-        char buffer[512];
-        std::size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof buffer, file_)) > 0) {
-            result.append(buffer, count);
-        }
-        return result;
-    }
-
-private:
-    std::FILE* file_;
-};
-
 // An area holding the little-endian bytes given most significant first, as in the file.
 NumberArea areaFromBigEndian(std::vector<uint8_t> bytes)
 {
@@ -123,13 +98,13 @@ TEST(TrustedKeys, FileTextWarnsAboutEachMalformedLineAndKeepsTheRest)
         "c0ffee05 1" + std::string(400, '0') + "\n"
         "c0ffee07 q\n"
         "c0ffee09 11 last line without a line end";
-    CapturedStream warnings;
-    const std::vector<TrustedKey> keys = parseTrustedKeys(text, "/opt/keys/trusted-keys.txt", warnings.get());
+    std::string warnings;
+    const std::vector<TrustedKey> keys = parseTrustedKeys(text, "/opt/keys/trusted-keys.txt", &warnings);
     ASSERT_EQ(keys.size(), 3u);
     EXPECT_EQ(keys[0].label, "first");
     EXPECT_EQ(keys[1].label, "second");
     EXPECT_EQ(keys[2].label, "last line without a line end");
-    EXPECT_EQ(warnings.text(),
+    EXPECT_EQ(warnings,
               "Warnung: /opt/keys/trusted-keys.txt, Zeile 4: Exponent fehlt - die Zeile wird ignoriert.\n"
               "Warnung: /opt/keys/trusted-keys.txt, Zeile 5: Modulus ist keine Hexadezimalzahl - die Zeile "
               "wird ignoriert.\n"
@@ -140,7 +115,7 @@ TEST(TrustedKeys, FileTextWarnsAboutEachMalformedLineAndKeepsTheRest)
               "Warnung: /opt/keys/trusted-keys.txt, Zeile 10: Exponent ist keine Hexadezimalzahl - die Zeile "
               "wird ignoriert.\n");
 
-    // Without a stream the same keys come out and nothing is written.
+    // Without a text for them the same keys come out.
     EXPECT_EQ(parseTrustedKeys(text, "x", nullptr).size(), 3u);
 }
 
@@ -164,10 +139,10 @@ TEST(TrustedKeys, AByteOrderMarkAtTheStartIsSkipped)
          "Warnung: k.txt, Zeile 1: Modulus ist keine Hexadezimalzahl - die Zeile wird ignoriert.\n"},
     };
     for (const Case& c : cases) {
-        CapturedStream warnings;
-        const std::vector<TrustedKey> keys = parseTrustedKeys(c.text, "k.txt", warnings.get());
+        std::string warnings;
+        const std::vector<TrustedKey> keys = parseTrustedKeys(c.text, "k.txt", &warnings);
         EXPECT_EQ(keys.size(), c.keys) << c.what;
-        EXPECT_EQ(warnings.text(), c.warnings) << c.what;
+        EXPECT_EQ(warnings, c.warnings) << c.what;
     }
     // Exactly the mark goes: the key is the number the line says.
     const std::vector<TrustedKey> keys = parseTrustedKeys(mark + "c0ffee01 10001\r\n", "k.txt", nullptr);
@@ -182,14 +157,14 @@ TEST(TrustedKeys, BinaryGarbageAndHugeLinesTrustNothing)
     for (char& c : garbage) {
         c = static_cast<char>(random());
     }
-    CapturedStream warnings;
-    EXPECT_TRUE(parseTrustedKeys(garbage, "garbage.txt", warnings.get()).empty());
-    EXPECT_NE(warnings.text().find("garbage.txt, Zeile 1:"), std::string::npos);
+    std::string warnings;
+    EXPECT_TRUE(parseTrustedKeys(garbage, "garbage.txt", &warnings).empty());
+    EXPECT_NE(warnings.find("garbage.txt, Zeile 1:"), std::string::npos);
 
     const std::string hugeLine(3 << 20, 'a');  // one 3 MiB line of hex digits
-    CapturedStream hugeWarnings;
-    EXPECT_TRUE(parseTrustedKeys(hugeLine + "\n", "huge.txt", hugeWarnings.get()).empty());
-    EXPECT_EQ(hugeWarnings.text(),
+    std::string hugeWarnings;
+    EXPECT_TRUE(parseTrustedKeys(hugeLine + "\n", "huge.txt", &hugeWarnings).empty());
+    EXPECT_EQ(hugeWarnings,
               "Warnung: huge.txt, Zeile 1: Modulus ist l\x84nger als 1280 Bit - die Zeile wird ignoriert.\n");
 }
 
@@ -221,30 +196,30 @@ TEST(TrustedKeys, KeysMatchAsNumbers)
 TEST(TrustedKeys, ReadingTheFile)
 {
     ScratchDir dir;
-    CapturedStream warnings;
+    std::string warnings;
     for (const std::string& path : {(dir / "trusted-keys.txt").string(), std::string()}) {
-        const KeyFile missing = readTrustedKeysFile(path, warnings.get());
+        const KeyFile missing = readTrustedKeysFile(path, &warnings);
         EXPECT_EQ(missing.status, KeyFileStatus::MISSING) << path;
         EXPECT_TRUE(missing.keys.empty()) << path;
     }
-    EXPECT_EQ(warnings.text(), "");  // the caller decides where to look next
+    EXPECT_EQ(warnings, "");  // the caller decides where to look next
 
     writeFileText(dir / "trusted-keys.txt", "c0ffee01 10001 recorder\nbad\n");
-    const KeyFile file = readTrustedKeysFile((dir / "trusted-keys.txt").string(), warnings.get());
+    const KeyFile file = readTrustedKeysFile((dir / "trusted-keys.txt").string(), &warnings);
     EXPECT_EQ(file.status, KeyFileStatus::READ);
     const std::vector<TrustedKey>& keys = file.keys;
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].label, "recorder");
-    EXPECT_EQ(warnings.text(), "Warnung: " + (dir / "trusted-keys.txt").string() +
+    EXPECT_EQ(warnings, "Warnung: " + (dir / "trusted-keys.txt").string() +
                                    ", Zeile 2: Exponent fehlt - die Zeile wird ignoriert.\n");
 
     // A folder in the file's place cannot be read.
     std::filesystem::create_directory(dir / "folder");
-    CapturedStream unreadable;
-    const KeyFile folder = readTrustedKeysFile((dir / "folder").string(), unreadable.get());
+    std::string unreadable;
+    const KeyFile folder = readTrustedKeysFile((dir / "folder").string(), &unreadable);
     EXPECT_EQ(folder.status, KeyFileStatus::UNREADABLE);
     EXPECT_TRUE(folder.keys.empty());
-    EXPECT_EQ(unreadable.text(), "Warnung: " + (dir / "folder").string() +
+    EXPECT_EQ(unreadable, "Warnung: " + (dir / "folder").string() +
                                      " kann nicht gelesen werden - kein Schl\x81ssel gilt als "
                                      "vertrauensw\x81rdig.\n");
 }

@@ -89,7 +89,7 @@ std::size_t countOf(const std::string& text, const std::string& part)
 void expectWarnings(const std::string& err, const KeysCase& c, const std::string& keyFile)
 {
     std::vector<std::string> expected = c.warnings;
-    if (!c.trusted) expected.push_back(warningText(NO_VALID_KEY_WARNING, keyFile));
+    if (!c.trusted) expected.push_back(warningText(textsFor(Language::GERMAN).noValidKey, keyFile));
     std::size_t at = 0;
     for (const std::string& warning : expected) {
         std::size_t found = err.find(warning, at);
@@ -132,7 +132,7 @@ TEST(TrustedKeysFile, AMissingFileTrustsNoKeyAndSaysWhereItWasSought)
     writeFileText(programs / "17HD3MV2.igc", sampleIgcWithoutTask());
     std::vector<std::string> places = {keyFileBeside(programs)};
     if (!systemTrustedKeysPath().empty()) places.push_back(systemTrustedKeysPath());
-    const std::string warning = warningText(NO_KEY_FILE_WARNING, keyPlacesText(places));
+    const std::string warning = warningText(textsFor(Language::GERMAN).noKeyFile, keyPlacesText(places));
     ASSERT_NE(warning.find(keyFileBeside(programs) + ", dann "), std::string::npos) << warning;
 
     RunResult convert = programs.convert();

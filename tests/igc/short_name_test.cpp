@@ -89,8 +89,8 @@ TEST(ShortName, PieceValueReadsLikeStrtol)
 
 TEST(ShortName, TablesMatchTheirIndices)
 {
-    EXPECT_STREQ(MONTH_NAMES[0], "");
-    EXPECT_STREQ(MONTH_NAMES[12], "Dezember");
+    EXPECT_STREQ(textsFor(Language::GERMAN).monthNames[0], "");
+    EXPECT_STREQ(textsFor(Language::GERMAN).monthNames[12], "Dezember");
     EXPECT_STREQ(MAKER_NAMES[13], "Dravinko Variometer");
     EXPECT_STREQ(MAKER_NAMES[29], "PathTracker");
     EXPECT_STREQ(MAKER_NAMES[35], "Zander");

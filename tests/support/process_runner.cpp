@@ -40,6 +40,11 @@ void drainInto(int fd, std::string& sink, bool& open)
         setrlimit(RLIMIT_FSIZE, &limit);
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
     }
+    // The settings a user may have that change where the keys are read, the language and
+    // the encoding: a test sets them itself when it is about them.
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "APPDATA", "LOGTOOLS_KEYS", "LOGTOOLS_LANG", "LOGTOOLS_ENCODING"}) {
+        unsetenv(name);
+    }
     for (const std::string& setting : options.environment) {
         const std::size_t equals = setting.find('=');
         if (equals == std::string::npos) _exit(126);

@@ -17,7 +17,9 @@ struct RunOptions {
     std::filesystem::path workDir{};   // current folder of the child; empty: inherit
     bool closeStdout = false;          // start the child with standard output closed
     std::optional<long> fileSizeLimit{};// RLIMIT_FSIZE in bytes, to simulate a full disk
-    std::vector<std::string> environment{};  // "NAME=value" set in the child's environment
+    // "NAME=value" set in the child's environment. Without them the child has none of HOME,
+    // XDG_CONFIG_HOME, APPDATA and the programs' own LOGTOOLS_* variables.
+    std::vector<std::string> environment{};
 };
 
 RunResult runProgram(const std::filesystem::path& exe, const std::vector<std::string>& args,

@@ -10,7 +10,7 @@
 #include "exit_codes.h"
 #include "key_file.h"
 #include "verifier_run.h"
-#include "verifier_texts.h"
+#include "texts.h"
 
 namespace {
 
@@ -130,10 +130,11 @@ TEST(VerifierDriver, HelpAndVersion)
     RunResult help = runProgram(programs.logverif, {"--help"}, {.workDir = programs.dir.path()});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.substr(0, banner.size() + std::strlen(VERIFIER_USAGE.description)),
-              banner + VERIFIER_USAGE.description);
+    const Texts& german = textsFor(Language::GERMAN);
+    EXPECT_EQ(help.out.substr(0, banner.size() + std::strlen(german.verifier.usageDescription)),
+              banner + german.verifier.usageDescription);
     const std::string keyFile = (std::filesystem::canonical(programs.dir.path()) / TRUSTED_KEYS_FILE_NAME).string();
-    EXPECT_NE(help.out.find("\nSchl\x81sseldatei: " + keyFile), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find(std::string(german.usageKeyFiles) + "  " + keyFile + "\n"), std::string::npos) << help.out;
     for (const char* line : {"\n   0  Die Flugdaten (und die Flugaufgabe) wurden nicht ge\x84ndert.\n",
                              "\n   5  Fehler! Ung\x81ltiger Dateiname <Datei>.\n",
                              "\n  10  ACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n"}) {
@@ -209,7 +210,7 @@ TEST(VerifierDriver, KeysThatCannotCheckTheSignature)
         // A key file without a key is reported before the run ends.
         std::string warning;
         if (c.trusted.empty()) {
-            warning = NO_VALID_KEY_WARNING;
+            warning = textsFor(Language::GERMAN).noValidKey;
             warning.replace(warning.find("%s"), 2,
                             (std::filesystem::canonical(programs.dir.path()) / TRUSTED_KEYS_FILE_NAME).string());
         }
