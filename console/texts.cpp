@@ -1,5 +1,7 @@
 #include "texts.h"
 
+#include "exit_codes.h"
+
 namespace {
 
 // ---- German: the programs' own texts -------------------------------------------------
@@ -47,6 +49,8 @@ constexpr ProgramTexts CONVERTER = {
             "Fehler! Die Ausgabedatei w\x81rde die Flugdaten %s \x81" "berschreiben.\n",
             "Fehler! Ein Text der Aufgabe in Datei %s enth\x84lt ein Steuerzeichen.\n",
         },
+    .secondMessageCode = EXIT_FLIGHT_CHANGED,
+    .secondMessage = TASK_CHANGED,
 };
 
 // Numbered like the converter's; code 8 has no message, code 10 is the verifier's own.
@@ -79,6 +83,8 @@ constexpr ProgramTexts VERIFIER = {
             FLIGHT_CHANGED,
             TASK_CHANGED,
         },
+    .secondMessageCode = 0,
+    .secondMessage = nullptr,
 };
 
 constexpr Texts TEXTS = {
@@ -125,6 +131,7 @@ constexpr Texts TEXTS = {
     .noLineEnd = "Zeile %u endet ohne Zeilenvorschub.",
 
     .noSignature = "Die Datei %s enth\x84lt keine Signatur.",
+    .noTaskSignature = "Die Datei %s enth\x84lt keine Signatur der Flugaufgabe.",
     .noKey = "Die Datei %s enth\x84lt keinen Schl\x81ssel.",
     .noSignatureNorKey = "Die Datei %s enth\x84lt weder Signatur noch Schl\x81ssel.",
 
@@ -198,6 +205,8 @@ constexpr ProgramTexts CONVERTER = {
             "Error! The output file would overwrite the flight data %s.\n",
             "Error! A text of the task in file %s holds a control character.\n",
         },
+    .secondMessageCode = EXIT_FLIGHT_CHANGED,
+    .secondMessage = TASK_CHANGED,
 };
 
 constexpr ProgramTexts VERIFIER = {
@@ -229,6 +238,8 @@ constexpr ProgramTexts VERIFIER = {
             FLIGHT_CHANGED,
             TASK_CHANGED,
         },
+    .secondMessageCode = 0,
+    .secondMessage = nullptr,
 };
 
 constexpr Texts TEXTS = {
@@ -275,6 +286,7 @@ constexpr Texts TEXTS = {
     .noLineEnd = "Line %u ends without a line feed.",
 
     .noSignature = "The file %s holds no signature.",
+    .noTaskSignature = "The file %s holds no signature of the task.",
     .noKey = "The file %s holds no key.",
     .noSignatureNorKey = "The file %s holds neither a signature nor a key.",
 

@@ -30,6 +30,10 @@ struct ProgramTexts {
     const char* usageHint;         // the line after the usage error: where to read more
     const char* nameHint;          // the line after a refused name: what a name looks like
     MessageTable messages;         // "%s": the file the message is about
+    // A second message of a code (logtrans ends a failed task check with code 9 too), for
+    // --help; 0 and nullptr for none.
+    int secondMessageCode;
+    const char* secondMessage;
 };
 
 constexpr std::size_t MONTHS = 13;  // index 0 is no month
@@ -81,6 +85,7 @@ struct Texts {
 
     // Causes of a failed check, a line after its message; "%s": the file.
     const char* noSignature;
+    const char* noTaskSignature;  // logverif: a file with a task but without its signature
     const char* noKey;
     const char* noSignatureNorKey;
 

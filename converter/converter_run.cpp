@@ -17,6 +17,7 @@
 #include "input_file.h"
 #include "md5.h"
 #include "messages.h"
+#include "missing_records.h"
 #include "prefault.h"
 #include "signature.h"
 #include "task_decoding.h"
@@ -93,7 +94,12 @@ void checkTask(std::string taskFile, Language language)
     int16_t status = 0;
     const SignatureVerdict verdict =
         verifyComparand(state.comparand, state.decrypted, state.taskSignature, state.key, status);
-    if (const int code = taskCheckExitCode(verdict)) fatalExit(code);
+    if (const int code = taskCheckExitCode(verdict)) {
+        // The task's own message for its code 9: the flight data have not been read yet.
+        const std::string note = missingRecordsNote(state.taskSignature, state.key, taskFile, language);
+        if (code == EXIT_FLIGHT_CHANGED) fatalExitWithMessage(code, texts.taskChanged, {}, note);
+        fatalExit(code, {}, note);
+    }
     consoleWrite(stdout, texts.taskUnchanged);
     std::fclose(file);
     if (const int code = prepareAcceptedTask(state.task)) fatalExit(code, taskFile);
@@ -126,8 +132,9 @@ void readFlight(const std::string& argument, const Texts& texts)
 
 // The flight stream is digested before the check, which then runs in its fixed order;
 // the console shows the steps as they are told: the decryption, then the digest.
-void checkFlight(const Texts& texts)
+void checkFlight(const std::string& argument, Language language)
 {
+    const Texts& texts = textsFor(language);
     startDigest();
     digestFlightStream(state.digest, flightStreamOf(state.flight, flightBuffer()));
     digestIntoComparand(state.comparand, state.digest);
@@ -135,13 +142,16 @@ void checkFlight(const Texts& texts)
     const SignatureVerdict verdict = verifyComparand(state.comparand, state.decrypted, state.flight.flightSignature, state.key, status);
 
     const int code = flightCheckExitCode(verdict);
+    const std::string note = code == EXIT_OK ? std::string()
+                                             : missingRecordsNote(state.flight.flightSignature, state.key, argument,
+                                                                  language);
     consoleWrite(stdout, texts.decrypting);
-    if (verdict == SignatureVerdict::UNTRUSTED_KEY) fatalExit(code);  // no status line: nothing was decrypted
+    if (verdict == SignatureVerdict::UNTRUSTED_KEY) fatalExit(code, {}, note);  // no status line: nothing was decrypted
     printStatusLine(status, texts);
-    if (verdict == SignatureVerdict::UNDECRYPTABLE) fatalExit(code);
+    if (verdict == SignatureVerdict::UNDECRYPTABLE) fatalExit(code, {}, note);
     consolePrintf(stdout, texts.digesting, state.flight.recordCount);
     consoleWrite(stdout, texts.ok);
-    if (code != EXIT_OK) fatalExit(code);
+    if (code != EXIT_OK) fatalExit(code, {}, note);
     consoleWrite(stdout, texts.flightUnchanged);
 }
 
@@ -176,7 +186,7 @@ int runConversion(const std::string& argument, const ConverterFileNames& names, 
     state.flight = emptyFlightData();
     checkTask(names.taskFile, language);
     readFlight(argument, texts);
-    checkFlight(texts);
+    checkFlight(argument, language);
     convert(argument, names.outputFile, texts);
     warnAboutWideKey(names.outputFile, texts);
     ::operator delete(state.flightBuffer);

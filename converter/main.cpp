@@ -50,12 +50,12 @@ int main(int argc, char** argv)
         printUsage(program, CONVERTER_UNUSED_CODES, texts, defaultKeyPlaces(keyPlaces));
         return EXIT_OK;
     }
-    if (line.status != CommandLineStatus::OK || line.files.size() != 1) fatalExit(EXIT_USAGE);
+    if (line.status != CommandLineStatus::OK || line.files.size() != 1) fatalExit(EXIT_USAGE, {}, program.usageHint);
     const char* argument = line.files.front().c_str();
 
     char explanation[SHORT_NAME_TEXT_SIZE];
     if (decodeShortName(argument, explanation, nullptr, line.language) != NameResult::OK) {
-        fatalExit(EXIT_BAD_NAME, argument);
+        fatalExit(EXIT_BAD_NAME, argument, program.nameHint);
     }
     if (outputWouldReplaceArgument(argument)) fatalExit(EXIT_OUTPUT_IS_INPUT, argument);
     ConverterFileNames names = deriveFileNames(argument);

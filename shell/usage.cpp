@@ -40,6 +40,10 @@ void printUsage(const ProgramTexts& program, unsigned unusedCodes, const Texts& 
         if (program.messages[code] == nullptr || (unusedCodes & (1u << code)) != 0) continue;
         consolePrintf(stdout, EXIT_CODE_LINE, code,
                       messageLine(program.messages[code], texts.usagePlaceholder).c_str());
+        if (code == program.secondMessageCode && program.secondMessage != nullptr) {
+            consolePrintf(stdout, EXIT_CODE_LINE, code,
+                          messageLine(program.secondMessage, texts.usagePlaceholder).c_str());
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "console.h"
 #include "console_output.h"
+#include "failure_cause.h"
 #include "fatal_exit.h"
 #include "input_file.h"
 #include "key_file.h"
@@ -53,14 +54,14 @@ int main(int argc, char** argv)
         printUsage(program, VERIFIER_UNUSED_CODES, texts, defaultKeyPlaces(keyPlaces));
         return EXIT_OK;
     }
-    if (line.status != CommandLineStatus::OK || line.files.size() != 1) fatalExit(EXIT_USAGE);
+    if (line.status != CommandLineStatus::OK || line.files.size() != 1) fatalExit(EXIT_USAGE, {}, program.usageHint);
     const char* fileName = line.files.front().c_str();
     const std::string shownName = escapeControlBytes(fileName);
 
     char explanation[FILE_NAME_TEXT_SIZE];
     FlightFileName name;
     if (decodeFlightFileName(fileName, explanation, &name, line.language) != NameResult::OK) {
-        fatalExit(EXIT_BAD_NAME, fileName);
+        fatalExit(EXIT_BAD_NAME, fileName, program.nameHint);
     }
     loadProgramTrustedKeys(keyPlaces, line.language);
     consolePrintf(stdout, texts.opening, shownName.c_str());
@@ -76,7 +77,9 @@ int main(int argc, char** argv)
     const Verdict verdict = runVerification(state, source, true, line.language);
     std::fclose(file);
     if (verdict.exitCode == EXIT_UNKNOWN_TAG) fatalExit(EXIT_UNKNOWN_TAG, fileName);
-    if (verdict.exitCode != EXIT_OK) fatalExit(verdict.exitCode, {}, describeDifference(verdict.difference, line.language));
+    if (verdict.exitCode != EXIT_OK) {
+        fatalExit(verdict.exitCode, {}, failureCause(verdict, state, fileName, line.language));
+    }
     const std::string warning = renamedFileWarning(name, state, fileName, line.language);
     if (!warning.empty()) {
         std::fflush(stdout);

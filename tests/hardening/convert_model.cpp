@@ -8,6 +8,8 @@
 #include "dsf_reader.h"
 #include "igc_writer.h"
 #include "md5.h"
+#include "missing_records.h"
+#include "samples.h"
 #include "signature.h"
 #include "task_decoding.h"
 #include "trusted_keys.h"
@@ -76,12 +78,22 @@ ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Byte
     ConversionOutcome outcome;
     if (task) {
         outcome.exitCode = checkTask(run, *task);
-        if (outcome.exitCode != EXIT_OK) return outcome;
+        if (outcome.exitCode != EXIT_OK) {
+            // What the program says after the message of the failed check.
+            outcome.taskFailed = outcome.exitCode == EXIT_CANNOT_DECRYPT || outcome.exitCode == EXIT_FLIGHT_CHANGED;
+            if (outcome.taskFailed) {
+                outcome.causeNote = missingRecordsNote(run.taskSignature, run.key, TASK_NAME, Language::GERMAN);
+            }
+            return outcome;
+        }
     }
     outcome.exitCode = readFlight(run, flight);
     if (outcome.exitCode != EXIT_OK) return outcome;
     outcome.exitCode = checkFlight(run);
-    if (outcome.exitCode != EXIT_OK) return outcome;
+    if (outcome.exitCode != EXIT_OK) {
+        outcome.causeNote = missingRecordsNote(run.flight.flightSignature, run.key, FLIGHT_NAME, Language::GERMAN);
+        return outcome;
+    }
 
     IgcContent input = igcContentOf(run.flight, std::span<const FlightRecord>(run.records.get(), FLIGHT_BUFFER_SLOTS),
                                           run.taskSignature, run.key, run.task);

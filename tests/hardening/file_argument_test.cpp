@@ -25,7 +25,7 @@ TEST(FileArguments, AnEmptyFlightContainerIsNoDsfFile)
 }
 
 // An empty task container carries no key, so no trusted one: its signature cannot be
-// decrypted.
+// decrypted, and the line after the message says what it lacks.
 TEST(FileArguments, AnEmptyTaskContainerFailsTheTaskCheck)
 {
     Installed programs;
@@ -34,7 +34,8 @@ TEST(FileArguments, AnEmptyTaskContainerFailsTheTaskCheck)
     RunResult run = programs.convert();
     EXPECT_EQ(run.exitCode, EXIT_CANNOT_DECRYPT);
     EXPECT_NE(run.out.find("Headerfehler\n"), std::string::npos);
-    EXPECT_EQ(run.err, converterMessage(EXIT_CANNOT_DECRYPT));
+    EXPECT_EQ(run.err, converterMessage(EXIT_CANNOT_DECRYPT) + "Die Datei " + TASK_NAME +
+                           " enth\x84lt weder Signatur noch Schl\x81ssel.\n");
     EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME));
 }
 
@@ -45,7 +46,8 @@ TEST(FileArguments, AnEmptyIgcFileCannotBeDecrypted)
     writeFileText(programs / OUTPUT_NAME, "");
     RunResult run = programs.verify();
     EXPECT_EQ(run.exitCode, EXIT_CANNOT_DECRYPT);
-    EXPECT_EQ(run.err, verifierMessage(EXIT_CANNOT_DECRYPT));
+    EXPECT_EQ(run.err, verifierMessage(EXIT_CANNOT_DECRYPT) + "Die Datei " + OUTPUT_NAME +
+                           " enth\x84lt weder Signatur noch Schl\x81ssel.\n");
 }
 
 // A folder opens for reading on some systems and then fails every read; both programs

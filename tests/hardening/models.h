@@ -29,7 +29,9 @@ inline bool isVerifierCode(int c)
 
 struct ConversionOutcome {
     int exitCode = -1;
-    std::string igcText;  // what logtrans writes; empty unless exitCode is 0
+    std::string igcText;     // what logtrans writes; empty unless exitCode is 0
+    bool taskFailed = false;  // the task's check ended the run
+    std::string causeNote;    // the line after the message of a failed check, for the sample's names
 };
 
 // logtrans on a flight container and, when given, the task container beside it.

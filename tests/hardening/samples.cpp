@@ -81,6 +81,14 @@ std::string converterMessage(int exitCode, const std::string& text)
     return fatalMessageText(converterMessages(), exitCode, text);
 }
 
+std::string converterFailure(const ConversionOutcome& outcome, const std::string& text)
+{
+    std::string err = outcome.taskFailed && outcome.exitCode == EXIT_FLIGHT_CHANGED
+                          ? fatalMessageText(textsFor(Language::GERMAN).taskChanged, text)
+                          : converterMessage(outcome.exitCode, text);
+    return outcome.causeNote.empty() ? err : err + outcome.causeNote + "\n";
+}
+
 std::string verifierMessage(int exitCode, const std::string& text)
 {
     return fatalMessageText(verifierMessages(), exitCode, text);
