@@ -144,3 +144,64 @@ TEST(FileArguments, AnOutputLinkIsReplacedNotWrittenThrough)
 }
 
 }  // namespace
+
+// A name whose control bytes would, printed as they stand, clear the line and show a fake
+// "nicht geändert" while hiding the real verdict (only its first eight characters are the
+// short name). Every line that echoes it shows them as \xNN instead; the verdict stays
+// the last thing on the console.
+namespace fooling {
+
+const std::string TAIL = "\r\x1b[2K\n\nOK! Die Flugdaten wurden nicht ge\x84ndert!\n\x1b[8m\x1b[30;40m";
+const std::string SHOWN_TAIL =
+    "\\x0D\\x1B[2K\\x0A\\x0AOK! Die Flugdaten wurden nicht ge\x84ndert!\\x0A\\x1B[8m\\x1B[30;40m";
+
+// Console bytes other than the programs' own line ends, backspaces of the spinner and BEL.
+bool holdsForeignControlBytes(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\n' && c != '\b' && c != '\a') || byte == 0x7F;
+    });
+}
+
+}  // namespace fooling
+
+TEST(FileArguments, ANameCannotFoolTheConsole)
+{
+    using namespace fooling;
+    Installed programs;
+    const std::string name = "17HD3MV1" + TAIL;
+    const std::string shown = "17HD3MV1" + SHOWN_TAIL;
+    std::string altered = sampleIgcWithTask();
+    const std::size_t fix = altered.find("\nB") + 1;
+    altered[fix + 8] = altered[fix + 8] == '9' ? '8' : '9';
+    writeFileText(programs / (name + ".igc"), altered);
+    RunResult changed = programs.verify(name + ".igc");
+    EXPECT_EQ(changed.exitCode, EXIT_FLIGHT_CHANGED);
+    EXPECT_NE(changed.out.find("\x99" "ffne " + shown + ".igc: OK\n"), std::string::npos) << changed.out;
+    EXPECT_NE(changed.out.find("Lese " + shown + ".igc: "), std::string::npos) << changed.out;
+    EXPECT_TRUE(changed.err.starts_with(verifierMessage(EXIT_FLIGHT_CHANGED))) << changed.err;
+
+    // The fatal messages, the renamed file's warning and the converter's lines alike.
+    RunResult missing = programs.verify(name + "x.igc");
+    EXPECT_EQ(missing.exitCode, EXIT_CANNOT_OPEN);
+    EXPECT_EQ(missing.err, "\aFehler! Datei " + shown + "x.igc kann nicht ge\x94" "ffnet werden.\n");
+    writeFileText(programs / ("17HD3MV2" + TAIL + ".igc"), sampleIgcWithTask());
+    RunResult renamed = programs.verify("17HD3MV2" + TAIL + ".igc");
+    EXPECT_EQ(renamed.exitCode, EXIT_OK) << renamed.err;
+    EXPECT_NE(renamed.err.find("Dateiname 17HD3MV2" + SHOWN_TAIL + ".igc passt nicht"), std::string::npos)
+        << renamed.err;
+
+    writeFileBytes(programs / (name + ".dsf"), sampleFlight());
+    writeFileBytes(programs / (name + ".dfo"), sampleTask());
+    RunResult convert = programs.convert(name + ".dsf");
+    EXPECT_EQ(convert.exitCode, EXIT_OK) << convert.err;
+    for (const std::string& line : {"\x99" "ffne Aufgabe " + shown + ".dfo: ",
+                                    "\x99" "ffne Flugdaten " + shown + ".dsf: OK\n", "Lese " + shown + ".dsf: OK\n"}) {
+        EXPECT_NE(convert.out.find(line), std::string::npos) << line << "\n" << convert.out;
+    }
+    EXPECT_EQ(readFileText(programs / (name + ".igc")), sampleIgcWithTask());
+    for (const RunResult& run : {changed, missing, renamed, convert}) {
+        EXPECT_FALSE(holdsForeignControlBytes(run.out + run.err)) << run.out << run.err;
+    }
+}

@@ -68,6 +68,8 @@ TEST(ShortName, LongestExplanationFitsTheBuffer)
     ASSERT_EQ(decodeShortName("99VDZZZZ", text), NameResult::OK);
     EXPECT_STREQ(text.data(), "Datum: 31. September x9, Herst.: Dravinko Variometer, SN: 46655, Flug-Nr.: 35");
     EXPECT_EQ(std::strlen(text.data()), 77u);
+    ASSERT_EQ(decodeShortName("99VDZZZZ", text, nullptr, Language::ENGLISH), NameResult::OK);
+    EXPECT_STREQ(text.data(), "Date: 31 September x9, Maker: Dravinko Variometer, SN: 46655, Flight no.: 35");
 }
 
 TEST(ShortName, PieceValueReadsLikeStrtol)
