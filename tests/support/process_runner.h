@@ -18,8 +18,13 @@ struct RunOptions {
     bool closeStdout = false;          // start the child with standard output closed
     std::optional<long> fileSizeLimit{};// RLIMIT_FSIZE in bytes, to simulate a full disk
     // "NAME=value" set in the child's environment. Without them the child has none of HOME,
-    // XDG_CONFIG_HOME, APPDATA and the programs' own LOGTOOLS_* variables.
+    // XDG_CONFIG_HOME, APPDATA, LC_ALL, LC_CTYPE, LANG and the programs' own LOGTOOLS_*
+    // variables.
     std::vector<std::string> environment{};
+    // Standard output, standard error on a pseudo-terminal of its own (raw: the bytes pass
+    // unchanged) instead of a pipe, as when the program runs in a terminal window.
+    bool outputOnTerminal = false;
+    bool errorOnTerminal = false;
 };
 
 RunResult runProgram(const std::filesystem::path& exe, const std::vector<std::string>& args,
