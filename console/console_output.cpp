@@ -3,6 +3,11 @@
 #include <array>
 #include <cstdarg>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace {
 
 // The characters of the bytes 0x80 to 0xFF of code page 437.
@@ -92,6 +97,24 @@ std::string vformatText(const char* format, std::va_list arguments)
     return text;
 }
 
+#ifdef _WIN32
+// A Windows console is handed characters, through WriteConsoleW: bytes written to it are
+// decoded in pieces as the C library passes them on, which splits the characters of UTF-8.
+// False when the stream is no console (a file or a pipe gets the UTF-8 bytes).
+bool writeToConsole(std::FILE* stream, std::string_view utf8)
+{
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return false;
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    std::fflush(stream);
+    DWORD written = 0;
+    return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
+}
+#endif
+
 }  // namespace
 
 std::string cp437ToUtf8(std::string_view text)
@@ -148,6 +171,9 @@ void consoleWrite(std::FILE* stream, std::string_view text)
 {
     if (consoleEncodingOf(stream) == ConsoleEncoding::UTF8) {
         const std::string converted = cp437ToUtf8(text);
+#ifdef _WIN32
+        if (writeToConsole(stream, converted)) return;
+#endif
         std::fwrite(converted.data(), 1, converted.size(), stream);
         return;
     }
