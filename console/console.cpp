@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "console_output.h"
+
 namespace {
 
 constexpr char SPINNER_CHARS[] = "-\\|/-\\|/";
@@ -51,22 +53,33 @@ void countSpinnerStep(ProgressSpinner& spinner)
     spinner.lastFlushUs = now;
 }
 
-std::string fatalMessageText(const MessageTable& messages, int code, std::string_view text)
+std::string fatalMessageText(const char* message, std::string_view text)
 {
     std::string written = "\a";
-    const char* message = (code >= 0 && code < MESSAGE_CODES) ? messages[code] : nullptr;
     if (message == nullptr) return written;
     std::string_view format(message);
     const std::size_t at = format.find("%s");
     if (at == std::string_view::npos) return written.append(format);
-    return written.append(format.substr(0, at)).append(text).append(format.substr(at + 2));
+    return written.append(format.substr(0, at)).append(escapeControlBytes(text)).append(format.substr(at + 2));
+}
+
+std::string fatalMessageText(const MessageTable& messages, int code, std::string_view text)
+{
+    return fatalMessageText((code >= 0 && code < MESSAGE_CODES) ? messages[code] : nullptr, text);
+}
+
+int writeFatalMessageText(ConsoleSink& console, int code, const char* message, std::string_view text,
+                          std::string_view detail)
+{
+    std::string written = fatalMessageText(message, text);
+    if (!detail.empty()) written.append(detail).append("\n");
+    console.write(ConsoleStream::ERR, written);
+    return code;
 }
 
 int writeFatalMessage(ConsoleSink& console, const MessageTable& messages, int code, std::string_view text,
                       std::string_view detail)
 {
-    std::string written = fatalMessageText(messages, code, text);
-    if (!detail.empty()) written.append(detail).append("\n");
-    console.write(ConsoleStream::ERR, written);
-    return code;
+    return writeFatalMessageText(console, code, (code >= 0 && code < MESSAGE_CODES) ? messages[code] : nullptr, text,
+                                 detail);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Console conventions shared by both programs: where the text goes, the banner box, the
-// progress spinner and the fatal message. All text is code page 437.
+// progress spinner and the fatal message. All text is code page 437; the programs' console
+// converts it where it writes UTF-8 (console_output.h).
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "texts.h"
 
 constexpr int BANNER_WIDTH = 79;
 
@@ -72,15 +75,17 @@ inline void advanceSpinnerOver(ProgressSpinner& spinner, uint32_t first, uint32_
     for (uint32_t index = (first + 3) / 4 * 4; index - first < count; index += 4) countSpinnerStep(spinner);
 }
 
-// Messages by exit code; nullptr where a code has no message.
-constexpr int MESSAGE_CODES = 17;
-using MessageTable = const char* const[MESSAGE_CODES];
-
-// BEL and the code's message (its "%s" replaced by `text`), as a fatal exit writes it; only
-// BEL for a code without a message.
+// BEL and the code's message (its "%s" replaced by the file name `text`, control bytes
+// escaped), as a fatal exit writes it; only BEL for a code without a message.
 std::string fatalMessageText(const MessageTable& messages, int code, std::string_view text);
+// The same for a message given as it is (nullptr: none).
+std::string fatalMessageText(const char* message, std::string_view text);
 
 // BEL and the code's message (its "%s" replaced by `text`) on standard error, then
 // `detail` as a line of its own when there is one; returns the code.
 int writeFatalMessage(ConsoleSink& console, const MessageTable& messages, int code, std::string_view text,
                       std::string_view detail = {});
+// The same with the message given (nullptr: none), for a code whose message depends on
+// what failed.
+int writeFatalMessageText(ConsoleSink& console, int code, const char* message, std::string_view text,
+                          std::string_view detail = {});

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "byte_order.h"
+#include "console_output.h"
 
 namespace {
 
@@ -150,10 +151,11 @@ DsfStatus readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, 
 }
 
 DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
-                            Md5Context& digest, ConsoleSink* report)
+                            Md5Context& digest, ConsoleSink* report, Language language)
 {
     if (input.bytes.size() > TASK_CONTAINER_MAX_BYTES) return DsfStatus::TOO_LARGE;
-    if (!readHeaderLine(input) && report != nullptr) report->write(ConsoleStream::OUT, "Headerfehler\n");
+    const Texts& texts = textsFor(language);
+    if (!readHeaderLine(input) && report != nullptr) report->write(ConsoleStream::OUT, texts.headerError);
     skipHeaderByte(input);
     for (int tag = readByte(input); tag >= 0; tag = readByte(input)) {
         DsfStatus status = DsfStatus::OK;
@@ -166,7 +168,7 @@ DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& 
         case TAG_TASK_BLOCK: readTaskBlockPayload(input, task, digest); break;
         default:
             // The payload such a tag may carry is not skipped: its bytes are read as tags.
-            if (report != nullptr) report->write(ConsoleStream::OUT, "Kennbytefehler " + std::to_string(tag) + "\n");
+            if (report != nullptr) report->write(ConsoleStream::OUT, formatText(texts.unknownTaskTag, tag));
             break;
         }
         if (status != DsfStatus::OK) return status;

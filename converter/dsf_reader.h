@@ -14,6 +14,7 @@
 #include "signature.h"
 #include "task_block.h"
 #include "task_decoding.h"
+#include "texts.h"
 
 constexpr char DSF_HEADER_LINE[] = "Dravinko-Security-Format (c)1995\r\n";
 constexpr std::size_t DSF_HEADER_BUFFER = 80;  // the first line is read as at most 79 characters
@@ -83,10 +84,12 @@ void skipHeaderByte(ByteSource& input);
 
 // A whole task container: the header line ("Headerfehler\n" to `report` on a mismatch,
 // reading goes on), the skipped byte, then the tag loop. Unknown tags print
-// "Kennbytefehler %d\n" to `report` and reading goes on with the next byte. Tag 10 and
-// tag 11 payloads go into `task` and into `digest`, which the caller has started.
-// `report` may be null (nothing printed). Returns DsfStatus::OK, DsfStatus::TOO_LARGE (a signature or
-// key part longer than 160 bytes, or a container longer than TASK_CONTAINER_MAX_BYTES,
-// which is refused before anything is read or printed).
+// "Kennbytefehler %d\n" to `report` and reading goes on with the next byte; both texts in
+// the language given. Tag 10 and tag 11 payloads go into `task` and into `digest`, which
+// the caller has started. `report` may be null (nothing printed). Returns DsfStatus::OK or
+// DsfStatus::TOO_LARGE (a signature or key part longer than 160 bytes, or a container
+// longer than TASK_CONTAINER_MAX_BYTES, which is refused before anything is read or
+// printed).
 [[nodiscard]] DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
-                                          Md5Context& digest, ConsoleSink* report);
+                                          Md5Context& digest, ConsoleSink* report,
+                                          Language language = Language::GERMAN);

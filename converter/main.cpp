@@ -1,9 +1,11 @@
 // logtrans: checks a flight container and its task container and writes the flight
 // as an IGC file.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "convert.h"
 #include "converter_texts.h"
 #include "dsf_reader.h"
@@ -12,6 +14,7 @@
 #include "input_file.h"
 #include "key_file.h"
 #include "messages.h"
+#include "output_encoding.h"
 #include "output_file.h"
 #include "standard_streams.h"
 #include "usage.h"
@@ -31,24 +34,29 @@ InputStatus readTaskFile(std::string& taskName, InputBuffer& bytes)
     return InputStatus::CANNOT_OPEN;
 }
 
-int convertFromCommandLine(int argc, char** argv)
+int convertFromCommandLine(int argc, char** argv, StandardConsole& console)
 {
-    StandardConsole console;
-    const InfoOption info = infoOption(argc, argv);
-    if (info == InfoOption::VERSION) {
-        printVersion(CONVERTER_VERSION_LINE);
+    const CommandLine line = parseCommandLine(argc, argv, std::getenv(LANGUAGE_VARIABLE));
+    const Texts& texts = textsFor(line.language);
+    const ProgramTexts& program = texts.converter;
+    if (line.info == InfoOption::VERSION) {
+        printVersion(program.versionLine);
         return EXIT_OK;
     }
-    writeConverterBanner(console);
-    if (info == InfoOption::USAGE) {
-        printUsage(CONVERTER_USAGE, converterMessages(), argv[0]);
+    writeConverterBanner(console, line.language);
+    const KeyPlaceSources keyPlaces = keyPlaceSources(argv[0], line.keysFile);
+    if (line.info == InfoOption::USAGE) {
+        printUsage(program, CONVERTER_UNUSED_CODES, texts, defaultKeyPlaces(keyPlaces));
         return EXIT_OK;
     }
-    if (argc != 2) return writeFatalMessage(console, converterMessages(), EXIT_USAGE, {});
-    const char* argument = argv[1];
-    if (const int code = checkConverterArgument(console, argument)) return code;
+    if (line.status != CommandLineStatus::OK || line.files.size() != 1) {
+        return writeFatalMessage(console, program.messages, EXIT_USAGE, {}, program.usageHint);
+    }
+    const char* argument = line.files.front().c_str();
+    if (const int code = checkConverterArgument(console, argument, line.language)) return code;
 
-    const std::vector<TrustedKey> keys = loadTrustedKeys(argv[0]);
+    const LoadedKeys keys = loadTrustedKeys(keyPlaces, line.language);
+    if (!keys.warnings.empty()) console.write(ConsoleStream::ERR, keys.warnings);
     const ConverterFileNames names = deriveFileNames(argument);
     std::string taskName = names.taskFile;
     InputBuffer taskBytes;
@@ -61,7 +69,8 @@ int convertFromCommandLine(int argc, char** argv)
     request.flight = {flightStatus, flightBytes.bytes()};
     request.task = {taskStatus, taskBytes.bytes()};
     request.taskName = taskName;
-    request.keys = keys;
+    request.keys = keys.keys;
+    request.language = line.language;
     IgcFileDestination destination(names.outputFile);
     return runConversion(console, request, destination).exitCode;
 }
@@ -72,5 +81,7 @@ int main(int argc, char** argv)
 {
     // The standard streams: set up before anything is written, checked after the run.
     prepareStandardStreams();
-    return exitCodeAfterConsole(convertFromCommandLine(argc, argv), converterMessages());
+    useStreamEncodings();
+    StandardConsole console;
+    return exitCodeAfterConsole(convertFromCommandLine(argc, argv, console), converterMessages());
 }

@@ -7,13 +7,14 @@
 
 #include "byte_source.h"
 #include "converted_flight.h"
-#include "converter_texts.h"
+#include "console_output.h"
 #include "dsf_reader.h"
 #include "exit_codes.h"
 #include "file_names.h"
 #include "igc_writer.h"
 #include "md5.h"
 #include "messages.h"
+#include "missing_records.h"
 #include "path_parts.h"
 #include "prefault.h"
 #include "short_name.h"
@@ -21,14 +22,11 @@
 
 namespace {
 
-// Code page 437: 0x81 = u umlaut, 0x84 = a umlaut, 0x99 = O umlaut. The key's bits, the
-// IGC file, the bits that travel.
-constexpr const char* WIDE_KEY_WARNING =
-    "Warnung: Der Schl\x81ssel hat %u Bit, die IGC-Datei %s tr\x84gt nur seine ersten %u Bit"
-    " und kann von logverif nicht gepr\x81" "ft werden.";
-constexpr const char* OPENING_TASK = "\x99" "ffne Aufgabe %s: ";
-constexpr const char* OPENING_FLIGHT = "\x99" "ffne Flugdaten %s: ";
-constexpr const char* READING = "Lese %s: ";
+std::string withoutLineEnd(std::string text)
+{
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
 
 // The flight record buffer: FLIGHT_BUFFER_SLOTS zeroed slots, in memory whose pages are
 // mapped in one call before they are zeroed.
@@ -57,6 +55,7 @@ struct Conversion {
     ConsoleSink& console;
     const ConversionRequest& request;
     ConversionResult& result;
+    const Texts& texts = textsFor(request.language);
     TaskState task = emptyTaskState();
     SignatureBlock taskSignature{};
     PublicKey key{};
@@ -67,11 +66,16 @@ struct Conversion {
     RecordBuffer records;
 
     void say(std::string_view text) { console.write(ConsoleStream::OUT, text); }
-    void sayNamed(const char* format, std::string_view name) { writeFormatted(console, ConsoleStream::OUT, format, name); }
-    // The fatal message of `code` on standard error; returns the code.
-    int fail(int code, std::string_view text = {})
+    // A step's text with a file's name, its control bytes escaped.
+    void sayNamed(const char* format, std::string_view name)
     {
-        return writeFatalMessage(console, converterMessages(), code, text);
+        writeFormatted(console, ConsoleStream::OUT, format, escapeControlBytes(name));
+    }
+    // The fatal message of `code` on standard error, then `detail` when there is one;
+    // returns the code.
+    int fail(int code, std::string_view text = {}, std::string_view detail = {})
+    {
+        return writeFatalMessage(console, texts.converter.messages, code, text, detail);
     }
     std::span<const FlightRecord> recordSlots() const { return {records.get(), FLIGHT_BUFFER_SLOTS}; }
 };
@@ -86,10 +90,10 @@ void startDigest(Conversion& run)
 int checkTask(Conversion& run, std::string_view taskName)
 {
     const InputBytes& file = run.request.task;
-    run.sayNamed(OPENING_TASK, taskName);
+    run.sayNamed(run.texts.openingTask, taskName);
     switch (file.status) {
     case InputStatus::OK: break;
-    case InputStatus::CANNOT_OPEN: run.say("Failed\n"); return EXIT_OK;
+    case InputStatus::CANNOT_OPEN: run.say(run.texts.taskNotOpened); return EXIT_OK;
     case InputStatus::TOO_LARGE: return run.fail(EXIT_TOO_LARGE, taskName);
     case InputStatus::NOT_REGULAR: return run.fail(EXIT_CANNOT_OPEN, taskName);
     // The file opened: dropping its declaration unnoticed would be wrong.
@@ -97,15 +101,22 @@ int checkTask(Conversion& run, std::string_view taskName)
     }
     startDigest(run);
     ByteSource input = sourceFromBytes(file.bytes);
-    if (readTaskContainer(input, run.task, run.taskSignature, run.key, run.digest, &run.console) != DsfStatus::OK) {
+    if (readTaskContainer(input, run.task, run.taskSignature, run.key, run.digest, &run.console,
+                          run.request.language) != DsfStatus::OK) {
         return run.fail(EXIT_TOO_LARGE, taskName);
     }
     digestIntoComparand(run.comparand, run.digest);
     int16_t status = 0;
     const SignatureVerdict verdict =
         verifyComparand(run.comparand, run.decrypted, run.taskSignature, run.key, run.request.keys, status);
-    if (const int code = taskCheckExitCode(verdict)) return run.fail(code);
-    run.say(TASK_UNCHANGED_TEXT);
+    if (const int code = taskCheckExitCode(verdict)) {
+        // The task's own message for its code 9: the flight data have not been read yet.
+        const std::string note =
+            missingRecordsNote(run.taskSignature, run.key, taskName, run.request.language);
+        if (code == EXIT_FLIGHT_CHANGED) return writeFatalMessageText(run.console, code, run.texts.taskChanged, {}, note);
+        return run.fail(code, {}, note);
+    }
+    run.say(run.texts.taskUnchanged);
     if (const int code = prepareAcceptedTask(run.task)) return run.fail(code, taskName);
     return EXIT_OK;
 }
@@ -114,7 +125,7 @@ int readFlight(Conversion& run)
 {
     const std::string_view argument = run.request.argument;
     const InputBytes& file = run.request.flight;
-    run.sayNamed(OPENING_FLIGHT, argument);
+    run.sayNamed(run.texts.openingFlight, argument);
     switch (file.status) {
     case InputStatus::OK: break;
     case InputStatus::TOO_LARGE: return run.fail(EXIT_TOO_LARGE, argument);
@@ -122,23 +133,23 @@ int readFlight(Conversion& run)
     case InputStatus::NOT_REGULAR: return run.fail(EXIT_CANNOT_OPEN, argument);
     case InputStatus::READ_ERROR: return run.fail(EXIT_CANNOT_READ, argument);
     }
-    run.say("OK\n");
+    run.say(run.texts.ok);
 
     ByteSource input = sourceFromBytes(file.bytes);
     if (!readHeaderLine(input)) return run.fail(EXIT_WRONG_FORMAT, argument);
     skipHeaderByte(input);
 
-    run.say("Alloziere Speicher: ");
+    run.say(run.texts.allocating);
     run.records = newRecordBuffer();
     if (!run.records) return run.fail(EXIT_NO_MEMORY);
-    run.say("OK\n");
+    run.say(run.texts.ok);
 
-    run.sayNamed(READING, argument);
+    run.sayNamed(run.texts.reading, argument);
     const DsfStatus status =
         readFlightTags(input, run.flight, run.key, FlightBuffer(run.records.get(), FLIGHT_BUFFER_SLOTS));
     if (status == DsfStatus::UNKNOWN_TAG) return run.fail(EXIT_UNKNOWN_TAG, argument);
     if (status == DsfStatus::TOO_LARGE) return run.fail(EXIT_TOO_LARGE, argument);
-    run.say("OK\n");
+    run.say(run.texts.ok);
     return EXIT_OK;
 }
 
@@ -154,19 +165,23 @@ int checkFlight(Conversion& run)
         verifyComparand(run.comparand, run.decrypted, run.flight.flightSignature, run.key, run.request.keys, status);
 
     const int code = flightCheckExitCode(verdict);
-    run.say(DECRYPTING_TEXT);
-    if (verdict == SignatureVerdict::UNTRUSTED_KEY) return run.fail(code);  // no status line: nothing was decrypted
-    run.say(statusLineText(status));
-    if (verdict == SignatureVerdict::UNDECRYPTABLE) return run.fail(code);
-    run.say("Erzeuge " + std::to_string(run.flight.recordCount) + " Flugdaten-Signatur-Daten: OK\n");
-    if (code != EXIT_OK) return run.fail(code);
-    run.say(FLIGHT_UNCHANGED_TEXT);
+    const std::string note = code == EXIT_OK ? std::string()
+                                             : missingRecordsNote(run.flight.flightSignature, run.key,
+                                                                  run.request.argument, run.request.language);
+    run.say(run.texts.decrypting);
+    if (verdict == SignatureVerdict::UNTRUSTED_KEY) return run.fail(code, {}, note);  // nothing was decrypted
+    run.say(statusLineText(status, run.texts));
+    if (verdict == SignatureVerdict::UNDECRYPTABLE) return run.fail(code, {}, note);
+    run.say(formatText(run.texts.digesting, run.flight.recordCount));
+    run.say(run.texts.ok);
+    if (code != EXIT_OK) return run.fail(code, {}, note);
+    run.say(run.texts.flightUnchanged);
     return EXIT_OK;
 }
 
 int writeIgc(Conversion& run, IgcDestination& destination)
 {
-    run.say("Konvertierung der Flugdaten: ");
+    run.say(run.texts.converting);
     run.console.showProgress();
     if (!destination.open()) return run.fail(EXIT_CANNOT_WRITE, run.result.outputName);
     IgcContent content = igcContentOf(run.flight, run.recordSlots(), run.taskSignature, run.key, run.task);
@@ -176,7 +191,7 @@ int writeIgc(Conversion& run, IgcDestination& destination)
         return run.fail(EXIT_UNKNOWN_RECORD_KIND, run.request.argument);
     }
     if (sink.failed || !destination.commit()) return run.fail(EXIT_CANNOT_WRITE, run.result.outputName);
-    run.say("OK\n");
+    run.say(run.texts.ok);
     return EXIT_OK;
 }
 
@@ -185,11 +200,10 @@ void warnAboutWideKey(Conversion& run)
 {
     const unsigned bits = modulusBitCount(run.key);
     if (bits <= IGC_CARRIED_KEY_BITS) return;
-    char text[512];
-    std::snprintf(text, sizeof text, WIDE_KEY_WARNING, bits, run.result.outputName.c_str(),
-                  unsigned{IGC_CARRIED_KEY_BITS});
-    run.result.warnings.push_back({WarningCode::WIDE_KEY, text});
-    run.console.write(ConsoleStream::ERR, std::string(text) + "\n");
+    const std::string line = formatText(run.texts.wideKeyWarning, bits, escapeControlBytes(run.result.outputName).c_str(),
+                                        unsigned{IGC_CARRIED_KEY_BITS});
+    run.console.write(ConsoleStream::ERR, line);
+    run.result.warnings.push_back({WarningCode::WIDE_KEY, withoutLineEnd(line)});
 }
 
 // The output is the argument with the extension ".igc": for an argument that already has
@@ -203,18 +217,23 @@ bool outputWouldReplaceArgument(std::string_view argument)
 
 }  // namespace
 
-void writeConverterBanner(ConsoleSink& console) { writeBanner(console, {CONVERTER_VERSION_LINE, CONVERTER_TITLE_LINE}); }
-
-int checkConverterArgument(ConsoleSink& console, std::string_view argument)
+void writeConverterBanner(ConsoleSink& console, Language language)
 {
+    const ProgramTexts& program = textsFor(language).converter;
+    writeBanner(console, {program.versionLine, program.titleLine});
+}
+
+int checkConverterArgument(ConsoleSink& console, std::string_view argument, Language language)
+{
+    const Texts& texts = textsFor(language);
     char explanation[SHORT_NAME_TEXT_SIZE];
-    if (decodeShortName(argument, explanation) != NameResult::OK) {
-        return writeFatalMessage(console, converterMessages(), EXIT_BAD_NAME, argument);
+    if (decodeShortName(argument, explanation, nullptr, language) != NameResult::OK) {
+        return writeFatalMessage(console, texts.converter.messages, EXIT_BAD_NAME, argument, texts.converter.nameHint);
     }
     if (outputWouldReplaceArgument(argument)) {
-        return writeFatalMessage(console, converterMessages(), EXIT_OUTPUT_IS_INPUT, argument);
+        return writeFatalMessage(console, texts.converter.messages, EXIT_OUTPUT_IS_INPUT, argument);
     }
-    console.write(ConsoleStream::OUT, "\n\"" + std::string(explanation) + "\"\n\n");
+    console.write(ConsoleStream::OUT, formatText(texts.explanationLine, explanation));
     return EXIT_OK;
 }
 
@@ -235,8 +254,8 @@ ConversionResult runConversion(ConsoleSink& console, const ConversionRequest& re
 
 ConversionResult convertFlight(ConsoleSink& console, const ConversionRequest& request, IgcDestination& destination)
 {
-    writeConverterBanner(console);
-    if (const int code = checkConverterArgument(console, request.argument)) {
+    writeConverterBanner(console, request.language);
+    if (const int code = checkConverterArgument(console, request.argument, request.language)) {
         ConversionResult refused;
         refused.exitCode = code;
         return refused;

@@ -64,6 +64,7 @@ struct ConversionRequest {
     InputBytes task;            // CANNOT_OPEN: no task container beside the flight's
     std::string_view taskName;  // the name the task container was read under; empty: the derived name
     std::span<const TrustedKey> keys;
+    Language language = Language::GERMAN;  // of the console text
 };
 
 struct ConversionResult {
@@ -73,12 +74,13 @@ struct ConversionResult {
 };
 
 // The banner logtrans starts with.
-void writeConverterBanner(ConsoleSink& console);
+void writeConverterBanner(ConsoleSink& console, Language language = Language::GERMAN);
 
 // The argument's checks before any file is read: a short name (else the "invalid name"
-// code), and not an IGC file itself (else the "output would replace the input" code);
-// on success the name's explanation. Returns the exit code, EXIT_OK to go on.
-[[nodiscard]] int checkConverterArgument(ConsoleSink& console, std::string_view argument);
+// code, and a line saying what a name looks like), and not an IGC file itself (else the
+// "output would replace the input" code); on success the name's explanation. Returns the exit code, EXIT_OK to go on.
+[[nodiscard]] int checkConverterArgument(ConsoleSink& console, std::string_view argument,
+                                         Language language = Language::GERMAN);
 
 // The conversion after the argument's checks, on the files the caller read.
 ConversionResult runConversion(ConsoleSink& console, const ConversionRequest& request, IgcDestination& destination);

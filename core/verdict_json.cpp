@@ -4,29 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cp437.h"
+#include "console_output.h"
 #include "exit_codes.h"
 #include "messages.h"
+#include "texts.h"
 
 namespace {
 
 using nlohmann::json;
-
-// The English verdicts by exit code, "%s" standing for the file's name.
-const char* englishMessage(int exitCode)
-{
-    switch (exitCode) {
-    case EXIT_NO_MEMORY: return "Error! Not enough memory.";
-    case EXIT_UNKNOWN_TAG: return "Error! Unknown record in file %s.";
-    case EXIT_CANNOT_OPEN: return "Error! File %s cannot be opened.";
-    case EXIT_BAD_NAME: return "Error! Invalid file name %s.";
-    case EXIT_CANNOT_DECRYPT: return "Error! The signature cannot be decrypted.";
-    case EXIT_FLIGHT_CHANGED: return "WARNING! The flight data were changed!";
-    case EXIT_TASK_CHANGED: return "WARNING! The task declaration was changed!";
-    case EXIT_TOO_LARGE: return "Error! File %s is too large for an IGC file.";
-    default: return "Error.";
-    }
-}
 
 // A message from the tables as one line: no BEL, no empty lines around it.
 std::string oneLine(std::string_view text)
@@ -58,7 +43,7 @@ json timeOfDay(const std::optional<uint32_t>& seconds)
     return twoDigits(*seconds / 3600) + ":" + twoDigits(*seconds / 60 % 60) + ":" + twoDigits(*seconds % 60);
 }
 
-json text(const std::string& cp437) { return utf8FromCp437(cp437); }
+json text(const std::string& cp437) { return cp437ToUtf8(cp437); }
 
 json taskJson(const SignedTask& task)
 {
@@ -107,31 +92,35 @@ std::string_view resultWord(int exitCode)
     return "ERROR";
 }
 
-std::string verdictMessage(const VerificationResult& result, std::string_view fileName)
+namespace {
+
+// The verdict's message in one language: the OK lines of a file that passed, else the
+// fatal message and the line it names.
+std::string messageIn(Language language, const VerificationResult& result, std::string_view fileName)
 {
+    const Texts& texts = textsFor(language);
     if (result.exitCode == EXIT_OK) {
-        std::string message = oneLine(FLIGHT_UNCHANGED_TEXT);
-        if (passedWithTask(result)) message += " " + oneLine(TASK_UNCHANGED_TEXT);
+        std::string message = oneLine(texts.flightUnchanged);
+        if (passedWithTask(result)) message += " " + oneLine(texts.taskUnchanged);
         return message;
     }
-    std::string message = oneLine(fatalMessageText(verifierMessages(), result.exitCode, fileName));
-    if (result.line) message += " " + result.line->description;
+    std::string message = oneLine(fatalMessageText(texts.verifier.messages, result.exitCode, fileName));
+    if (result.line) {
+        message += " " + (language == Language::GERMAN ? result.line->description : result.line->descriptionEnglish);
+    }
     return message;
+}
+
+}  // namespace
+
+std::string verdictMessage(const VerificationResult& result, std::string_view fileName)
+{
+    return messageIn(Language::GERMAN, result, fileName);
 }
 
 std::string verdictMessageEnglish(const VerificationResult& result, std::string_view fileName)
 {
-    if (result.exitCode == EXIT_OK) {
-        return passedWithTask(result) ? "OK! The flight data and the task declaration were not changed!"
-                                      : "OK! The flight data were not changed!";
-    }
-    std::string message = withName(englishMessage(result.exitCode), fileName);
-    if (result.line) {
-        message += " Line " + std::to_string(result.line->number) +
-                   (result.line->expected.empty() ? std::string(" should not be there.")
-                                                  : ": expected \"" + result.line->expected + "\".");
-    }
-    return message;
+    return messageIn(Language::ENGLISH, result, fileName);
 }
 
 std::string verdictJson(const VerificationResult& result, std::string_view fileName)
@@ -147,8 +136,8 @@ std::string verdictJson(const VerificationResult& result, std::string_view fileN
     const json verdict = {{"file", name},
                           {"result", resultWord(result.exitCode)},
                           {"exit_code", result.exitCode},
-                          {"message", withName(utf8FromCp437(verdictMessage(result, "%s")), name)},
-                          {"message_en", withName(utf8FromCp437(verdictMessageEnglish(result, "%s")), name)},
+                          {"message", withName(cp437ToUtf8(verdictMessage(result, "%s")), name)},
+                          {"message_en", withName(cp437ToUtf8(verdictMessageEnglish(result, "%s")), name)},
                           {"line", line},
                           {"warnings", warnings},
                           {"signed", result.facts ? signedJson(*result.facts) : json(nullptr)}};

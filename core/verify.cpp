@@ -5,20 +5,18 @@
 #include <new>
 
 #include "byte_source.h"
+#include "console_output.h"
 #include "exit_codes.h"
 #include "expected_lines.h"
+#include "failure_cause.h"
 #include "igc_file.h"
 #include "messages.h"
 #include "prefault.h"
 #include "task_points.h"
 #include "verification.h"
-#include "verifier_texts.h"
 
 namespace {
 
-// Code page 437: 0x99 = O umlaut.
-constexpr const char* OPENING = "\x99" "ffne %s: ";
-constexpr const char* READING = "Lese %s: ";
 constexpr const char* RECORDER_MAKER = "Dravinko Variometer GmbH";
 
 // The state, nearly all of it the rebuilt records, is built in memory whose pages are
@@ -34,9 +32,9 @@ std::shared_ptr<VerifierState> newState()
     });
 }
 
-int fail(ConsoleSink& console, int code, std::string_view text = {}, std::string_view detail = {})
+int fail(ConsoleSink& console, const Texts& texts, int code, std::string_view text = {}, std::string_view detail = {})
 {
-    return writeFatalMessage(console, verifierMessages(), code, text, detail);
+    return writeFatalMessage(console, texts.verifier.messages, code, text, detail);
 }
 
 int inputFailureCode(InputStatus status)
@@ -137,12 +135,16 @@ SignedFacts signedFactsOf(const VerifierState& state)
 
 }  // namespace
 
-void writeVerifierBanner(ConsoleSink& console) { writeBanner(console, {VERIFIER_VERSION_LINE}); }
-
-int checkVerifierName(ConsoleSink& console, std::string_view fileName, CheckedName& name)
+void writeVerifierBanner(ConsoleSink& console, Language language)
 {
-    if (decodeFlightFileName(fileName, name.explanation, &name.fields) != NameResult::OK) {
-        return fail(console, EXIT_BAD_NAME, fileName);
+    writeBanner(console, {textsFor(language).verifier.versionLine});
+}
+
+int checkVerifierName(ConsoleSink& console, std::string_view fileName, CheckedName& name, Language language)
+{
+    const Texts& texts = textsFor(language);
+    if (decodeFlightFileName(fileName, name.explanation, &name.fields, language) != NameResult::OK) {
+        return fail(console, texts, EXIT_BAD_NAME, fileName, texts.verifier.nameHint);
     }
     return EXIT_OK;
 }
@@ -151,36 +153,40 @@ VerificationResult runVerificationOf(ConsoleSink& console, const VerificationReq
                                      const CheckedName& name)
 {
     VerificationResult result;
-    writeFormatted(console, ConsoleStream::OUT, OPENING, request.fileName);
+    const Texts& texts = textsFor(request.language);
+    const std::string shownName = escapeControlBytes(request.fileName);
+    writeFormatted(console, ConsoleStream::OUT, texts.opening, shownName);
     if (const int code = inputFailureCode(request.file.status)) {
-        result.exitCode = fail(console, code, request.fileName);
+        result.exitCode = fail(console, texts, code, request.fileName);
         return result;
     }
-    console.write(ConsoleStream::OUT, "OK\n");
-    console.write(ConsoleStream::OUT, "\n\"" + std::string(name.explanation) + "\"\n\n");
-    writeFormatted(console, ConsoleStream::OUT, READING, request.fileName);
+    console.write(ConsoleStream::OUT, texts.ok);
+    console.write(ConsoleStream::OUT, formatText(texts.explanationLine, name.explanation));
+    writeFormatted(console, ConsoleStream::OUT, texts.reading, shownName);
     console.showProgress();
 
     std::shared_ptr<VerifierState> state = newState();
     if (!state) {
-        result.exitCode = fail(console, EXIT_NO_MEMORY);
+        result.exitCode = fail(console, texts, EXIT_NO_MEMORY);
         return result;
     }
     ByteSource source = sourceFromBytes(request.file.bytes);
-    const Verdict verdict = runVerification(*state, source, request.keys, &console);
+    const Verdict verdict = runVerification(*state, source, request.keys, &console, request.language);
     if (verdict.exitCode == EXIT_UNKNOWN_TAG) {
-        result.exitCode = fail(console, EXIT_UNKNOWN_TAG, request.fileName);
+        result.exitCode = fail(console, texts, EXIT_UNKNOWN_TAG, request.fileName);
         return result;
     }
     if (verdict.exitCode != EXIT_OK) {
-        const std::string description = describeDifference(verdict.difference);
         if (verdict.difference.kind != LineDifferenceKind::NONE) {
-            result.line = NamedLine{verdict.difference.lineNumber, verdict.difference.expected, description};
+            result.line = NamedLine{verdict.difference.lineNumber, verdict.difference.expected,
+                                    describeDifference(verdict.difference, Language::GERMAN),
+                                    describeDifference(verdict.difference, Language::ENGLISH)};
         }
-        result.exitCode = fail(console, verdict.exitCode, {}, description);
+        result.exitCode = fail(console, texts, verdict.exitCode, {},
+                               failureCause(verdict, *state, request.fileName, request.language));
         return result;
     }
-    const std::string warning = renamedFileWarning(name.fields, *state, request.fileName);
+    const std::string warning = renamedFileWarning(name.fields, *state, request.fileName, request.language);
     if (!warning.empty()) {
         console.write(ConsoleStream::ERR, warning + "\n");
         result.warnings.push_back({WarningCode::RENAMED_FILE, warning});
@@ -192,9 +198,9 @@ VerificationResult runVerificationOf(ConsoleSink& console, const VerificationReq
 
 VerificationResult verifyFile(ConsoleSink& console, const VerificationRequest& request)
 {
-    writeVerifierBanner(console);
+    writeVerifierBanner(console, request.language);
     CheckedName name;
-    if (const int code = checkVerifierName(console, request.fileName, name)) {
+    if (const int code = checkVerifierName(console, request.fileName, name, request.language)) {
         VerificationResult refused;
         refused.exitCode = code;
         return refused;

@@ -37,6 +37,7 @@ struct VerificationRequest {
     std::string_view fileName;  // the IGC file's name as given
     InputBytes file;
     std::span<const TrustedKey> keys;
+    Language language = Language::GERMAN;  // of the console text
 };
 
 // The line a changed file is told by: its number counted from 1 over all lines of the
@@ -44,7 +45,8 @@ struct VerificationRequest {
 struct NamedLine {
     uint32_t number = 0;
     std::string expected;
-    std::string description;  // the German line logverif prints for it (code page 437)
+    std::string description;         // the line logverif prints for it in German (code page 437)
+    std::string descriptionEnglish;  // and in English
 };
 
 // A point of the signed task: its name (trailing blanks cut) and its position in degrees,
@@ -103,11 +105,13 @@ struct VerificationResult {
 };
 
 // The banner logverif starts with.
-void writeVerifierBanner(ConsoleSink& console);
+void writeVerifierBanner(ConsoleSink& console, Language language = Language::GERMAN);
 
 // The name's check before the file is read: a flight file name of either form (else the
-// "invalid name" code). Returns the exit code, EXIT_OK to go on.
-[[nodiscard]] int checkVerifierName(ConsoleSink& console, std::string_view fileName, CheckedName& name);
+// "invalid name" code, and a line saying what a name looks like). Returns the exit code,
+// EXIT_OK to go on.
+[[nodiscard]] int checkVerifierName(ConsoleSink& console, std::string_view fileName, CheckedName& name,
+                                    Language language = Language::GERMAN);
 
 // The verification after the name's check, on the file the caller read.
 VerificationResult runVerificationOf(ConsoleSink& console, const VerificationRequest& request,

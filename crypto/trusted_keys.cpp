@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "console_output.h"
 #include "hex_digits.h"
 
 namespace {
@@ -71,15 +72,11 @@ int parseHexNumber(std::string_view field, NumberArea& area)
     return NUMBER_OK;
 }
 
-const char* reasonText(KeyLineStatus status)
+// The reasons stand in the text table in the order of the statuses -1, -2, ...
+const char* reasonText(KeyLineStatus status, const Texts& texts)
 {
-    switch (status) {
-    case KeyLineStatus::MISSING_EXPONENT: return KEY_LINE_REASON_MISSING_EXPONENT;
-    case KeyLineStatus::BAD_MODULUS: return KEY_LINE_REASON_BAD_MODULUS;
-    case KeyLineStatus::BAD_EXPONENT: return KEY_LINE_REASON_BAD_EXPONENT;
-    case KeyLineStatus::MODULUS_TOO_LONG: return KEY_LINE_REASON_MODULUS_TOO_LONG;
-    default: return KEY_LINE_REASON_EXPONENT_TOO_LONG;
-    }
+    static_assert(static_cast<int>(KeyLineStatus::EXPONENT_TOO_LONG) == -static_cast<int>(KEY_LINE_REASONS));
+    return texts.keyLineReasons[static_cast<std::size_t>(-static_cast<int>(status) - 1)];
 }
 
 }  // namespace
@@ -114,11 +111,13 @@ KeyLineStatus parseTrustedKeyLine(std::string_view line, TrustedKey& key)
     return KeyLineStatus::OK;
 }
 
-std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view fileName, std::string* warnings)
+std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view fileName, std::string* warnings,
+                                         Language language)
 {
     if (text.starts_with(UTF8_BYTE_ORDER_MARK)) text.remove_prefix(UTF8_BYTE_ORDER_MARK.size());
+    const Texts& texts = textsFor(language);
     std::vector<TrustedKey> keys;
-    const std::string name(fileName);
+    const std::string name = escapeControlBytes(fileName);
     unsigned long lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
@@ -131,9 +130,7 @@ std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view
         if (status == KeyLineStatus::OK) {
             keys.push_back(std::move(key));
         } else if (status != KeyLineStatus::BLANK && warnings != nullptr) {
-            char text[256];
-            std::snprintf(text, sizeof text, KEY_LINE_WARNING, name.c_str(), lineNumber, reasonText(status));
-            warnings->append(text);
+            *warnings += formatText(texts.keyLineWarning, name.c_str(), lineNumber, reasonText(status, texts));
         }
     }
     return keys;

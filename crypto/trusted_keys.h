@@ -12,12 +12,12 @@
 // UTF-8 byte-order mark at the start of the file (Windows editors write one). A line that
 // does not have this form is reported on standard error, with the file's name and the
 // line number, and skipped: it never makes any key trusted.
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "signature.h"
+#include "texts.h"
 
 constexpr const char* TRUSTED_KEYS_FILE_NAME = "trusted-keys.txt";
 constexpr std::size_t TRUSTED_KEY_MAX_BITS = 1280;
@@ -33,17 +33,11 @@ enum class KeyLineStatus : int8_t {
     EXPONENT_TOO_LONG = -5,
 };
 
-// Warnings, code page 437: file name, line number and one of the reasons below.
-constexpr const char* KEY_LINE_WARNING = "Warnung: %s, Zeile %lu: %s - die Zeile wird ignoriert.\n";
-constexpr const char* KEY_LINE_REASON_MISSING_EXPONENT = "Exponent fehlt";
-constexpr const char* KEY_LINE_REASON_BAD_MODULUS = "Modulus ist keine Hexadezimalzahl";
-constexpr const char* KEY_LINE_REASON_BAD_EXPONENT = "Exponent ist keine Hexadezimalzahl";
-constexpr const char* KEY_LINE_REASON_MODULUS_TOO_LONG = "Modulus ist l\x84nger als 1280 Bit";
-constexpr const char* KEY_LINE_REASON_EXPONENT_TOO_LONG = "Exponent ist l\x84nger als 1280 Bit";
-
 // One line without its line end. On KeyLineStatus::OK fills `key` (areas zeroed first).
 [[nodiscard]] KeyLineStatus parseTrustedKeyLine(std::string_view line, TrustedKey& key);
 
-// Parses a trusted-keys file's text; each malformed line is reported in `warnings` (may
-// be nullptr) as a German line, naming fileName and the line number, and skipped.
-std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view fileName, std::string* warnings);
+// Parses a trusted-keys file's text; each malformed line is skipped and reported as a line
+// appended to `warnings` (may be nullptr) in the language given, naming fileName (control
+// bytes escaped) and the line number.
+std::vector<TrustedKey> parseTrustedKeys(std::string_view text, std::string_view fileName, std::string* warnings,
+                                         Language language = Language::GERMAN);

@@ -43,7 +43,8 @@ long decimal(std::string_view name, std::size_t at, std::size_t length)
 
 }  // namespace
 
-NameResult decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation, FlightFileName* fields)
+NameResult decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation, FlightFileName* fields,
+                          Language language)
 {
     const std::string name = splitPath(path).name;
     if (!hasLongForm(name)) return NameResult::NOT_A_LONG_NAME;
@@ -57,15 +58,15 @@ NameResult decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_
     const char* maker = code == RECORDER_MAKER_CODE ? MAKER_NAMES[RECORDER_MAKER] : code.c_str();
     const std::string year = name.substr(YEAR_AT, 4);
     const long serial = decimal(name, SERIAL_AT, 5);
-    writeNameExplanation(explanation, day, month, year.c_str(), maker, serial, flight);
+    writeNameExplanation(explanation, day, month, year.c_str(), maker, serial, flight, language);
     if (fields != nullptr) *fields = FlightFileName{day, month, decimal(name, YEAR_AT, 4), true, serial, flight};
     return NameResult::OK;
 }
 
 NameResult decodeFlightFileName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
-                         FlightFileName* fields)
+                         FlightFileName* fields, Language language)
 {
-    const NameResult shortResult = decodeShortName(path, explanation.first<SHORT_NAME_TEXT_SIZE>(), fields);
+    const NameResult shortResult = decodeShortName(path, explanation.first<SHORT_NAME_TEXT_SIZE>(), fields, language);
     if (shortResult == NameResult::OK) return NameResult::OK;
-    return decodeLongName(path, explanation, fields) == NameResult::OK ? NameResult::OK : shortResult;
+    return decodeLongName(path, explanation, fields, language) == NameResult::OK ? NameResult::OK : shortResult;
 }

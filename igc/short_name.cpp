@@ -7,11 +7,6 @@
 
 #include "path_parts.h"
 
-const char* const MONTH_NAMES[13] = {
-    "",       "Januar",  "Februar",   "M\x84rz",   "April",    "Mai",      "Juni",
-    "Juli",   "August",  "September", "Oktober",   "November", "Dezember",
-};
-
 const char* const MAKER_NAMES[36] = {
     "",        "Collins",   "Honeywell",           "King",   "Garmin",    "Trimble",
     "Motorola", "Magellan", "Rockwell",            "",       "",          "Borgelt",
@@ -29,7 +24,7 @@ long pieceValue(std::string_view text, std::size_t start, std::size_t length, in
 }
 
 NameResult decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation,
-                    FlightFileName* fields)
+                    FlightFileName* fields, Language language)
 {
     std::string name = splitPath(path).name.substr(0, SHORT_NAME_LENGTH);
 
@@ -47,14 +42,15 @@ NameResult decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEX
     if (flight < 1 || flight > 35) return NameResult::BAD_FLIGHT;
 
     const char year[] = {'x', static_cast<char>('0' + yearDigit), '\0'};
-    writeNameExplanation(explanation, day, month, year, MAKER_NAMES[maker], serial, flight);
+    writeNameExplanation(explanation, day, month, year, MAKER_NAMES[maker], serial, flight, language);
     if (fields != nullptr) *fields = FlightFileName{day, month, yearDigit, false, serial, flight};
     return NameResult::OK;
 }
 
 void writeNameExplanation(std::span<char> explanation, long day, long month, const char* year, const char* maker,
-                          long serial, long flight)
+                          long serial, long flight, Language language)
 {
-    std::snprintf(explanation.data(), explanation.size(), "Datum: %02d. %s %s, Herst.: %s, SN: %ld, Flug-Nr.: %d",
-                  static_cast<int>(day), MONTH_NAMES[month], year, maker, serial, static_cast<int>(flight));
+    const Texts& texts = textsFor(language);
+    std::snprintf(explanation.data(), explanation.size(), texts.nameExplanation, static_cast<int>(day),
+                  texts.monthNames[month], year, maker, serial, static_cast<int>(flight));
 }

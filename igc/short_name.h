@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "texts.h"
+
 // Room for the longest explanation (77 characters) and its terminator.
 constexpr std::size_t SHORT_NAME_TEXT_SIZE = 78;
 constexpr std::size_t SHORT_NAME_LENGTH = 8;
@@ -23,9 +25,8 @@ enum class NameResult : uint8_t {
     NOT_A_LONG_NAME = 7,
 };
 
-// Month names in code page 437, indexed by month 0..12.
-extern const char* const MONTH_NAMES[13];
-// Manufacturer names, indexed by the base-36 value of the manufacturer character.
+// Manufacturer names, indexed by the base-36 value of the manufacturer character: names,
+// the same in every language (the month names are in the text table, texts.h).
 extern const char* const MAKER_NAMES[36];
 
 // The value of at most `length` characters of `text` from `start`, read the way
@@ -43,15 +44,15 @@ struct FlightFileName {
 };
 
 // Checks the name part of `path`: its first eight characters must form a short name, and
-// whatever follows them is not read. On success writes the German explanation (code page
-// 437, no line end) into `explanation` and returns 0, otherwise returns 1 to 6 and
-// leaves `explanation` unwritten. On success `fields`, where given, receives what the name
-// says.
+// whatever follows them is not read. On success writes the explanation in the language
+// given (code page 437, no line end) into `explanation` and returns 0, otherwise returns
+// 1 to 6 and leaves `explanation` unwritten. On success `fields`, where given, receives
+// what the name says.
 [[nodiscard]] NameResult decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation,
-                    FlightFileName* fields = nullptr);
+                    FlightFileName* fields = nullptr, Language language = Language::GERMAN);
 
 // The explanation of a flight file name, in either form: "Datum: 19. Januar x9, Herst.:
 // Dravinko Variometer, SN: 1, Flug-Nr.: 1", the year as the name gives it ("x9" or
 // "2019"). Cut to the buffer, always terminated.
 void writeNameExplanation(std::span<char> explanation, long day, long month, const char* year, const char* maker,
-                          long serial, long flight);
+                          long serial, long flight, Language language = Language::GERMAN);

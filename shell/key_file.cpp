@@ -1,11 +1,11 @@
 #include "key_file.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
-#include <string_view>
+#include <cstdlib>
 #include <utility>
 
+#include "console_output.h"
 #include "input_file.h"
 
 #if defined(_WIN32)
@@ -15,6 +15,12 @@
 #endif
 
 namespace {
+
+#if defined(_WIN32)
+constexpr const char* USER_KEYS_FOLDER = "\\logtools\\";
+#else
+constexpr const char* USER_KEYS_FOLDER = "/logtools/";
+#endif
 
 std::string folderOf(const std::string& path)
 {
@@ -59,43 +65,72 @@ std::string runningExecutable()
 #endif
 }
 
-}  // namespace
-
-KeyFile readTrustedKeysFile(const std::string& path, std::FILE* warnings)
-{
-    if (path.empty()) {
-        return {};
-    }
-    InputBuffer bytes;
-    const InputStatus status = readWholeFile(path.c_str(), KEY_FILE_MAX_BYTES, bytes);
-    if (status == InputStatus::CANNOT_OPEN && (errno == ENOENT || errno == ENOTDIR)) {
-        return {};
-    }
-    if (status != InputStatus::OK) {
-        // Part of a file is not the setting: trust nothing rather than what happened to arrive.
-        if (warnings != nullptr) {
-            const bool tooLarge = status == InputStatus::TOO_LARGE;
-            std::fprintf(warnings, tooLarge ? KEY_FILE_TOO_LARGE_WARNING : KEY_FILE_UNREADABLE_WARNING, path.c_str());
-        }
-        return {KeyFileStatus::UNREADABLE, {}};
-    }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data.get()), bytes.size);
-    std::string lineWarnings;
-    std::vector<TrustedKey> keys = parseTrustedKeys(text, path, &lineWarnings);
-    if (warnings != nullptr) std::fputs(lineWarnings.c_str(), warnings);
-    return {KeyFileStatus::READ, std::move(keys)};
-}
-
-std::string trustedKeysPath(const char* argv0)
+std::string programFolder(const char* argv0)
 {
     std::string folder = folderOf(runningExecutable());
     if (folder.empty() && argv0 != nullptr) {
         folder = folderOf(argv0);
     }
-    if (folder.empty()) {
-        return {};
+    return folder;
+}
+
+std::string environmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+bool isSet(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+std::string warningAbout(const char* format, const std::string& path)
+{
+    return formatText(format, escapeControlBytes(path).c_str());
+}
+
+// The warning for a key file that is there but not read.
+std::string refusalWarning(KeyFileStatus status, const std::string& path, const Texts& texts)
+{
+    return warningAbout(status == KeyFileStatus::TOO_LARGE ? texts.keyFileTooLarge : texts.keyFileUnreadable, path);
+}
+
+}  // namespace
+
+std::string userTrustedKeysPath(const char* configHome, const char* home, const char* appData)
+{
+#if defined(_WIN32)
+    (void)configHome;
+    (void)home;
+    if (!isSet(appData)) return {};
+    return std::string(appData) + USER_KEYS_FOLDER + TRUSTED_KEYS_FILE_NAME;
+#else
+    (void)appData;
+    // A relative XDG_CONFIG_HOME is to be ignored: it would name another file in each folder.
+    if (isSet(configHome) && configHome[0] == '/') {
+        return std::string(configHome) + USER_KEYS_FOLDER + TRUSTED_KEYS_FILE_NAME;
     }
-    return folder + TRUSTED_KEYS_FILE_NAME;
+    if (!isSet(home)) return {};
+    return std::string(home) + "/.config" + USER_KEYS_FOLDER + TRUSTED_KEYS_FILE_NAME;
+#endif
+}
+
+KeyPlaceSources keyPlaceSources(const char* argv0, std::string_view keysOption)
+{
+    KeyPlaceSources sources;
+    sources.keysOption = std::string(keysOption);
+    sources.keysVariable = environmentValue(KEYS_VARIABLE);
+#if !defined(__EMSCRIPTEN__)
+    // The WebAssembly module has no user of its own: only the key file it is handed.
+    sources.userFile = userTrustedKeysPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("APPDATA"));
+#endif
+    sources.programFolder = programFolder(argv0);
+    sources.systemFile = systemTrustedKeysPath();
+    return sources;
+}
+
+std::string trustedKeysPath(const char* argv0)
+{
+    const std::string folder = programFolder(argv0);
+    return folder.empty() ? std::string() : folder + TRUSTED_KEYS_FILE_NAME;
 }
 
 std::string systemTrustedKeysPath()
@@ -107,46 +142,97 @@ std::string systemTrustedKeysPath()
 #endif
 }
 
-std::vector<std::string> trustedKeysPlaces(const char* argv0)
+std::vector<std::string> defaultKeyPlaces(const KeyPlaceSources& sources)
 {
+    const std::string besideProgram =
+        sources.programFolder.empty() ? std::string() : sources.programFolder + TRUSTED_KEYS_FILE_NAME;
     std::vector<std::string> places;
-    for (std::string place : {trustedKeysPath(argv0), systemTrustedKeysPath()}) {
-        if (!place.empty()) places.push_back(std::move(place));
+    for (const std::string& place : {sources.userFile, besideProgram, sources.systemFile}) {
+        if (!place.empty()) places.push_back(place);
     }
     return places;
 }
 
-std::string keyPlacesText(const std::vector<std::string>& places)
+std::vector<std::string> trustedKeysPlaces(const KeyPlaceSources& sources)
+{
+    if (!sources.keysOption.empty()) return {sources.keysOption};
+    if (!sources.keysVariable.empty()) return {sources.keysVariable};
+    return defaultKeyPlaces(sources);
+}
+
+std::string keyPlacesText(const std::vector<std::string>& places, Language language)
 {
     if (places.empty()) {
         return TRUSTED_KEYS_FILE_NAME;
     }
-    std::string text = places.front();
+    std::string text = escapeControlBytes(places.front());
     for (std::size_t i = 1; i < places.size(); ++i) {
-        text += ", dann " + places[i];
+        text += textsFor(language).placesSeparator + escapeControlBytes(places[i]);
     }
     return text;
 }
 
-std::vector<TrustedKey> loadTrustedKeysFrom(const std::vector<std::string>& places, std::FILE* warnings)
+KeyFileStatus readKeyFileText(const std::string& path, std::string& text)
 {
-    // Only a file that is not there falls back to the next place; one that exists but
-    // cannot be read, or holds no key, still wins.
-    for (const std::string& place : places) {
-        KeyFile file = readTrustedKeysFile(place, warnings);
-        if (file.status == KeyFileStatus::MISSING) {
-            continue;
-        }
-        if (file.status == KeyFileStatus::READ && file.keys.empty()) {
-            std::fprintf(warnings, NO_VALID_KEY_WARNING, place.c_str());
-        }
-        return std::move(file.keys);
+    text.clear();
+    if (path.empty()) return KeyFileStatus::MISSING;
+    InputBuffer bytes;
+    errno = 0;
+    switch (readWholeFile(path.c_str(), KEY_FILE_MAX_BYTES, bytes)) {
+    case InputStatus::OK: break;
+    case InputStatus::CANNOT_OPEN:
+        return errno == ENOENT || errno == ENOTDIR ? KeyFileStatus::MISSING : KeyFileStatus::UNREADABLE;
+    case InputStatus::TOO_LARGE: return KeyFileStatus::TOO_LARGE;
+    // Part of a file is not the setting: trust nothing rather than what happened to arrive.
+    case InputStatus::NOT_REGULAR:
+    case InputStatus::READ_ERROR: return KeyFileStatus::UNREADABLE;
     }
-    std::fprintf(warnings, NO_KEY_FILE_WARNING, keyPlacesText(places).c_str());
-    return {};
+    text.assign(reinterpret_cast<const char*>(bytes.data.get()), bytes.size);
+    return KeyFileStatus::READ;
 }
 
-std::vector<TrustedKey> loadTrustedKeys(const char* argv0)
+KeyFileSearch findTrustedKeysFile(const KeyPlaceSources& sources)
 {
-    return loadTrustedKeysFrom(trustedKeysPlaces(argv0), stderr);
+    KeyFileSearch search;
+    for (const std::string& place : trustedKeysPlaces(sources)) {
+        search.looked.push_back(place);
+        search.status = readKeyFileText(place, search.text);
+        if (search.status != KeyFileStatus::MISSING) {
+            search.file = place;
+            return search;
+        }
+    }
+    return search;
+}
+
+KeyFile readTrustedKeysFile(const std::string& path, std::string* warnings, Language language)
+{
+    std::string text;
+    const KeyFileStatus status = readKeyFileText(path, text);
+    if (status == KeyFileStatus::MISSING) return {};
+    if (status != KeyFileStatus::READ) {
+        if (warnings != nullptr) *warnings += refusalWarning(status, path, textsFor(language));
+        return {status, {}};
+    }
+    return {KeyFileStatus::READ, parseTrustedKeys(text, path, warnings, language)};
+}
+
+LoadedKeys loadTrustedKeys(const KeyPlaceSources& sources, Language language)
+{
+    const Texts& texts = textsFor(language);
+    const KeyFileSearch search = findTrustedKeysFile(sources);
+    LoadedKeys loaded;
+    loaded.file = search.file;
+    switch (search.status) {
+    case KeyFileStatus::MISSING:
+        loaded.warnings = formatText(texts.noKeyFile, keyPlacesText(search.looked, language).c_str());
+        break;
+    case KeyFileStatus::UNREADABLE:
+    case KeyFileStatus::TOO_LARGE: loaded.warnings = refusalWarning(search.status, search.file, texts); break;
+    case KeyFileStatus::READ:
+        loaded.keys = parseTrustedKeys(search.text, search.file, &loaded.warnings, language);
+        if (loaded.keys.empty()) loaded.warnings += warningAbout(texts.noValidKey, search.file);
+        break;
+    }
+    return loaded;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console_output.h"
 #include "exit_codes.h"
 
 #ifdef _WIN32
@@ -42,11 +43,11 @@ void prepareStandardStreams()
 void StandardConsole::write(ConsoleStream stream, std::string_view bytes)
 {
     if (stream == ConsoleStream::OUT) {
-        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        consoleWrite(stdout, bytes);
         return;
     }
     std::fflush(stdout);
-    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    consoleWrite(stderr, bytes);
     std::fflush(stderr);
 }
 
@@ -56,8 +57,7 @@ int exitCodeAfterConsole(int code, const MessageTable& messages)
 {
     const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     if (code != EXIT_OK || written) return code;
-    const std::string text = fatalMessageText(messages, EXIT_CONSOLE_FAILED, {});
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    consoleWrite(stderr, fatalMessageText(messages, EXIT_CONSOLE_FAILED, {}));
     std::fflush(stderr);
     return EXIT_CONSOLE_FAILED;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "console_output.h"
 #include "field_scan.h"
 #include "igc_writer.h"
 #include "task_points.h"
@@ -141,12 +142,8 @@ TaskState writtenTask(const VerifierState& state)
     return task;
 }
 
-constexpr char DIFFERENT_LINE[] = "Zeile %u weicht ab, erwartet: %.*s";
-constexpr char MISSING_LINE[] = "Die Datei endet vor Zeile %u, erwartet: %.*s";
-constexpr char EXTRA_LINE[] = "Zeile %u: erwartet war das Dateiende.";
-// Code page 437: 0x84 = a umlaut, 0x81 = u umlaut.
-constexpr char LONE_CARRIAGE_RETURN[] = "Zeile %u enth\x84lt einen Wagenr\x81" "cklauf ohne Zeilenvorschub.";
-constexpr char NO_LINE_END[] = "Zeile %u endet ohne Zeilenvorschub.";
+// The longest description: the longest written line and the words around it fit in it.
+constexpr std::size_t DESCRIPTION_LIMIT = LINE_KEEP_LENGTH * 2 - 1;
 
 }  // namespace
 
@@ -225,21 +222,22 @@ LineDifference compareWithWrittenLines(const VerifierState& state, std::span<con
     return compareTheFile(state, file, selection);
 }
 
-std::string describeDifference(const LineDifference& difference)
+std::string describeDifference(const LineDifference& difference, Language language)
 {
+    const Texts& texts = textsFor(language);
     const auto number = static_cast<unsigned>(difference.lineNumber);
-    const auto length = static_cast<int>(difference.expected.size());
-    const char* expected = difference.expected.data();
-    char text[LINE_KEEP_LENGTH * 2];
-    int written = 0;
+    // A task text rebuilt from the file may hold any byte; on the console it is shown, not obeyed.
+    const std::string expected = escapeControlBytes(difference.expected);
+    const auto length = static_cast<int>(expected.size());
+    std::string text;
     switch (difference.kind) {
     case LineDifferenceKind::NONE: return {};
-    case LineDifferenceKind::CHANGED: written = std::snprintf(text, sizeof text, DIFFERENT_LINE, number, length, expected); break;
-    case LineDifferenceKind::MISSING: written = std::snprintf(text, sizeof text, MISSING_LINE, number, length, expected); break;
-    case LineDifferenceKind::EXTRA: written = std::snprintf(text, sizeof text, EXTRA_LINE, number); break;
-    case LineDifferenceKind::LONE_CARRIAGE_RETURN: written = std::snprintf(text, sizeof text, LONE_CARRIAGE_RETURN, number); break;
-    case LineDifferenceKind::NO_LINE_END: written = std::snprintf(text, sizeof text, NO_LINE_END, number); break;
+    case LineDifferenceKind::CHANGED: text = formatText(texts.differentLine, number, length, expected.data()); break;
+    case LineDifferenceKind::MISSING: text = formatText(texts.missingLine, number, length, expected.data()); break;
+    case LineDifferenceKind::EXTRA: text = formatText(texts.extraLine, number); break;
+    case LineDifferenceKind::LONE_CARRIAGE_RETURN: text = formatText(texts.loneCarriageReturn, number); break;
+    case LineDifferenceKind::NO_LINE_END: text = formatText(texts.noLineEnd, number); break;
     }
-    if (written < 0) return {};
-    return std::string(text, std::min(static_cast<std::size_t>(written), sizeof text - 1));
+    if (text.size() > DESCRIPTION_LIMIT) text.resize(DESCRIPTION_LIMIT);
+    return text;
 }

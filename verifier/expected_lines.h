@@ -10,6 +10,7 @@
 
 #include "igc_file.h"
 #include "igc_line_reader.h"
+#include "texts.h"
 
 enum class LineDifferenceKind : uint8_t {
     NONE,
@@ -40,6 +41,6 @@ bool isTaskLine(std::string_view line);
 LineDifference compareWithWrittenLines(const VerifierState& state, std::span<const uint8_t> file,
                                        LineSelection selection);
 
-// One German line (code page 437, no line end) that names the line and what was written
-// there.
-std::string describeDifference(const LineDifference& difference);
+// One line in the language given (code page 437, no line end) that names the line and
+// what was written there, its control bytes escaped.
+std::string describeDifference(const LineDifference& difference, Language language = Language::GERMAN);

@@ -2,12 +2,14 @@
 // checks the flight and task signatures with the key the file carries, and holds the
 // file against the lines logtrans writes for the signed data.
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
 
+#include "command_line.h"
 #include "exit_codes.h"
 #include "input_file.h"
 #include "key_file.h"
 #include "messages.h"
+#include "output_encoding.h"
 #include "standard_streams.h"
 #include "usage.h"
 #include "verifier_texts.h"
@@ -15,28 +17,34 @@
 
 namespace {
 
-int verifyFromCommandLine(int argc, char** argv)
+int verifyFromCommandLine(int argc, char** argv, StandardConsole& console)
 {
-    StandardConsole console;
-    const InfoOption info = infoOption(argc, argv);
-    if (info == InfoOption::VERSION) {
-        printVersion(VERIFIER_VERSION_LINE);
+    const CommandLine line = parseCommandLine(argc, argv, std::getenv(LANGUAGE_VARIABLE));
+    const Texts& texts = textsFor(line.language);
+    const ProgramTexts& program = texts.verifier;
+    if (line.info == InfoOption::VERSION) {
+        printVersion(program.versionLine);
         return EXIT_OK;
     }
-    writeVerifierBanner(console);
-    if (info == InfoOption::USAGE) {
-        printUsage(VERIFIER_USAGE, verifierMessages(), argv[0]);
+    writeVerifierBanner(console, line.language);
+    const KeyPlaceSources keyPlaces = keyPlaceSources(argv[0], line.keysFile);
+    if (line.info == InfoOption::USAGE) {
+        printUsage(program, VERIFIER_UNUSED_CODES, texts, defaultKeyPlaces(keyPlaces));
         return EXIT_OK;
     }
-    if (argc != 2) return writeFatalMessage(console, verifierMessages(), EXIT_USAGE, {});
-    const char* fileName = argv[1];
+    if (line.status != CommandLineStatus::OK || line.files.size() != 1) {
+        return writeFatalMessage(console, program.messages, EXIT_USAGE, {}, program.usageHint);
+    }
+    const char* fileName = line.files.front().c_str();
     CheckedName name;
-    if (const int code = checkVerifierName(console, fileName, name)) return code;
+    if (const int code = checkVerifierName(console, fileName, name, line.language)) return code;
 
-    const std::vector<TrustedKey> keys = loadTrustedKeys(argv[0]);
+    const LoadedKeys keys = loadTrustedKeys(keyPlaces, line.language);
+    if (!keys.warnings.empty()) console.write(ConsoleStream::ERR, keys.warnings);
     InputBuffer bytes;
     const InputStatus status = readWholeFile(fileName, MAX_IGC_FILE_BYTES, bytes);
-    return runVerificationOf(console, {fileName, {status, bytes.bytes()}, keys}, name).exitCode;
+    const VerificationRequest request{fileName, {status, bytes.bytes()}, keys.keys, line.language};
+    return runVerificationOf(console, request, name).exitCode;
 }
 
 }  // namespace
@@ -45,5 +53,7 @@ int main(int argc, char** argv)
 {
     // The standard streams: set up before anything is written, checked after the run.
     prepareStandardStreams();
-    return exitCodeAfterConsole(verifyFromCommandLine(argc, argv), verifierMessages());
+    useStreamEncodings();
+    StandardConsole console;
+    return exitCodeAfterConsole(verifyFromCommandLine(argc, argv, console), verifierMessages());
 }

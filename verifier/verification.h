@@ -14,6 +14,7 @@
 #include "igc_file.h"
 #include "igc_line_reader.h"
 #include "short_name.h"
+#include "texts.h"
 
 struct Verdict {
     int exitCode = 0;           // EXIT_OK or the code the run ends with
@@ -21,14 +22,15 @@ struct Verdict {
 };
 
 // The signatures are held against the `trusted` keys. With a console, the output of the
-// run goes to its standard output as it happens: the spinner and "OK" of the reading,
-// each "Entschl\x81ssele Signatur: " with its status line, the OK messages and "Lese
-// Aufgabe: OK". The fatal message is the caller's.
+// run goes to its standard output as it happens, in the language given: the spinner and
+// "OK" of the reading, each "Entschl\x81ssele Signatur: " with its status line, the OK
+// messages and "Lese Aufgabe: OK". The fatal message is the caller's.
 Verdict runVerification(VerifierState& state, ByteSource& source, std::span<const TrustedKey> trusted,
-                        ConsoleSink* console);
+                        ConsoleSink* console, Language language = Language::GERMAN);
 
-// After a file passed: a German warning line (code page 437, no line end) when its name
-// gives another date, serial number or flight of the day than the signed data (a file
-// renamed or swapped); empty when they agree. The date is held against the signed one in
-// the extended form only, the flight of the day only with a task.
-std::string renamedFileWarning(const FlightFileName& name, const VerifierState& state, std::string_view fileName);
+// After a file passed: a warning line in the language given (code page 437, no line end)
+// when its name gives another date, serial number or flight of the day than the signed
+// data (a file renamed or swapped); empty when they agree. The date is held against the
+// signed one in the extended form only, the flight of the day only with a task.
+std::string renamedFileWarning(const FlightFileName& name, const VerifierState& state, std::string_view fileName,
+                               Language language = Language::GERMAN);

@@ -97,8 +97,12 @@
     }
   }
 
-  // What logverif says after its fatal message: the line that differs, where it names one.
-  function lineThatDiffers(stderrText) {
+  // What logverif says after its fatal message: the line that differs, where it names one,
+  // or what the file lacks for its check. After a refused name it says what a name looks
+  // like, which is no line of the file.
+  function lineThatDiffers(result) {
+    if (result.exitCode === 5) return '';
+    const stderrText = result.stderrText;
     const bell = stderrText.indexOf('\u0007');
     if (bell < 0) return '';
     const afterMessage = stderrText.slice(bell + 1).replace(/^\n+/, '');
@@ -160,7 +164,7 @@
     const date = cell(fields.date || result.nameExplanation.split(',')[0].replace(/^Datum: /, ''), 'date');
     if (result.nameExplanation) date.title = result.nameExplanation;
     row.append(cell(entry.name, 'name'), date, cell(fields.pilot), cell(fields.glider, 'glider'),
-               cell(verdict.text, 'verdict'), cell(lineThatDiffers(result.stderrText), 'line'), programText);
+               cell(verdict.text, 'verdict'), cell(lineThatDiffers(result), 'line'), programText);
     if (entry.row) entry.row.replaceWith(row);
     else rows.append(row);
     entry.row = row;

@@ -103,7 +103,9 @@ int main(int argc, char** argv)
     int inputsEnd = argc;
     if (argc >= 8 && std::strcmp(argv[argc - 3], "--write") == 0) inputsEnd = argc - 3;
 
-    const KeyFile keys = readTrustedKeysFile(argv[1], stderr);
+    std::string warnings;
+    const KeyFile keys = readTrustedKeysFile(argv[1], &warnings);
+    std::fputs(warnings.c_str(), stderr);
     if (keys.keys.empty()) return usage();
     PublicKey key{};
     key.modulus = keys.keys[0].modulus;

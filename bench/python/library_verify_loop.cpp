@@ -72,7 +72,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: library-verify-loop KEYS IGC CALLS ROUNDS [THREADS]\n");
         return 2;
     }
-    const KeyFile keys = readTrustedKeysFile(argv[1], stderr);
+    std::string warnings;
+    const KeyFile keys = readTrustedKeysFile(argv[1], &warnings);
     InputBuffer bytes;
     if (keys.status != KeyFileStatus::READ || readWholeFile(argv[2], MAX_IGC_FILE_BYTES, bytes) != InputStatus::OK) {
         std::fprintf(stderr, "library-verify-loop: cannot read %s or %s\n", argv[1], argv[2]);

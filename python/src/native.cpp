@@ -92,19 +92,19 @@ KeySet keysFromText(std::string_view text, std::string_view name)
     return set;
 }
 
-// The keys of the programs' key places, as a program reads them at its start. The
-// running executable is the interpreter: its folder stands where the program's would.
+// The keys of the programs' key places, as a program reads them at its start: the file
+// LOGTOOLS_KEYS names, else the user's file, the file beside the running executable (the
+// interpreter: its folder stands where the program's would) and the system-wide file.
 KeySet keysOfKeyPlaces()
 {
+    LoadedKeys loaded = loadTrustedKeys(keyPlaceSources(nullptr, {}), Language::GERMAN);
     KeySet set;
-    CapturedStream warnings;
-    if (warnings.file() == nullptr) throw std::bad_alloc();
-    set.keys = loadTrustedKeysFrom(trustedKeysPlaces(nullptr), warnings.file());
-    set.warnings = warnings.text();
+    set.keys = std::move(loaded.keys);
+    set.warnings = std::move(loaded.warnings);
     return set;
 }
 
-std::vector<std::string> keyPlaces() { return trustedKeysPlaces(nullptr); }
+std::vector<std::string> keyPlaces() { return trustedKeysPlaces(keyPlaceSources(nullptr, {})); }
 
 // A bytes-like object's bytes, held (and not resized) while the view lasts.
 class ByteView {

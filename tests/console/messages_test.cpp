@@ -39,7 +39,7 @@ const std::vector<std::string> VERIFIER_TEXTS = {
     "Fehler! Aufruf: logverif <igcfilename>\n",
     "Fehler! Datei %s kann nicht ge\x94" "ffnet werden.\n",
     "Fehler! Ung\x81ltiger Dateiname %s.\n",
-    "Fehler! Datei %s ist keine IGC-Datei.\n",
+    "",
     "Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n",
     "",
     "\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n",

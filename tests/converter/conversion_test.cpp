@@ -28,6 +28,7 @@ const std::string BANNER = STAR_ROW + "* LOGTRANS v1.9 Deutsche Version" + std::
 const std::string TASK_OK = "\nOK! Die Flugaufgabe wurde nicht ge\x84ndert!\n\n";
 const std::string FLIGHT_OK = "\nOK! Die Flugdaten wurden nicht ge\x84ndert!\n\n";
 const std::string CHANGED = "\a\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n";
+const std::string TASK_CHANGED = "\a\nACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n";
 const std::string CANNOT_DECRYPT = "\aFehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n";
 
 const dsf::TestKey& KEY = dsf::testKey("test512-e65537");
@@ -479,21 +480,33 @@ TEST(ConversionFailure, TheTaskCheckFailsBeforeTheFlightIsOpened)
     {
         dsf::Container altered = signedTask;
         altered.items[0].payload[0] ^= 0x01;  // one letter of the pilot's name
-        cases.push_back({"an altered task", altered, CHANGED, 9});
+        cases.push_back({"an altered task", altered, TASK_CHANGED, 9});
     }
     // A key that is not trusted ends the run as the flight's does: it says nothing about
     // the data.
     cases.push_back({"a task under an untrusted key", dsf::taskContainer(block, OTHER_KEY), CANNOT_DECRYPT, 7});
+    // What the container lacks is named after the message; the flight's key does not count,
+    // as the flight container is not read yet.
     {
         dsf::Container unsignedTask = signedTask;
         unsignedTask.items.erase(unsignedTask.items.begin() + unsignedTask.find(dsf::TAG_SIGNATURE));
-        cases.push_back({"a task without signature", unsignedTask, CHANGED, 9});
+        cases.push_back({"a task without signature", unsignedTask,
+                         TASK_CHANGED + "Die Datei 91JD0011.dfo enth\x84lt keine Signatur.\n", 9});
+    }
+    {
+        dsf::Container keyless = signedTask;
+        std::erase_if(keyless.items, [](const dsf::Item& item) { return item.tag == dsf::TAG_KEY_PART; });
+        cases.push_back({"a task without key", keyless,
+                         CANNOT_DECRYPT + "Die Datei 91JD0011.dfo enth\x84lt keinen Schl\x81ssel.\n", 7});
+        keyless.items.erase(keyless.items.begin() + keyless.find(dsf::TAG_SIGNATURE));
+        cases.push_back({"a task without signature and key", keyless,
+                         CANNOT_DECRYPT + "Die Datei 91JD0011.dfo enth\x84lt weder Signatur noch Schl\x81ssel.\n", 7});
     }
     {
         // A signature equal to the modulus cannot be decrypted: the task pass says "changed".
         dsf::Container tooLarge = signedTask;
         tooLarge.items[tooLarge.find(dsf::TAG_SIGNATURE)] = dsf::signatureItem(KEY.modulus, KEY.bits);
-        cases.push_back({"a task signature not below the modulus", tooLarge, CHANGED, 9});
+        cases.push_back({"a task signature not below the modulus", tooLarge, TASK_CHANGED, 9});
     }
     for (const Case& c : cases) {
         Folder folder;
@@ -525,6 +538,14 @@ TEST(ConversionFailure, TheFlightCheckFails)
     cases.push_back({{"an untrusted key", openFlight() + decrypting(),
                       CANNOT_DECRYPT, 7},
                      dsf::flightContainer(fixture, OTHER_KEY)});
+    {
+        dsf::Container unsignedFlight = good;
+        unsignedFlight.items.erase(unsignedFlight.items.begin() + unsignedFlight.find(dsf::TAG_SIGNATURE));
+        cases.push_back({{"a flight without signature", openFlight() + decrypting() + "Status 0 -> OK\n" +
+                                                           "Erzeuge 5 Flugdaten-Signatur-Daten: OK\n",
+                          CHANGED + "Die Datei 91JD0011.dsf enth\x84lt keine Signatur.\n", 9},
+                         unsignedFlight});
+    }
     {
         dsf::Container tooLarge = good;
         tooLarge.items[tooLarge.find(dsf::TAG_SIGNATURE)] = dsf::signatureItem(KEY.modulus, KEY.bits);

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <string>
 
-#include "converter_texts.h"
+#include "texts.h"
 #include "file_names.h"
 #include "process_runner.h"
 #include "scratch_dir.h"
 
 namespace {
+
+const std::string NAME_HINT = "Erwartet: ein kurzer IGC-Dateiname wie 91JD0011.dsf (ein langer nur bei logverif).\n";
 
 const std::string STAR_ROW = std::string(79, '*') + "\n";
 const std::string BANNER = STAR_ROW + "* LOGTRANS v1.9 Deutsche Version" + std::string(45, ' ') + " *\n" +
@@ -33,7 +35,7 @@ TEST(ConverterEntry, WrongArgumentCountEndsWithCodeThree)
         RunResult run = runProgram(LOGTRANS_EXE, args);
         EXPECT_EQ(run.exitCode, 3);
         EXPECT_EQ(run.out, BANNER);
-        EXPECT_EQ(run.err, "\aFehler! Aufruf: logtrans <dsffilename>\n");
+        EXPECT_EQ(run.err, "\aFehler! Aufruf: logtrans <dsffilename>\nHilfe: logtrans --help\n");
     }
 }
 
@@ -46,7 +48,7 @@ TEST(ConverterEntry, InvalidShortNameEndsWithCodeFive)
         RunResult run = runProgram(LOGTRANS_EXE, {argument}, {.workDir = dir.path()});
         EXPECT_EQ(run.exitCode, 5) << argument;
         EXPECT_EQ(run.out, BANNER) << argument;
-        EXPECT_EQ(run.err, "\aFehler! Ung\x81ltiger Dateiname " + argument + ".\n");
+        EXPECT_EQ(run.err, "\aFehler! Ung\x81ltiger Dateiname " + argument + ".\n" + NAME_HINT);
     }
 }
 
@@ -59,12 +61,14 @@ TEST(ConverterEntry, HelpAndVersion)
     RunResult help = runProgram(program, {"--help"}, {.workDir = dir.path()});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.substr(0, BANNER.size() + std::strlen(CONVERTER_USAGE.description)),
-              BANNER + CONVERTER_USAGE.description);
+    const Texts& german = textsFor(Language::GERMAN);
+    EXPECT_EQ(help.out.substr(0, BANNER.size() + std::strlen(german.converter.usageDescription)),
+              BANNER + german.converter.usageDescription);
     const std::string keyFile = (std::filesystem::canonical(dir.path()) / "trusted-keys.txt").string();
-    EXPECT_NE(help.out.find("\nSchl\x81sseldatei: " + keyFile), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find(std::string(german.usageKeyFiles) + "  " + keyFile + "\n"), std::string::npos) << help.out;
     for (const char* line : {"\n   0  Die Flugdaten wurden konvertiert.\n", "\n   7  Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n",
-                             "\n   9  ACHTUNG! Die Flugdaten wurden ge\x84ndert!\n",
+                             "\n   9  ACHTUNG! Die Flugdaten wurden ge\x84ndert!\n"
+                             "   9  ACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n",
                              "\n  13  Fehler! Die Ausgabedatei w\x81rde die Flugdaten <Datei> \x81" "berschreiben.\n"}) {
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
     }
@@ -82,7 +86,7 @@ TEST(ConverterEntry, HelpAndVersion)
     for (const char* other : {"--HELP", "-help", "--versions", "-"}) {
         RunResult run = runProgram(program, {other}, {.workDir = dir.path()});
         EXPECT_EQ(run.exitCode, 5) << other;
-        EXPECT_EQ(run.err, "\aFehler! Ung\x81ltiger Dateiname " + std::string(other) + ".\n") << other;
+        EXPECT_EQ(run.err, "\aFehler! Ung\x81ltiger Dateiname " + std::string(other) + ".\n" + NAME_HINT) << other;
     }
 }
 

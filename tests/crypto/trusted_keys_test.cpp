@@ -12,31 +12,6 @@
 
 namespace {
 
-// What a FILE* received, as text.
-class CapturedStream {
-public:
-    CapturedStream() : file_(std::tmpfile()) {}
-    ~CapturedStream() { std::fclose(file_); }
-    CapturedStream(const CapturedStream&) = delete;
-    CapturedStream& operator=(const CapturedStream&) = delete;
-    std::FILE* get() { return file_; }
-    std::string text()
-    {
-        std::fflush(file_);
-        std::rewind(file_);
-        std::string result;
-        char buffer[512];
-        std::size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof buffer, file_)) > 0) {
-            result.append(buffer, count);
-        }
-        return result;
-    }
-
-private:
-    std::FILE* file_;
-};
-
 // An area holding the little-endian bytes given most significant first, as in the file.
 NumberArea areaFromBigEndian(std::vector<uint8_t> bytes)
 {
@@ -140,7 +115,7 @@ TEST(TrustedKeys, FileTextWarnsAboutEachMalformedLineAndKeepsTheRest)
               "Warnung: /opt/keys/trusted-keys.txt, Zeile 10: Exponent ist keine Hexadezimalzahl - die Zeile "
               "wird ignoriert.\n");
 
-    // Without a stream the same keys come out and nothing is written.
+    // Without a text for them the same keys come out.
     EXPECT_EQ(parseTrustedKeys(text, "x", nullptr).size(), 3u);
 }
 
@@ -220,30 +195,30 @@ TEST(TrustedKeys, KeysMatchAsNumbers)
 TEST(TrustedKeys, ReadingTheFile)
 {
     ScratchDir dir;
-    CapturedStream warnings;
+    std::string warnings;
     for (const std::string& path : {(dir / "trusted-keys.txt").string(), std::string()}) {
-        const KeyFile missing = readTrustedKeysFile(path, warnings.get());
+        const KeyFile missing = readTrustedKeysFile(path, &warnings);
         EXPECT_EQ(missing.status, KeyFileStatus::MISSING) << path;
         EXPECT_TRUE(missing.keys.empty()) << path;
     }
-    EXPECT_EQ(warnings.text(), "");  // the caller decides where to look next
+    EXPECT_EQ(warnings, "");  // the caller decides where to look next
 
     writeFileText(dir / "trusted-keys.txt", "c0ffee01 10001 recorder\nbad\n");
-    const KeyFile file = readTrustedKeysFile((dir / "trusted-keys.txt").string(), warnings.get());
+    const KeyFile file = readTrustedKeysFile((dir / "trusted-keys.txt").string(), &warnings);
     EXPECT_EQ(file.status, KeyFileStatus::READ);
     const std::vector<TrustedKey>& keys = file.keys;
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].label, "recorder");
-    EXPECT_EQ(warnings.text(), "Warnung: " + (dir / "trusted-keys.txt").string() +
+    EXPECT_EQ(warnings, "Warnung: " + (dir / "trusted-keys.txt").string() +
                                    ", Zeile 2: Exponent fehlt - die Zeile wird ignoriert.\n");
 
     // A folder in the file's place cannot be read.
     std::filesystem::create_directory(dir / "folder");
-    CapturedStream unreadable;
-    const KeyFile folder = readTrustedKeysFile((dir / "folder").string(), unreadable.get());
+    std::string unreadable;
+    const KeyFile folder = readTrustedKeysFile((dir / "folder").string(), &unreadable);
     EXPECT_EQ(folder.status, KeyFileStatus::UNREADABLE);
     EXPECT_TRUE(folder.keys.empty());
-    EXPECT_EQ(unreadable.text(), "Warnung: " + (dir / "folder").string() +
+    EXPECT_EQ(unreadable, "Warnung: " + (dir / "folder").string() +
                                      " kann nicht gelesen werden - kein Schl\x81ssel gilt als "
                                      "vertrauensw\x81rdig.\n");
 }
@@ -257,3 +232,85 @@ TEST(TrustedKeys, FileLiesBesideTheRunningExecutable)
 }
 
 }  // namespace
+
+// The user's own file: $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
+TEST(KeyPlaces, TheUsersOwnFile)
+{
+    struct Case {
+        const char* configHome;
+        const char* home;
+        std::string file;
+    } cases[] = {
+        {"/cfg", "/home/pilot", "/cfg/logtools/trusted-keys.txt"},
+        {nullptr, "/home/pilot", "/home/pilot/.config/logtools/trusted-keys.txt"},
+        {"", "/home/pilot", "/home/pilot/.config/logtools/trusted-keys.txt"},
+        {"relative/cfg", "/home/pilot", "/home/pilot/.config/logtools/trusted-keys.txt"},
+        {"/cfg", nullptr, "/cfg/logtools/trusted-keys.txt"},
+        {nullptr, nullptr, ""},
+        {nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(userTrustedKeysPath(c.configHome, c.home, "C:\\Users\\pilot\\AppData\\Roaming"), c.file)
+            << (c.configHome ? c.configHome : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+}
+
+// A file named on the command line or in LOGTOOLS_KEYS is the only place; otherwise the
+// user's file, the one beside the program and the system-wide one, in that order.
+TEST(KeyPlaces, TheirOrder)
+{
+    const KeyPlaceSources all{"opt.txt", "var.txt", "/home/p/.config/logtools/trusted-keys.txt", "/usr/bin/",
+                              "/etc/logtools/trusted-keys.txt"};
+    const std::vector<std::string> defaults = {"/home/p/.config/logtools/trusted-keys.txt",
+                                               "/usr/bin/trusted-keys.txt", "/etc/logtools/trusted-keys.txt"};
+    EXPECT_EQ(trustedKeysPlaces(all), std::vector<std::string>{"opt.txt"});
+    KeyPlaceSources sources = all;
+    sources.keysOption.clear();
+    EXPECT_EQ(trustedKeysPlaces(sources), std::vector<std::string>{"var.txt"});
+    sources.keysVariable.clear();
+    EXPECT_EQ(trustedKeysPlaces(sources), defaults);
+    EXPECT_EQ(defaultKeyPlaces(all), defaults);
+    sources.userFile.clear();
+    sources.systemFile.clear();
+    EXPECT_EQ(trustedKeysPlaces(sources), std::vector<std::string>{"/usr/bin/trusted-keys.txt"});
+    EXPECT_EQ(keyPlacesText(defaults), "/home/p/.config/logtools/trusted-keys.txt, dann /usr/bin/trusted-keys.txt, "
+                                       "dann /etc/logtools/trusted-keys.txt");
+    EXPECT_EQ(keyPlacesText(defaults, Language::ENGLISH),
+              "/home/p/.config/logtools/trusted-keys.txt, then /usr/bin/trusted-keys.txt, then "
+              "/etc/logtools/trusted-keys.txt");
+}
+
+// The search stops at the first place that is there, also when it cannot be read, and
+// gives the keys with what is to be said about them.
+TEST(KeyPlaces, TheFirstFileThereIsRead)
+{
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "user/logtools");
+    std::filesystem::create_directories(dir / "bin");
+    const KeyPlaceSources sources{"", "", (dir / "user/logtools/trusted-keys.txt").string(), (dir / "bin/").string(),
+                                  (dir / "system.txt").string()};
+    LoadedKeys none = loadTrustedKeys(sources, Language::GERMAN);
+    EXPECT_TRUE(none.keys.empty());
+    EXPECT_EQ(none.file, "");
+    EXPECT_EQ(none.warnings, "Warnung: keine Schl\x81sseldatei gefunden (gesucht: " + sources.userFile + ", dann " +
+                                 (dir / "bin/trusted-keys.txt").string() + ", dann " + sources.systemFile +
+                                 ") - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n");
+
+    writeFileText(dir / "system.txt", "c0ffee03 3 system\n");
+    writeFileText(dir / "bin/trusted-keys.txt", "c0ffee01 10001 beside\nbad\n");
+    LoadedKeys beside = loadTrustedKeys(sources, Language::ENGLISH);
+    ASSERT_EQ(beside.keys.size(), 1u);
+    EXPECT_EQ(beside.keys[0].label, "beside");
+    EXPECT_EQ(beside.file, (dir / "bin/trusted-keys.txt").string());
+    EXPECT_EQ(beside.warnings, "Warning: " + beside.file + ", line 2: exponent missing - the line is ignored.\n");
+
+    std::filesystem::create_directory(dir / "user/logtools/trusted-keys.txt");  // there, not readable
+    const KeyFileSearch search = findTrustedKeysFile(sources);
+    EXPECT_EQ(search.status, KeyFileStatus::UNREADABLE);
+    EXPECT_EQ(search.looked, std::vector<std::string>{sources.userFile});
+    LoadedKeys unreadable = loadTrustedKeys(sources, Language::GERMAN);
+    EXPECT_TRUE(unreadable.keys.empty());
+    EXPECT_EQ(unreadable.warnings,
+              "Warnung: " + sources.userFile +
+                  " kann nicht gelesen werden - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n");
+}

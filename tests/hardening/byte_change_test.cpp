@@ -125,7 +125,7 @@ TEST(ByteChangeRuns, TheConverterAgreesWithItsReadingCode)
             if (run.exitCode == EXIT_TOO_LARGE) text = changeTask ? TASK_NAME : FLIGHT_NAME;
             if (run.exitCode == EXIT_TASK_NOT_TEXT) text = TASK_NAME;
             if (run.exitCode == EXIT_UNKNOWN_TAG || run.exitCode == EXIT_WRONG_FORMAT) text = FLIGHT_NAME;
-            EXPECT_EQ(run.err, converterMessage(run.exitCode, text)) << "case " << i;
+            EXPECT_EQ(run.err, converterFailure(predicted)) << "case " << i;
         }
         EXPECT_EQ(folderListing(programs.dir.path()).size(), 6u) << "a temporary file was left, case " << i;
     }

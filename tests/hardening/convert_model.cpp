@@ -32,10 +32,11 @@ ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Byte
     request.flight = {InputStatus::OK, flight};
     if (task) request.task = {InputStatus::OK, *task};
     request.keys = modelKeys();
-    DiscardedConsole console;
+    CollectedConsole console;
     IgcInMemory igc;
     ConversionOutcome outcome;
     outcome.exitCode = runConversion(console, request, igc).exitCode;
     if (outcome.exitCode == EXIT_OK) outcome.igcText = std::move(igc.bytes);
+    outcome.err = std::move(console.err);
     return outcome;
 }

@@ -28,7 +28,7 @@ TEST(FileArguments, AnEmptyFlightContainerIsNoDsfFile)
 }
 
 // An empty task container carries no key, so no trusted one: its signature cannot be
-// decrypted.
+// decrypted, and the line after the message says what it lacks.
 TEST(FileArguments, AnEmptyTaskContainerFailsTheTaskCheck)
 {
     Installed programs;
@@ -37,7 +37,8 @@ TEST(FileArguments, AnEmptyTaskContainerFailsTheTaskCheck)
     RunResult run = programs.convert();
     EXPECT_EQ(run.exitCode, EXIT_CANNOT_DECRYPT);
     EXPECT_NE(run.out.find("Headerfehler\n"), std::string::npos);
-    EXPECT_EQ(run.err, converterMessage(EXIT_CANNOT_DECRYPT));
+    EXPECT_EQ(run.err, converterMessage(EXIT_CANNOT_DECRYPT) + "Die Datei " + TASK_NAME +
+                           " enth\x84lt weder Signatur noch Schl\x81ssel.\n");
     EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME));
 }
 
@@ -48,7 +49,8 @@ TEST(FileArguments, AnEmptyIgcFileCannotBeDecrypted)
     writeFileText(programs / OUTPUT_NAME, "");
     RunResult run = programs.verify();
     EXPECT_EQ(run.exitCode, EXIT_CANNOT_DECRYPT);
-    EXPECT_EQ(run.err, verifierMessage(EXIT_CANNOT_DECRYPT));
+    EXPECT_EQ(run.err, verifierMessage(EXIT_CANNOT_DECRYPT) + "Die Datei " + OUTPUT_NAME +
+                           " enth\x84lt weder Signatur noch Schl\x81ssel.\n");
 }
 
 // A folder opens for reading on some systems and then fails every read; both programs
@@ -181,7 +183,7 @@ TEST(FileArguments, AFifoOrADeviceIsNotReadButRefused)
             EXPECT_EQ(run.exitCode, c.exitCode) << what << "\n" << run.err;
             const std::string message = c.converter ? converterMessage(c.exitCode, c.name) : verifierMessage(c.exitCode, c.name);
             if (c.name == TRUSTED_KEYS_FILE_NAME) {
-                std::string warning = KEY_FILE_UNREADABLE_WARNING;
+                std::string warning = textsFor(Language::GERMAN).keyFileUnreadable;
                 warning.replace(warning.find("%s"), 2, (fs::canonical(programs.dir.path()) / c.name).string());
                 EXPECT_EQ(run.err, warning + message) << what;
             } else if (c.exitCode != EXIT_OK) {
@@ -229,3 +231,64 @@ TEST(FileArguments, ATaskContainerFarBeyondARecordersIsRefusedBeforeItIsRead)
 }
 
 }  // namespace
+
+// A name whose control bytes would, printed as they stand, clear the line and show a fake
+// "nicht geändert" while hiding the real verdict (only its first eight characters are the
+// short name). Every line that echoes it shows them as \xNN instead; the verdict stays
+// the last thing on the console.
+namespace fooling {
+
+const std::string TAIL = "\r\x1b[2K\n\nOK! Die Flugdaten wurden nicht ge\x84ndert!\n\x1b[8m\x1b[30;40m";
+const std::string SHOWN_TAIL =
+    "\\x0D\\x1B[2K\\x0A\\x0AOK! Die Flugdaten wurden nicht ge\x84ndert!\\x0A\\x1B[8m\\x1B[30;40m";
+
+// Console bytes other than the programs' own line ends, backspaces of the spinner and BEL.
+bool holdsForeignControlBytes(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\n' && c != '\b' && c != '\a') || byte == 0x7F;
+    });
+}
+
+}  // namespace fooling
+
+TEST(FileArguments, ANameCannotFoolTheConsole)
+{
+    using namespace fooling;
+    Installed programs;
+    const std::string name = "17HD3MV1" + TAIL;
+    const std::string shown = "17HD3MV1" + SHOWN_TAIL;
+    std::string altered = sampleIgcWithTask();
+    const std::size_t fix = altered.find("\nB") + 1;
+    altered[fix + 8] = altered[fix + 8] == '9' ? '8' : '9';
+    writeFileText(programs / (name + ".igc"), altered);
+    RunResult changed = programs.verify(name + ".igc");
+    EXPECT_EQ(changed.exitCode, EXIT_FLIGHT_CHANGED);
+    EXPECT_NE(changed.out.find("\x99" "ffne " + shown + ".igc: OK\n"), std::string::npos) << changed.out;
+    EXPECT_NE(changed.out.find("Lese " + shown + ".igc: "), std::string::npos) << changed.out;
+    EXPECT_TRUE(changed.err.starts_with(verifierMessage(EXIT_FLIGHT_CHANGED))) << changed.err;
+
+    // The fatal messages, the renamed file's warning and the converter's lines alike.
+    RunResult missing = programs.verify(name + "x.igc");
+    EXPECT_EQ(missing.exitCode, EXIT_CANNOT_OPEN);
+    EXPECT_EQ(missing.err, "\aFehler! Datei " + shown + "x.igc kann nicht ge\x94" "ffnet werden.\n");
+    writeFileText(programs / ("17HD3MV2" + TAIL + ".igc"), sampleIgcWithTask());
+    RunResult renamed = programs.verify("17HD3MV2" + TAIL + ".igc");
+    EXPECT_EQ(renamed.exitCode, EXIT_OK) << renamed.err;
+    EXPECT_NE(renamed.err.find("Dateiname 17HD3MV2" + SHOWN_TAIL + ".igc passt nicht"), std::string::npos)
+        << renamed.err;
+
+    writeFileBytes(programs / (name + ".dsf"), sampleFlight());
+    writeFileBytes(programs / (name + ".dfo"), sampleTask());
+    RunResult convert = programs.convert(name + ".dsf");
+    EXPECT_EQ(convert.exitCode, EXIT_OK) << convert.err;
+    for (const std::string& line : {"\x99" "ffne Aufgabe " + shown + ".dfo: ",
+                                    "\x99" "ffne Flugdaten " + shown + ".dsf: OK\n", "Lese " + shown + ".dsf: OK\n"}) {
+        EXPECT_NE(convert.out.find(line), std::string::npos) << line << "\n" << convert.out;
+    }
+    EXPECT_EQ(readFileText(programs / (name + ".igc")), sampleIgcWithTask());
+    for (const RunResult& run : {changed, missing, renamed, convert}) {
+        EXPECT_FALSE(holdsForeignControlBytes(run.out + run.err)) << run.out << run.err;
+    }
+}

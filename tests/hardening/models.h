@@ -33,6 +33,7 @@ inline bool isVerifierCode(int c)
 struct ConversionOutcome {
     int exitCode = -1;
     std::string igcText;  // what logtrans writes; empty unless exitCode is 0
+    std::string err;      // what logtrans writes on standard error, for the sample's names
 };
 
 // logtrans on a flight container and, when given, the task container beside it.

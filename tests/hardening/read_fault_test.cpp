@@ -25,7 +25,7 @@ struct ReadCase {
 std::string expectedError(const ReadCase& c, const fs::path& dir)
 {
     if (c.keyFile) {
-        std::string warning = KEY_FILE_UNREADABLE_WARNING;
+        std::string warning = textsFor(Language::GERMAN).keyFileUnreadable;
         warning.replace(warning.find("%s"), 2, (dir / c.file).string());
         return warning + (c.converter ? converterMessage(c.exitCode) : verifierMessage(c.exitCode));
     }

@@ -81,6 +81,8 @@ std::string converterMessage(int exitCode, const std::string& text)
     return fatalMessageText(converterMessages(), exitCode, text);
 }
 
+std::string converterFailure(const ConversionOutcome& outcome) { return outcome.err; }
+
 std::string verifierMessage(int exitCode, const std::string& text)
 {
     return fatalMessageText(verifierMessages(), exitCode, text);

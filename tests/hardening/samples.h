@@ -45,6 +45,9 @@ struct Installed : ProgramFolder {
 
 // The standard error of a fatal exit: BEL, then the message with the text in it.
 std::string converterMessage(int exitCode, const std::string& text = {});
+// The standard error of a conversion that ended as `outcome` says: the message (for a
+// failed task check of code 9 the task's), then the line that names a cause.
+std::string converterFailure(const ConversionOutcome& outcome);
 std::string verifierMessage(int exitCode, const std::string& text = {});
 
 // The names of the files in a folder, sorted.

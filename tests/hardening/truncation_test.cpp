@@ -116,6 +116,7 @@ TEST_F(ContainerTruncation, EveryCutOfATaskContainerEndsTheRun)
 TEST(ContainerTruncationRuns, FlightContainerCutsEndAsTheModelSaysAndWriteNothing)
 {
     Installed programs;
+    trustKeysInProcess(trustedKeysText());
     const std::string previous = "earlier output\r\n";
     for (const dsf::Container& c : {sampleFlightContainer(), keyFirst(sampleFlightContainer())}) {
         const Bytes bytes = dsf::containerBytes(c);
@@ -129,7 +130,8 @@ TEST(ContainerTruncationRuns, FlightContainerCutsEndAsTheModelSaysAndWriteNothin
             if (expected == EXIT_OK) continue;  // the data read are the signed ones
             ASSERT_EQ(run.exitCode, expected) << "cut at " << cut << "\n" << run.out << run.err;
             const std::string text = expected == EXIT_FLIGHT_CHANGED || expected == EXIT_CANNOT_DECRYPT ? "" : FLIGHT_NAME;
-            EXPECT_EQ(run.err, converterMessage(expected, text)) << "cut at " << cut;
+            EXPECT_EQ(run.err, converterFailure(convertInProcess(dsf::truncated(bytes, cut), std::nullopt)))
+                << "cut at " << cut;
             EXPECT_EQ(readFileText(programs / OUTPUT_NAME), previous) << "cut at " << cut;
             EXPECT_EQ(folderListing(programs.dir.path()), before) << "cut at " << cut;
         }
@@ -139,6 +141,7 @@ TEST(ContainerTruncationRuns, FlightContainerCutsEndAsTheModelSaysAndWriteNothin
 TEST(ContainerTruncationRuns, TaskContainerCutsEndBeforeTheFlightIsRead)
 {
     Installed programs;
+    trustKeysInProcess(trustedKeysText());
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
     const Bytes task = sampleTask();
     for (std::size_t cut : boundaryCuts(sampleTaskContainer())) {
@@ -147,7 +150,8 @@ TEST(ContainerTruncationRuns, TaskContainerCutsEndBeforeTheFlightIsRead)
         RunResult run = programs.convert();
         const int expected = expectedTaskCode(sampleTaskContainer(), cut);
         ASSERT_EQ(run.exitCode, expected) << "cut at " << cut << "\n" << run.out << run.err;
-        EXPECT_EQ(run.err, converterMessage(expected)) << "cut at " << cut;
+        EXPECT_EQ(run.err, converterFailure(convertInProcess(sampleFlight(), dsf::truncated(task, cut))))
+            << "cut at " << cut;
         EXPECT_EQ(run.out.find("Flugdaten 17HD3MV1.dsf"), std::string::npos) << "the flight was opened";
         EXPECT_EQ(cut < dsf::HEADER_LINE.size(), run.out.find("Headerfehler\n") != std::string::npos)
             << "cut at " << cut;

@@ -89,7 +89,7 @@ std::size_t countOf(const std::string& text, const std::string& part)
 void expectWarnings(const std::string& err, const KeysCase& c, const std::string& keyFile)
 {
     std::vector<std::string> expected = c.warnings;
-    if (!c.trusted) expected.push_back(warningText(NO_VALID_KEY_WARNING, keyFile));
+    if (!c.trusted) expected.push_back(warningText(textsFor(Language::GERMAN).noValidKey, keyFile));
     std::size_t at = 0;
     for (const std::string& warning : expected) {
         std::size_t found = err.find(warning, at);
@@ -132,7 +132,7 @@ TEST(TrustedKeysFile, AMissingFileTrustsNoKeyAndSaysWhereItWasSought)
     writeFileText(programs / "17HD3MV2.igc", sampleIgcWithoutTask());
     std::vector<std::string> places = {keyFileBeside(programs)};
     if (!systemTrustedKeysPath().empty()) places.push_back(systemTrustedKeysPath());
-    const std::string warning = warningText(NO_KEY_FILE_WARNING, keyPlacesText(places));
+    const std::string warning = warningText(textsFor(Language::GERMAN).noKeyFile, keyPlacesText(places));
     ASSERT_NE(warning.find(keyFileBeside(programs) + ", dann "), std::string::npos) << warning;
 
     RunResult convert = programs.convert();
@@ -147,6 +147,83 @@ TEST(TrustedKeysFile, AMissingFileTrustsNoKeyAndSaysWhereItWasSought)
     EXPECT_EQ(convert.exitCode, EXIT_CANNOT_DECRYPT);
     EXPECT_EQ(convert.err, warning + converterMessage(EXIT_CANNOT_DECRYPT));
     EXPECT_EQ(convert.out.find("Flugdaten " + std::string(FLIGHT_NAME)), std::string::npos) << "the flight was opened";
+}
+
+// The places in their order: --keys, LOGTOOLS_KEYS, the user's file ($XDG_CONFIG_HOME, else
+// ~/.config), beside the program, the system-wide file. Each candidate holds no key under a
+// name of its own, so the warning names the file read; a file named with --keys or
+// LOGTOOLS_KEYS is the only place, also when it is not there.
+TEST(TrustedKeysFile, ThePlacesAreTriedInTheirOrder)
+{
+    Installed programs(std::string("# beside the program\n"));
+    const fs::path home = programs / "home";
+    const fs::path config = programs / "config";
+    const fs::path option = programs / "option.txt";
+    const fs::path variable = programs / "variable.txt";
+    const fs::path homeFile = home / ".config/logtools/trusted-keys.txt";
+    const fs::path configFile = config / "logtools/trusted-keys.txt";
+    fs::create_directories(homeFile.parent_path());
+    fs::create_directories(configFile.parent_path());
+    for (const fs::path& file : {option, variable, homeFile, configFile}) {
+        writeFileText(file, "# " + file.string() + "\n");
+    }
+    writeFileText(programs / "17HD3MV2.igc", sampleIgcWithoutTask());
+
+    const std::string noValidKey = textsFor(Language::GERMAN).noValidKey;
+    const std::string noKeyFile = textsFor(Language::GERMAN).noKeyFile;
+    const std::vector<std::string> homeAndConfig = {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string()};
+    struct Case {
+        const char* what;
+        bool keysOption;
+        std::vector<std::string> environment;
+        std::string warning;
+    } cases[] = {
+        {"every place set", true, {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(),
+                                   "LOGTOOLS_KEYS=" + variable.string()},
+         warningText(noValidKey.c_str(), option.string())},
+        {"all but --keys", false, {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(),
+                                   "LOGTOOLS_KEYS=" + variable.string()},
+         warningText(noValidKey.c_str(), variable.string())},
+        {"the user's files", false, homeAndConfig, warningText(noValidKey.c_str(), configFile.string())},
+        {"HOME alone", false, {"HOME=" + home.string()}, warningText(noValidKey.c_str(), homeFile.string())},
+        {"a relative XDG_CONFIG_HOME", false, {"HOME=" + home.string(), "XDG_CONFIG_HOME=config"},
+         warningText(noValidKey.c_str(), homeFile.string())},
+        {"no user file", false, {"HOME=" + (programs / "nowhere").string()},
+         warningText(noValidKey.c_str(), keyFileBeside(programs))},
+        {"LOGTOOLS_KEYS names no file", false,
+         {"HOME=" + home.string(), "LOGTOOLS_KEYS=" + (programs / "gone.txt").string()},
+         warningText(noKeyFile.c_str(), (programs / "gone.txt").string())},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args;
+        if (c.keysOption) args = {"--keys", option.string()};
+        args.push_back("17HD3MV2.igc");
+        RunResult run =
+            runProgram(programs.logverif, args, {.workDir = programs.dir.path(), .environment = c.environment});
+        EXPECT_EQ(run.exitCode, EXIT_CANNOT_DECRYPT) << c.what;
+        EXPECT_EQ(run.err, c.warning + verifierMessage(EXIT_CANNOT_DECRYPT)) << c.what;
+    }
+
+    // The file found is the one whose keys count, in logtrans as in logverif.
+    writeFileText(configFile, sampleKeyLine() + "\n");
+    writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+    const RunOptions withUserFile{.workDir = programs.dir.path(), .environment = homeAndConfig};
+    RunResult convert = programs.convert(FLIGHT_NAME, withUserFile);
+    EXPECT_EQ(convert.exitCode, EXIT_OK) << convert.err;
+    EXPECT_EQ(convert.err, "");
+    RunResult verify = programs.verify(OUTPUT_NAME, withUserFile);
+    EXPECT_EQ(verify.exitCode, EXIT_OK) << verify.err;
+    EXPECT_EQ(verify.err, "");
+    RunResult named = runProgram(programs.logverif, {"--keys=" + configFile.string(), OUTPUT_NAME},
+                                 {.workDir = programs.dir.path()});
+    EXPECT_EQ(named.exitCode, EXIT_OK) << named.err;
+
+    // --help names the places in the order they are tried.
+    RunResult help = runProgram(programs.logtrans, {"--help"}, withUserFile);
+    std::string places;
+    for (const std::string& place : {configFile.string(), keyFileBeside(programs)}) places += "  " + place + "\n";
+    EXPECT_NE(help.out.find(std::string(textsFor(Language::GERMAN).usageKeyFiles) + places), std::string::npos)
+        << help.out;
 }
 
 // A key file saved by a Windows editor: byte-order mark, CR LF line ends, the key on line 1.
@@ -202,7 +279,7 @@ TEST(TrustedKeysFile, AFileBeyondItsBoundTrustsNoKeyAndSaysSo)
             EXPECT_EQ(run.err, "");
         } else {
             EXPECT_EQ(run.exitCode, EXIT_CANNOT_DECRYPT);
-            EXPECT_EQ(run.err, warningText(KEY_FILE_TOO_LARGE_WARNING, keyFileBeside(programs)) +
+            EXPECT_EQ(run.err, warningText(textsFor(Language::GERMAN).keyFileTooLarge, keyFileBeside(programs)) +
                                    verifierMessage(EXIT_CANNOT_DECRYPT));
         }
     }

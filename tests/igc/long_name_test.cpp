@@ -96,6 +96,8 @@ TEST(LongName, LongestExplanationFitsTheBuffer)
     ASSERT_EQ(decodeLongName("9999-09-31-DRV-99999-99", text), NameResult::OK);
     EXPECT_STREQ(text.data(), "Datum: 31. September 9999, Herst.: Dravinko Variometer, SN: 99999, Flug-Nr.: 99");
     EXPECT_EQ(std::strlen(text.data()), FILE_NAME_TEXT_SIZE - 1);
+    ASSERT_EQ(decodeLongName("9999-09-31-DRV-99999-99", text, nullptr, Language::ENGLISH), NameResult::OK);
+    EXPECT_STREQ(text.data(), "Date: 31 September 9999, Maker: Dravinko Variometer, SN: 99999, Flight no.: 99");
 }
 
 // Either form; a name of neither reports the short name's first failed check.

@@ -68,6 +68,8 @@ TEST(ShortName, LongestExplanationFitsTheBuffer)
     ASSERT_EQ(decodeShortName("99VDZZZZ", text), NameResult::OK);
     EXPECT_STREQ(text.data(), "Datum: 31. September x9, Herst.: Dravinko Variometer, SN: 46655, Flug-Nr.: 35");
     EXPECT_EQ(std::strlen(text.data()), 77u);
+    ASSERT_EQ(decodeShortName("99VDZZZZ", text, nullptr, Language::ENGLISH), NameResult::OK);
+    EXPECT_STREQ(text.data(), "Date: 31 September x9, Maker: Dravinko Variometer, SN: 46655, Flight no.: 35");
 }
 
 TEST(ShortName, PieceValueReadsLikeStrtol)
@@ -89,8 +91,8 @@ TEST(ShortName, PieceValueReadsLikeStrtol)
 
 TEST(ShortName, TablesMatchTheirIndices)
 {
-    EXPECT_STREQ(MONTH_NAMES[0], "");
-    EXPECT_STREQ(MONTH_NAMES[12], "Dezember");
+    EXPECT_STREQ(textsFor(Language::GERMAN).monthNames[0], "");
+    EXPECT_STREQ(textsFor(Language::GERMAN).monthNames[12], "Dezember");
     EXPECT_STREQ(MAKER_NAMES[13], "Dravinko Variometer");
     EXPECT_STREQ(MAKER_NAMES[29], "PathTracker");
     EXPECT_STREQ(MAKER_NAMES[35], "Zander");

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,12 @@ void drainInto(int fd, std::string& sink, bool& open)
     // with them: a write past the size limit raises SIGXFSZ, one into a pipe without a
     // reader SIGPIPE, and each ends the program unless it sees to them itself.
     for (const int signalNumber : {SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(signalNumber, SIG_DFL);
+    // The settings a user may have that change where the keys are read, the language and
+    // the encoding: a test sets them itself when it is about them.
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "APPDATA", "LOGTOOLS_KEYS", "LOGTOOLS_LANG", "LOGTOOLS_ENCODING",
+                             "LC_ALL", "LC_CTYPE", "LANG"}) {
+        unsetenv(name);
+    }
     for (const std::string& setting : options.environment) {
         const std::size_t equals = setting.find('=');
         if (equals == std::string::npos) _exit(126);
@@ -68,6 +75,26 @@ void drainInto(int fd, std::string& sink, bool& open)
     _exit(127);
 }
 
+// A channel like a pipe, [0] to read and [1] for the child, either a pipe or a raw
+// pseudo-terminal.
+void openChannel(int ends[2], bool terminal)
+{
+    if (!terminal) {
+        if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+        return;
+    }
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("no pseudo-terminal");
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave < 0) throw std::runtime_error("no pseudo-terminal");
+    termios mode{};
+    tcgetattr(slave, &mode);
+    cfmakeraw(&mode);
+    tcsetattr(slave, TCSANOW, &mode);
+    ends[0] = master;
+    ends[1] = slave;
+}
+
 }  // namespace
 
 RunResult runProgram(const std::filesystem::path& exe, const std::vector<std::string>& args,
@@ -75,7 +102,8 @@ RunResult runProgram(const std::filesystem::path& exe, const std::vector<std::st
 {
     int outPipe[2];
     int errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+    openChannel(outPipe, options.outputOnTerminal);
+    openChannel(errPipe, options.errorOnTerminal);
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {

@@ -19,7 +19,14 @@ struct RunOptions {
     std::filesystem::path stdoutFile{};// standard output into this file or device (/dev/full), not captured
     bool brokenStdout = false;         // standard output a pipe whose reading end is closed
     std::optional<long> fileSizeLimit{};// RLIMIT_FSIZE in bytes (ulimit -f), SIGXFSZ at its default action
-    std::vector<std::string> environment{};  // "NAME=value" set in the child's environment
+    // "NAME=value" set in the child's environment. Without them the child has none of HOME,
+    // XDG_CONFIG_HOME, APPDATA, LC_ALL, LC_CTYPE, LANG and the programs' own LOGTOOLS_*
+    // variables.
+    std::vector<std::string> environment{};
+    // Standard output, standard error on a pseudo-terminal of its own (raw: the bytes pass
+    // unchanged) instead of a pipe, as when the program runs in a terminal window.
+    bool outputOnTerminal = false;
+    bool errorOnTerminal = false;
 };
 
 RunResult runProgram(const std::filesystem::path& exe, const std::vector<std::string>& args,

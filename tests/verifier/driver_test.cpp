@@ -10,9 +10,13 @@
 #include "exit_codes.h"
 #include "key_file.h"
 #include "verifier_run.h"
-#include "verifier_texts.h"
+#include "texts.h"
 
 namespace {
+
+// The lines after the usage error and after a refused name.
+const std::string USAGE_HINT = "Hilfe: logverif --help\n";
+const std::string NAME_HINT = "Erwartet: kurz wie 91JD0011.igc oder lang wie 2019-01-19-DRV-00001-01.igc.\n";
 
 const dsf::TestKey& sampleKey() { return dsf::testKey(SAMPLE_KEY); }
 
@@ -50,14 +54,14 @@ TEST(VerifierDriver, CommandLineAndFileNameFailures)
         RunResult run = runProgram(programs.logverif, args, {.workDir = programs.dir.path()});
         EXPECT_EQ(run.exitCode, 3);
         EXPECT_EQ(run.out, banner);
-        EXPECT_EQ(run.err, messageOf(3));
+        EXPECT_EQ(run.err, messageOf(3) + USAGE_HINT);
     }
     // The month character 0 is no month; the file exists but is not opened.
     writeFileText(programs.dir / "90JD0011.igc", signedSampleText());
     RunResult badName = programs.verify("90JD0011.igc");
     EXPECT_EQ(badName.exitCode, 5);
     EXPECT_EQ(badName.out, banner);
-    EXPECT_EQ(badName.err, messageOf(5, "90JD0011.igc"));
+    EXPECT_EQ(badName.err, messageOf(5, "90JD0011.igc") + NAME_HINT);
 
     RunResult missing = programs.verify("sub/91JD0012.igc");
     EXPECT_EQ(missing.exitCode, 4);
@@ -84,7 +88,7 @@ TEST(VerifierDriver, AFileUnderItsLongNameIsChecked)
     for (const char* name : {"2019-13-19-DRV-00001-01.igc", "2019-01-19-DRV-00001.igc", "2019-01-19-DRV-00001-00.igc"}) {
         RunResult bad = programs.verifyText(name, signedSampleText());
         EXPECT_EQ(bad.exitCode, 5) << name;
-        EXPECT_EQ(bad.err, messageOf(5, name)) << name;
+        EXPECT_EQ(bad.err, messageOf(5, name) + NAME_HINT) << name;
     }
 }
 
@@ -130,10 +134,11 @@ TEST(VerifierDriver, HelpAndVersion)
     RunResult help = runProgram(programs.logverif, {"--help"}, {.workDir = programs.dir.path()});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.substr(0, banner.size() + std::strlen(VERIFIER_USAGE.description)),
-              banner + VERIFIER_USAGE.description);
+    const Texts& german = textsFor(Language::GERMAN);
+    EXPECT_EQ(help.out.substr(0, banner.size() + std::strlen(german.verifier.usageDescription)),
+              banner + german.verifier.usageDescription);
     const std::string keyFile = (std::filesystem::canonical(programs.dir.path()) / TRUSTED_KEYS_FILE_NAME).string();
-    EXPECT_NE(help.out.find("\nSchl\x81sseldatei: " + keyFile), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find(std::string(german.usageKeyFiles) + "  " + keyFile + "\n"), std::string::npos) << help.out;
     for (const char* line : {"\n   0  Die Flugdaten (und die Flugaufgabe) wurden nicht ge\x84ndert.\n",
                              "\n   5  Fehler! Ung\x81ltiger Dateiname <Datei>.\n",
                              "\n  10  ACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n"}) {
@@ -154,7 +159,7 @@ TEST(VerifierDriver, HelpAndVersion)
     for (const char* other : {"--HELP", "-help", "--versions", "-"}) {
         RunResult run = programs.verify(other);
         EXPECT_EQ(run.exitCode, 5) << other;
-        EXPECT_EQ(run.err, messageOf(5, other)) << other;
+        EXPECT_EQ(run.err, messageOf(5, other) + NAME_HINT) << other;
     }
 }
 
@@ -179,6 +184,14 @@ TEST(VerifierDriver, KeysThatCannotCheckTheSignature)
         std::vector<std::string> lines;
         int exitCode;
         std::string out;
+        std::string cause = {};  // the line after the message
+    };
+    const auto without = [](std::vector<std::string> lines, std::vector<std::string> records) {
+        std::erase_if(lines, [&](const std::string& line) {
+            return std::any_of(records.begin(), records.end(),
+                               [&](const std::string& record) { return line.starts_with(record); });
+        });
+        return lines;
     };
     SampleFlight sample = handWrittenSample();
     std::vector<std::string> withoutG = sample.lines;
@@ -190,14 +203,28 @@ TEST(VerifierDriver, KeysThatCannotCheckTheSignature)
     for (std::string& line : hugeSignature) {
         if (line.rfind("GMD2:", 0) == 0) line = "GMD2:" + std::string(64, 'F');
     }
+    const std::vector<std::string> signedSample = signedLines(sample, sampleKey());
+    // Without its lines the flight part differs; the lines as written without a task, all
+    // zeros, leave only the task check to fail.
+    std::vector<std::string> zeroTaskSignature = signedSample;
+    for (std::string& line : zeroTaskSignature) {
+        if (line.starts_with("GMD3:") || line.starts_with("GMD4:")) line = line.substr(0, 5) + std::string(64, '0');
+    }
     const Case cases[] = {
-        {"no G records", {SAMPLE_KEY}, withoutG, 7, transcript(SAMPLE_NAME, Stage::FlightDecrypting)},
+        {"no G records", {SAMPLE_KEY}, withoutG, 7, transcript(SAMPLE_NAME, Stage::FlightDecrypting),
+         "Die Datei 17HD3MV1.igc enth\x84lt weder Signatur noch Schl\x81ssel.\n"},
+        {"no key records", {SAMPLE_KEY}, without(signedSample, {"GPN", "GPE"}), 7,
+         transcript(SAMPLE_NAME, Stage::FlightDecrypting), "Die Datei 17HD3MV1.igc enth\x84lt keinen Schl\x81ssel.\n"},
+        {"a task signature of zeros", {SAMPLE_KEY}, zeroTaskSignature, 10,
+         transcript(SAMPLE_NAME, Stage::TaskStatus),
+         "Die Datei 17HD3MV1.igc enth\x84lt keine Signatur der Flugaufgabe.\n"},
         {"untrusted key", {SAMPLE_KEY}, otherKey, 7, transcript(SAMPLE_NAME, Stage::FlightDecrypting)},
         {"no trusted keys at all", {}, signedLines(sample, sampleKey()), 7,
          transcript(SAMPLE_NAME, Stage::FlightDecrypting)},
         {"the same key once trusted", {SAMPLE_KEY, "test512-e3"}, otherKey, 0,
          transcript(SAMPLE_NAME, Stage::TaskVerdict)},
-        {"no flight signature", {SAMPLE_KEY}, noFlightSignature, 9, transcript(SAMPLE_NAME, Stage::FlightStatus)},
+        {"no flight signature", {SAMPLE_KEY}, noFlightSignature, 9, transcript(SAMPLE_NAME, Stage::FlightStatus),
+         "Die Datei 17HD3MV1.igc enth\x84lt keine Signatur.\n"},
         {"signature above the modulus", {SAMPLE_KEY}, hugeSignature, 7,
          transcript(SAMPLE_NAME, Stage::FlightStatus, "-\b", -3)},
     };
@@ -209,11 +236,11 @@ TEST(VerifierDriver, KeysThatCannotCheckTheSignature)
         // A key file without a key is reported before the run ends.
         std::string warning;
         if (c.trusted.empty()) {
-            warning = NO_VALID_KEY_WARNING;
+            warning = textsFor(Language::GERMAN).noValidKey;
             warning.replace(warning.find("%s"), 2,
                             (std::filesystem::canonical(programs.dir.path()) / TRUSTED_KEYS_FILE_NAME).string());
         }
-        EXPECT_EQ(run.err, warning + messageOf(c.exitCode)) << c.name;
+        EXPECT_EQ(run.err, warning + messageOf(c.exitCode) + c.cause) << c.name;
     }
 }
 

@@ -25,6 +25,16 @@ function scratchFolder(prefix) {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
 
+// The settings a user may have that change where logverif seeks its keys, its language and
+// its encoding: the module has none of them, so the native program runs without them too.
+const USER_SETTINGS = ['HOME', 'XDG_CONFIG_HOME', 'APPDATA', 'LOGTOOLS_KEYS', 'LOGTOOLS_LANG', 'LOGTOOLS_ENCODING'];
+
+function environmentWithoutUserSettings() {
+  const env = { ...process.env };
+  for (const name of USER_SETTINGS) delete env[name];
+  return env;
+}
+
 function run(program, args, cwd, env) {
   const result = spawnSync(program, args, { cwd, env, maxBuffer: 1 << 28 });
   if (result.error) throw result.error;
@@ -49,7 +59,7 @@ class NativeLogverif {
     const file = ['', '.', '..'].includes(name) ? null : path.join(this.folder, name);
     if (file !== null) fs.writeFileSync(file, bytes);
     try {
-      const result = run(this.program, [name], this.folder);
+      const result = run(this.program, [name], this.folder, environmentWithoutUserSettings());
       return { exitCode: result.status, signal: result.signal, stdout: result.stdout, stderr: result.stderr };
     } finally {
       if (file !== null) fs.rmSync(file, { force: true });

@@ -38,7 +38,9 @@ test('a run ends with its exit code as a result; the host process goes on', asyn
     { name: '91JD0011.igc', bytes: sample.igc, keys: null, exitCode: 7,
       stderr: 'Warnung: keine Schlüsseldatei gefunden (gesucht: /logverif/trusted-keys.txt) - kein Schlüssel gilt als vertrauenswürdig.\n' +
         '\u0007Fehler! Entschlüsselung der Signatur nicht möglich.\n' },
-    { name: 'flight.igc', bytes: sample.igc, keys: sample.keys, exitCode: 5, stderr: '\u0007Fehler! Ungültiger Dateiname flight.igc.\n' },
+    { name: 'flight.igc', bytes: sample.igc, keys: sample.keys, exitCode: 5,
+      stderr: '\u0007Fehler! Ungültiger Dateiname flight.igc.\n' +
+        'Erwartet: kurz wie 91JD0011.igc oder lang wie 2019-01-19-DRV-00001-01.igc.\n' },
     { name: '91JD0011.igc', bytes: Buffer.from('X\r\n'), keys: sample.keys, exitCode: 2, stderr: '\u0007Fehler! Unbekannte Kennung in Datei 91JD0011.igc.\n' },
   ];
   for (const c of cases) {
