@@ -147,8 +147,8 @@ typedef struct logtools_verdict logtools_verdict;
 
 /*
  * Verifies the `size` bytes at `data` (NULL allowed for size 0) as the IGC file named
- * `file_name` (the name as logverif is given it; it must be a flight file name of either
- * form, which may lead a path), trusting `keys` (NULL: no key is trusted). NULL only
+ * `file_name` (the name as logverif is given it: a flight file name of either form, with
+ * or without a folder before it), trusting `keys` (NULL: no key is trusted). NULL only
  * when `file_name` is NULL, `data` is NULL with a size, or memory runs out; every
  * verdict about the file, also a refusal of its name, comes as a handle.
  */
@@ -213,12 +213,13 @@ typedef struct logtools_conversion logtools_conversion;
 
 /*
  * Converts the `flight_size` bytes at `flight` (NULL allowed for size 0) as the flight
- * container named `flight_name` (the argument logtrans is given, a short flight file
- * name such as "91JD0011.dsf", which may lead a path), with the task container's
- * `task_size` bytes at `task` (NULL: there is no task container, as when logtrans finds
- * none beside the flight), trusting `keys` (NULL: no key is trusted). The console names
- * the task container by the name logtrans derives from the flight's. NULL only when
- * `flight_name` is NULL, `flight` is NULL with a size, or memory runs out.
+ * container named `flight_name` (the argument logtrans is given: a short flight file
+ * name such as "91JD0011.dsf", with or without a folder before it), with the task
+ * container's `task_size` bytes at `task` (NULL: there is no task container, as when
+ * logtrans finds none beside the flight; an empty task container is any other pointer
+ * with size 0), trusting `keys` (NULL: no key is trusted). The console names the task
+ * container by the name logtrans derives from the flight's. NULL only when `flight_name`
+ * is NULL, `flight` is NULL with a size, or memory runs out.
  */
 LOGTOOLS_API logtools_conversion* logtools_convert(const uint8_t* flight, size_t flight_size, const uint8_t* task,
                                                    size_t task_size, const char* flight_name,
