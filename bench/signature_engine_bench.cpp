@@ -84,9 +84,9 @@ void engineModExp(benchmark::State& state)
 {
     const ModExpCase c = modExpCase(static_cast<unsigned>(state.range(0)), static_cast<unsigned long>(state.range(1)));
     NumberArea result;
+    constexpr MpWorkingSize size = mpWorkingSize(NUMBER_AREA_UNITS);
     for (auto _ : state) {
-        mpSetWorkingUnits(NUMBER_AREA_UNITS);
-        benchmark::DoNotOptimize(mpModExp(result.units, c.base.units, c.exponent.units, c.modulus.units));
+        benchmark::DoNotOptimize(mpModExp(size, result.units, c.base.units, c.exponent.units, c.modulus.units));
     }
 }
 

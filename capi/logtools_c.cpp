@@ -188,7 +188,7 @@ void tell(logtools_status* status, logtools_status value)
 
 // Only a regular file is a key file: a device or a pipe is never opened, since opening
 // a pipe waits for a writer and a device's bytes need not end.
-InputStatus readKeyFile(const char* path, std::vector<uint8_t>& bytes)
+InputStatus readKeyFile(const char* path, InputBuffer& bytes)
 {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -276,11 +276,11 @@ logtools_keys* logtools_keys_from_file(const char* path, logtools_status* status
         return nullptr;
     }
     try {
-        std::vector<uint8_t> bytes;
+        InputBuffer bytes;
         const InputStatus read = readKeyFile(path, bytes);
         tell(status, statusOf(read));
         if (read != InputStatus::OK) return nullptr;
-        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data.get()), bytes.size);
         return keysFromText(text, path);
     } catch (...) {
         tell(status, LOGTOOLS_STATUS_NO_MEMORY);

@@ -19,7 +19,7 @@ namespace {
 
 // The task container under the first of its names that is a file; `taskName` becomes
 // that name (it stays the derived name when there is none).
-InputStatus readTaskFile(std::string& taskName, std::vector<uint8_t>& bytes)
+InputStatus readTaskFile(std::string& taskName, InputBuffer& bytes)
 {
     for (const std::string& name : taskFileCandidates(taskName)) {
         const InputStatus status = readWholeFile(name.c_str(), MAX_CONTAINER_BYTES, bytes);
@@ -53,15 +53,15 @@ int main(int argc, char** argv)
     const std::vector<TrustedKey> keys = loadTrustedKeys(argv[0]);
     const ConverterFileNames names = deriveFileNames(argument);
     std::string taskName = names.taskFile;
-    std::vector<uint8_t> taskBytes;
+    InputBuffer taskBytes;
     const InputStatus taskStatus = readTaskFile(taskName, taskBytes);
-    std::vector<uint8_t> flightBytes;
+    InputBuffer flightBytes;
     const InputStatus flightStatus = readWholeFile(argument, MAX_CONTAINER_BYTES, flightBytes);
 
     ConversionRequest request;
     request.argument = argument;
-    request.flight = {flightStatus, flightBytes};
-    request.task = {taskStatus, taskBytes};
+    request.flight = {flightStatus, flightBytes.bytes()};
+    request.task = {taskStatus, taskBytes.bytes()};
     request.taskName = taskName;
     request.keys = keys;
     IgcFileDestination destination(names.outputFile);

@@ -170,13 +170,11 @@ int writeIgc(Conversion& run, IgcDestination& destination)
     if (!destination.open()) return run.fail(EXIT_CANNOT_WRITE, run.result.outputName);
     IgcContent content = igcContentOf(run.flight, run.recordSlots(), run.taskSignature, run.key, run.task);
     content.progress = &run.console;
-    std::string text;
-    text.reserve(igcFileSizeBound(content));
-    IgcSink sink = stringSink(text);
+    IgcSink& sink = destination.sink();
     if (writeIgcRecords(sink, content) == WriteStatus::UNKNOWN_RECORD) {
         return run.fail(EXIT_UNKNOWN_RECORD_KIND, run.request.argument);
     }
-    if (!destination.store(text)) return run.fail(EXIT_CANNOT_WRITE, run.result.outputName);
+    if (sink.failed || !destination.commit()) return run.fail(EXIT_CANNOT_WRITE, run.result.outputName);
     run.say("OK\n");
     return EXIT_OK;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console.h"
+#include "igc_sink.h"
 #include "input_file.h"
 #include "signature.h"
 #include "warnings.h"
@@ -28,12 +29,14 @@ struct InputBytes {
 };
 
 // Where the IGC file goes: `open` is called once both checks have passed, before any
-// line is rendered, `store` then takes the whole file; either returns false when the file
-// cannot be kept (the run then ends with the "cannot write" code).
+// line is written; the lines then go into `sink()`, and `commit` keeps the file once all
+// are written. `open` and `commit` return false when the file cannot be kept (the run
+// then ends with the "cannot write" code); a file opened but not committed is dropped.
 class IgcDestination {
 public:
     virtual bool open() { return true; }
-    virtual bool store(std::string_view igcFile) = 0;
+    virtual IgcSink& sink() = 0;
+    virtual bool commit() = 0;
 
 protected:
     ~IgcDestination() = default;
@@ -42,14 +45,17 @@ protected:
 // Keeps the file in a string.
 class IgcInMemory final : public IgcDestination {
 public:
-    bool store(std::string_view igcFile) override
+    IgcSink& sink() override { return sink_; }
+    bool commit() override
     {
-        bytes.assign(igcFile);
-        stored = true;
-        return true;
+        stored = !sink_.failed;
+        return stored;
     }
     std::string bytes;
     bool stored = false;
+
+private:
+    IgcSink sink_ = stringSink(bytes);
 };
 
 struct ConversionRequest {

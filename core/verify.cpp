@@ -1,5 +1,6 @@
 #include "verify.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -113,12 +114,22 @@ SignedFacts signedFactsOf(const VerifierState& state)
     facts.serialNumber = flight.serialNumber;
     facts.maker = RECORDER_MAKER;
     facts.recordCount = static_cast<uint32_t>(flight.recordCount);
-    for (std::size_t i = 0; i < flight.recordCount && i < flight.records.size(); ++i) {
-        if (!isFixKind(recordKind(flight.records[i]))) continue;
+    const std::size_t count = std::min(flight.recordCount, flight.records.size());
+    auto fixTime = [&flight](std::size_t i) {
         const FixRecord fix = fixView(flight.records[i]);
-        const uint32_t seconds = secondsOfDay(fix.hours, fix.minutes, fix.seconds);
-        if (!facts.firstFixSeconds) facts.firstFixSeconds = seconds;
-        facts.lastFixSeconds = seconds;
+        return secondsOfDay(fix.hours, fix.minutes, fix.seconds);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (isFixKind(recordKind(flight.records[i]))) {
+            facts.firstFixSeconds = fixTime(i);
+            break;
+        }
+    }
+    for (std::size_t i = count; i-- > 0;) {
+        if (isFixKind(recordKind(flight.records[i]))) {
+            facts.lastFixSeconds = fixTime(i);
+            break;
+        }
     }
     if (state.task.taskSeen) facts.task = signedTaskOf(state);
     return facts;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-MpStaging mpStaging{};
-
 namespace {
 
-MpUnit* product() { return mpStaging.productArea + 1; }
+MpUnit* product(MpStaging& staging) { return staging.productArea + 1; }
+const MpUnit* product(const MpStaging& staging) { return staging.productArea + 1; }
 
 bool bitIsSet(const MpUnit* number, unsigned position)
 {
@@ -17,12 +16,12 @@ bool bitIsSet(const MpUnit* number, unsigned position)
 MpUnit invert(MpUnit unit) { return static_cast<MpUnit>(~unit); }
 
 // The window (n + 1 units, bit-inverted) is the staged modulus or more.
-bool invertedWindowAtLeastModulus(const MpUnit* window, uint16_t n)
+bool invertedWindowAtLeastModulus(const MpStaging& staging, const MpUnit* window, uint16_t n)
 {
     if (invert(window[n]) != 0) {
         return true;
     }
-    const MpUnit* modulus = mpStaging.stagedModulus;
+    const MpUnit* modulus = staging.stagedModulus;
     for (uint16_t i = n; i-- > 0;) {
         const MpUnit unit = invert(window[i]);
         if (unit != modulus[i]) {
@@ -34,24 +33,26 @@ bool invertedWindowAtLeastModulus(const MpUnit* window, uint16_t n)
 
 // One reduction step on the window of units top - n .. top of the inverted product,
 // leaving the window's true value in [0, M).
-void reduceWindow(uint16_t top, uint16_t n)
+void reduceWindow(MpStaging& staging, uint16_t top)
 {
-    MpUnit* p = product();
+    const MpWorkingSize& size = staging.atModulus;
+    const uint16_t n = size.units;
+    MpUnit* p = product(staging);
     MpUnit* window = p + (top - n);
-    const MpUnit* modulus = mpStaging.stagedModulus;
+    const MpUnit* modulus = staging.stagedModulus;
 
-    const uint16_t q = mpEstimateDigit(top);
+    const uint16_t q = mpEstimateDigit(staging, top);
     if (q != 0) {
-        mpMulAdd(window, modulus, q);  // true window -= q * M
+        mpMulAdd(size, window, modulus, q);  // true window -= q * M
     }
     if ((p[top] & 0x8000) == 0) {
         // The estimate was one too large: the true window is negative. Add M back.
-        if (mpSub(window, modulus, 0) != 0) {
+        if (mpSub(size, window, modulus, 0) != 0) {
             --p[top];
         }
-    } else if (invertedWindowAtLeastModulus(window, n)) {
+    } else if (invertedWindowAtLeastModulus(staging, window, n)) {
         // The estimate was one too small: take M away once more.
-        if (mpAdd(window, modulus, 0) != 0) {
+        if (mpAdd(size, window, modulus, 0) != 0) {
             ++p[top];
         }
     }
@@ -59,21 +60,21 @@ void reduceWindow(uint16_t top, uint16_t n)
 
 }  // namespace
 
-void mpSetReciprocal(uint16_t high, uint16_t low, uint16_t shift)
+void mpSetReciprocal(MpStaging& staging, uint16_t high, uint16_t low, uint16_t shift)
 {
-    mpStaging.estimateHigh = high;
-    mpStaging.estimateLow = low;
-    mpStaging.estimateShift = shift;
+    staging.estimateHigh = high;
+    staging.estimateLow = low;
+    staging.estimateShift = shift;
 }
 
-uint16_t mpEstimateDigit(uint16_t top)
+uint16_t mpEstimateDigit(const MpStaging& staging, uint16_t top)
 {
-    const MpUnit* p = product();
+    const MpUnit* p = product(staging);
     const uint64_t u2 = invert(p[top]);
     const uint64_t u1 = invert(p[top - 1]);
     const uint64_t u0 = invert(p[top - 2]);
-    const uint64_t h = mpStaging.estimateHigh;
-    const uint64_t l = mpStaging.estimateLow;
+    const uint64_t h = staging.estimateHigh;
+    const uint64_t l = staging.estimateLow;
 
     // Y ~ (u2 * 2^32 + u1 * 2^16 + u0) * R / 2^47, from the partial products that matter,
     // with small upward biases so that the estimate does not fall short by more than one.
@@ -85,122 +86,118 @@ uint16_t mpEstimateDigit(uint16_t top)
     r &= t2 & 1;
     const uint64_t v = (t2 >> 1) + d1 + r;
     const uint64_t y = 2 * u2 * h + (v >> 14);
-    const uint64_t estimate = y >> mpStaging.estimateShift;
+    const uint64_t estimate = y >> staging.estimateShift;
     return estimate > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(estimate);
 }
 
-int16_t mpStageModulus(const MpUnit* modulus)
+int16_t mpStageModulus(MpStaging& staging, const MpWorkingSize& size, const MpUnit* modulus)
 {
-    MpStaging& s = mpStaging;
-    if (mpBitCount(modulus) < MODEXP_MIN_MODULUS_BITS) {
+    if (mpBitCount(size, modulus) < MODEXP_MIN_MODULUS_BITS) {
         return MODEXP_MODULUS_TOO_SHORT;
     }
-    mpCopy(s.stagedModulus, modulus);
-    s.modulusBits = mpBitCount(s.stagedModulus);
-    s.modulusUnits = static_cast<uint16_t>((s.modulusBits + 15) / 16);
-    const uint16_t significance = mpSignificance(s.stagedModulus);
+    mpCopy(size, staging.stagedModulus, modulus);
+    staging.modulusBits = mpBitCount(size, staging.stagedModulus);
+    const auto modulusUnits = static_cast<uint16_t>((staging.modulusBits + 15) / 16);
+    staging.atModulus = mpWorkingSize(modulusUnits);
+    staging.acrossProduct = mpWorkingSize(static_cast<uint16_t>(2 * modulusUnits + 1));
+    const uint16_t significance = mpSignificance(size, staging.stagedModulus);
 
-    const MpWorkingSize saved = mpSaveWorkingSize();
-    mpSetWorkingUnits(3);
-    std::fill(std::begin(s.topUnits), std::end(s.topUnits), MpUnit{0});
-    std::copy(s.stagedModulus + significance - 3, s.stagedModulus + significance, s.topUnits);
+    constexpr MpWorkingSize topSize = mpWorkingSize(3);
+    std::fill(std::begin(staging.topUnits), std::end(staging.topUnits), MpUnit{0});
+    std::copy(staging.stagedModulus + significance - 3, staging.stagedModulus + significance, staging.topUnits);
 
     // Bits in the modulus's top unit (1 to 16); shifting them out leaves d, its top 32 bits.
-    auto shift = static_cast<uint16_t>(mpBitCount(s.topUnits) - 32);
-    mpShiftRight(s.topUnits, shift);
+    auto shift = static_cast<uint16_t>(mpBitCount(topSize, staging.topUnits) - 32);
+    mpShiftRight(topSize, staging.topUnits, shift);
 
-    std::fill(std::begin(s.reciprocal), std::end(s.reciprocal), MpUnit{0});
-    mpReciprocal(s.reciprocal, s.topUnits);  // 2 * floor(2^63 / d)
-    mpShiftRight(s.reciprocal, 1);
+    std::fill(std::begin(staging.reciprocal), std::end(staging.reciprocal), MpUnit{0});
+    mpReciprocal(topSize, staging.reciprocal, staging.topUnits);  // 2 * floor(2^63 / d)
+    mpShiftRight(topSize, staging.reciprocal, 1);
     shift = static_cast<uint16_t>(((shift + 15) % 16) + 1);
-    mpIncrement(s.reciprocal);
-    if (mpBitCount(s.reciprocal) > 32) {
+    mpIncrement(topSize, staging.reciprocal);
+    if (mpBitCount(topSize, staging.reciprocal) > 32) {
         // Only d = 2^31 gives R = 2^32 + 1; halving it keeps R in 32 bits.
-        mpShiftRight(s.reciprocal, 1);
+        mpShiftRight(topSize, staging.reciprocal, 1);
         --shift;
     }
-    s.reciprocalShift = shift;
-    mpSetReciprocal(s.reciprocal[1], s.reciprocal[0], shift);
-
-    mpRestoreWorkingSize(saved);
+    staging.reciprocalShift = shift;
+    mpSetReciprocal(staging, staging.reciprocal[1], staging.reciprocal[0], shift);
     return 0;
 }
 
-int16_t mpModMult(MpUnit* result, const MpUnit* x, const MpUnit* y)
+int16_t mpModMult(MpStaging& staging, MpUnit* result, const MpUnit* x, const MpUnit* y)
 {
-    const uint16_t n = mpStaging.modulusUnits;
-    const MpWorkingSize atModulus = mpSaveWorkingSize();
-    MpUnit* p = product();
-    mpProduct(p, x, y);
+    const MpWorkingSize& atModulus = staging.atModulus;
+    const MpWorkingSize& acrossProduct = staging.acrossProduct;
+    const uint16_t n = atModulus.units;
+    MpUnit* p = product(staging);
+    mpProduct(atModulus, p, x, y);
 
-    mpSetWorkingUnits(static_cast<uint16_t>(2 * n + 1));
     p[2 * n] = 0;
-    const uint16_t significance = mpSignificance(p);
+    const uint16_t significance = mpSignificance(acrossProduct, p);
     if (significance < n) {
-        mpRestoreWorkingSize(atModulus);
-        mpCopy(result, p);
+        mpCopy(atModulus, result, p);
         return 0;
     }
     // Bitwise complement: from here on the product holds ~W, so that adding q * M with
     // the multiply-accumulate subtracts q * M from the remainder W.
-    mpIncrement(p);
-    mpNegate(p);
-    mpRestoreWorkingSize(atModulus);
+    mpIncrement(acrossProduct, p);
+    mpNegate(acrossProduct, p);
 
     for (uint16_t top = significance; top >= n; --top) {
-        reduceWindow(top, n);
+        reduceWindow(staging, top);
     }
 
-    mpNegate(p);
-    mpDecrement(p);
-    mpCopy(result, p);
+    mpNegate(atModulus, p);
+    mpDecrement(atModulus, p);
+    mpCopy(atModulus, result, p);
     return 0;
 }
 
-void mpClearStaging()
+void mpClearStaging(MpStaging& staging)
 {
-    mpStaging = MpStaging{};
-    mpSetReciprocal(0, 0, 0);
+    staging = MpStaging{};
+    mpSetReciprocal(staging, 0, 0, 0);
 }
 
-int16_t mpModExp(MpUnit* result, const MpUnit* base, const MpUnit* exponent, const MpUnit* modulus)
+int16_t mpModExp(const MpWorkingSize& size, MpUnit* result, const MpUnit* base, const MpUnit* exponent,
+                 const MpUnit* modulus)
 {
-    mpSetSmall(result, 1);
-    if (mpIsZero(exponent)) {
-        return mpIsZero(base) ? MODEXP_ZERO_POWER : MODEXP_OK;
+    mpSetSmall(size, result, 1);
+    if (mpIsZero(size, exponent)) {
+        return mpIsZero(size, base) ? MODEXP_ZERO_POWER : MODEXP_OK;
     }
-    if (mpIsZero(modulus)) {
+    if (mpIsZero(size, modulus)) {
         return MODEXP_ZERO_MODULUS;
     }
-    if (mpCompare(base, modulus) >= 0) {
+    if (mpCompare(size, base, modulus) >= 0) {
         return MODEXP_BASE_TOO_LARGE;
     }
-    if (mpCompare(exponent, modulus) >= 0) {
+    if (mpCompare(size, exponent, modulus) >= 0) {
         return MODEXP_EXPONENT_TOO_LARGE;
     }
-    const uint16_t modulusBits = mpBitCount(modulus);
+    const uint16_t modulusBits = mpBitCount(size, modulus);
     if (modulusBits < MODEXP_MIN_MODULUS_BITS) {
         return MODEXP_MODULUS_TOO_SHORT;
     }
 
-    const MpWorkingSize saved = mpSaveWorkingSize();
-    mpSetWorkingUnits(static_cast<uint16_t>((modulusBits + 15) / 16));
-    mpStageModulus(modulus);
+    const MpWorkingSize atModulus = mpWorkingSize(static_cast<uint16_t>((modulusBits + 15) / 16));
+    MpStaging staging{};
+    mpStageModulus(staging, atModulus, modulus);
 
-    const uint16_t exponentBits = mpBitCount(exponent);
-    mpCopy(result, base);  // the exponent's top bit
+    const uint16_t exponentBits = mpBitCount(atModulus, exponent);
+    mpCopy(atModulus, result, base);  // the exponent's top bit
     MpUnit square[MP_MAX_UNITS];
     for (int bit = exponentBits - 2; bit >= 0; --bit) {
-        mpModMult(square, result, result);
+        mpModMult(staging, square, result, result);
         if (bitIsSet(exponent, static_cast<unsigned>(bit))) {
-            mpModMult(result, square, base);
+            mpModMult(staging, result, square, base);
         } else {
-            mpCopy(result, square);
+            mpCopy(atModulus, result, square);
         }
     }
 
-    mpSetSmall(square, 0);
-    mpClearStaging();
-    mpRestoreWorkingSize(saved);
+    mpSetSmall(atModulus, square, 0);
+    mpClearStaging(staging);
     return MODEXP_OK;
 }

@@ -4,11 +4,7 @@
 #include <iterator>
 #include <bit>
 
-uint16_t mpPrecision = 0;
-
 namespace {
-
-MpPrimitiveSettings primitiveSettings{};
 
 void setBit(MpUnit* number, unsigned position)
 {
@@ -16,33 +12,6 @@ void setBit(MpUnit* number, unsigned position)
 }
 
 }  // namespace
-
-void mpSetPrecision(uint16_t bits)
-{
-    const auto units = static_cast<uint16_t>((static_cast<uint32_t>(bits) + 15) / 16);
-    primitiveSettings.blockCount = static_cast<uint16_t>(units / 16);
-    primitiveSettings.tailUnits = static_cast<uint16_t>(units % 16);
-    // The tail holds 15 single-unit steps; entering at step 15 - t leaves t of them.
-    for (uint16_t& entry : primitiveSettings.tailEntry) {
-        entry = static_cast<uint16_t>(15 - primitiveSettings.tailUnits);
-    }
-}
-
-MpPrimitiveSettings mpPrimitiveSettings() { return primitiveSettings; }
-
-MpWorkingSize mpSaveWorkingSize() { return {mpPrecision, primitiveSettings}; }
-
-void mpRestoreWorkingSize(const MpWorkingSize& saved)
-{
-    mpPrecision = saved.precision;
-    primitiveSettings = saved.primitives;
-}
-
-void mpSetWorkingUnits(uint16_t units)
-{
-    mpPrecision = units;
-    mpSetPrecision(static_cast<uint16_t>(units * MP_UNIT_BITS));
-}
 
 // The unrolled primitives. BLOCK_OF_16 is one body of 16 straight-line steps on units
 // 0..15 of the current block; TAIL_OF_15 is the tail of 15 steps, entered by a switch at
@@ -72,7 +41,7 @@ void mpSetWorkingUnits(uint16_t units)
     default: break;                                 \
     }
 
-MpUnit mpAdd(MpUnit* destination, const MpUnit* source, MpUnit carry)
+MpUnit mpAdd(const MpWorkingSize& size, MpUnit* destination, const MpUnit* source, MpUnit carry)
 {
     uint32_t c = carry;
 #define ADD_STEP(i)                                                          \
@@ -81,18 +50,18 @@ MpUnit mpAdd(MpUnit* destination, const MpUnit* source, MpUnit carry)
         destination[i] = static_cast<MpUnit>(sum);                           \
         c = sum >> 16;                                                       \
     }
-    for (uint16_t block = primitiveSettings.blockCount; block != 0; --block) {
+    for (uint16_t block = size.blockCount; block != 0; --block) {
         BLOCK_OF_16(ADD_STEP)
         destination += 16;
         source += 16;
     }
-    const int entry = primitiveSettings.tailEntry[MP_PRIMITIVE_ADD];
+    const int entry = size.tailEntry;
     TAIL_OF_15(ADD_STEP, entry)
 #undef ADD_STEP
     return static_cast<MpUnit>(c);
 }
 
-MpUnit mpSub(MpUnit* destination, const MpUnit* source, MpUnit borrow)
+MpUnit mpSub(const MpWorkingSize& size, MpUnit* destination, const MpUnit* source, MpUnit borrow)
 {
     uint32_t b = borrow;
 #define SUB_STEP(i)                                                              \
@@ -101,18 +70,18 @@ MpUnit mpSub(MpUnit* destination, const MpUnit* source, MpUnit borrow)
         destination[i] = static_cast<MpUnit>(difference);                        \
         b = (difference >> 16) & 1;                                              \
     }
-    for (uint16_t block = primitiveSettings.blockCount; block != 0; --block) {
+    for (uint16_t block = size.blockCount; block != 0; --block) {
         BLOCK_OF_16(SUB_STEP)
         destination += 16;
         source += 16;
     }
-    const int entry = primitiveSettings.tailEntry[MP_PRIMITIVE_SUB];
+    const int entry = size.tailEntry;
     TAIL_OF_15(SUB_STEP, entry)
 #undef SUB_STEP
     return static_cast<MpUnit>(b);
 }
 
-MpUnit mpRotateLeft(MpUnit* number, MpUnit bit)
+MpUnit mpRotateLeft(const MpWorkingSize& size, MpUnit* number, MpUnit bit)
 {
     uint32_t in = bit;
 #define ROTATE_STEP(i)                                                           \
@@ -121,17 +90,17 @@ MpUnit mpRotateLeft(MpUnit* number, MpUnit bit)
         number[i] = static_cast<MpUnit>(shifted);                                \
         in = shifted >> 16;                                                      \
     }
-    for (uint16_t block = primitiveSettings.blockCount; block != 0; --block) {
+    for (uint16_t block = size.blockCount; block != 0; --block) {
         BLOCK_OF_16(ROTATE_STEP)
         number += 16;
     }
-    const int entry = primitiveSettings.tailEntry[MP_PRIMITIVE_ROTATE];
+    const int entry = size.tailEntry;
     TAIL_OF_15(ROTATE_STEP, entry)
 #undef ROTATE_STEP
     return static_cast<MpUnit>(in);
 }
 
-void mpMulAdd(MpUnit* destination, const MpUnit* source, MpUnit multiplier)
+void mpMulAdd(const MpWorkingSize& size, MpUnit* destination, const MpUnit* source, MpUnit multiplier)
 {
     const uint32_t m = multiplier;
     uint32_t c = 0;
@@ -141,12 +110,12 @@ void mpMulAdd(MpUnit* destination, const MpUnit* source, MpUnit multiplier)
         destination[i] = static_cast<MpUnit>(sum);                                     \
         c = sum >> 16;                                                                 \
     }
-    for (uint16_t block = primitiveSettings.blockCount; block != 0; --block) {
+    for (uint16_t block = size.blockCount; block != 0; --block) {
         BLOCK_OF_16(MULADD_STEP)
         destination += 16;
         source += 16;
     }
-    const int entry = primitiveSettings.tailEntry[MP_PRIMITIVE_MULADD];
+    const int entry = size.tailEntry;
     TAIL_OF_15(MULADD_STEP, entry)
 #undef MULADD_STEP
     // The unit just above the working size: after 15 - entry tail units.
@@ -156,9 +125,9 @@ void mpMulAdd(MpUnit* destination, const MpUnit* source, MpUnit multiplier)
 #undef TAIL_OF_15
 #undef BLOCK_OF_16
 
-void mpShiftRight(MpUnit* number, uint16_t k)
+void mpShiftRight(const MpWorkingSize& size, MpUnit* number, uint16_t k)
 {
-    const uint16_t n = mpPrecision;
+    const uint16_t n = size.units;
     if (n == 0) {
         return;
     }
@@ -177,9 +146,9 @@ void mpShiftRight(MpUnit* number, uint16_t k)
     }
 }
 
-int16_t mpCompare(const MpUnit* a, const MpUnit* b)
+int16_t mpCompare(const MpWorkingSize& size, const MpUnit* a, const MpUnit* b)
 {
-    for (uint16_t i = mpPrecision; i-- > 0;) {
+    for (uint16_t i = size.units; i-- > 0;) {
         if (a[i] != b[i]) {
             return a[i] < b[i] ? -1 : 1;
         }
@@ -187,9 +156,9 @@ int16_t mpCompare(const MpUnit* a, const MpUnit* b)
     return 0;
 }
 
-MpUnit mpIncrement(MpUnit* number)
+MpUnit mpIncrement(const MpWorkingSize& size, MpUnit* number)
 {
-    for (uint16_t i = 0; i < mpPrecision; ++i) {
+    for (uint16_t i = 0; i < size.units; ++i) {
         if (++number[i] != 0) {
             return 0;
         }
@@ -197,9 +166,9 @@ MpUnit mpIncrement(MpUnit* number)
     return 1;
 }
 
-MpUnit mpDecrement(MpUnit* number)
+MpUnit mpDecrement(const MpWorkingSize& size, MpUnit* number)
 {
-    for (uint16_t i = 0; i < mpPrecision; ++i) {
+    for (uint16_t i = 0; i < size.units; ++i) {
         if (number[i]-- != 0) {
             return 0;
         }
@@ -207,25 +176,25 @@ MpUnit mpDecrement(MpUnit* number)
     return 1;
 }
 
-void mpNegate(MpUnit* number)
+void mpNegate(const MpWorkingSize& size, MpUnit* number)
 {
-    mpDecrement(number);
-    for (uint16_t i = 0; i < mpPrecision; ++i) {
+    mpDecrement(size, number);
+    for (uint16_t i = 0; i < size.units; ++i) {
         number[i] = static_cast<MpUnit>(~number[i]);
     }
 }
 
-void mpSetSmall(MpUnit* number, MpUnit value)
+void mpSetSmall(const MpWorkingSize& size, MpUnit* number, MpUnit value)
 {
-    std::fill(number, number + mpPrecision, MpUnit{0});
-    if (mpPrecision != 0) {
+    std::fill(number, number + size.units, MpUnit{0});
+    if (size.units != 0) {
         number[0] = value;
     }
 }
 
-uint16_t mpSignificance(const MpUnit* number)
+uint16_t mpSignificance(const MpWorkingSize& size, const MpUnit* number)
 {
-    for (uint16_t i = mpPrecision; i > 0; --i) {
+    for (uint16_t i = size.units; i > 0; --i) {
         if (number[i - 1] != 0) {
             return i;
         }
@@ -233,46 +202,49 @@ uint16_t mpSignificance(const MpUnit* number)
     return 0;
 }
 
-uint16_t mpBitCount(const MpUnit* number)
+uint16_t mpBitCount(const MpWorkingSize& size, const MpUnit* number)
 {
-    const uint16_t significance = mpSignificance(number);
+    const uint16_t significance = mpSignificance(size, number);
     if (significance == 0) {
         return 0;
     }
     return static_cast<uint16_t>(MP_UNIT_BITS * (significance - 1) + std::bit_width(number[significance - 1]));
 }
 
-bool mpIsZero(const MpUnit* number)
+bool mpIsZero(const MpWorkingSize& size, const MpUnit* number)
 {
-    return mpPrecision == 0 || (number[0] == 0 && mpSignificance(number) <= 1);
+    return size.units == 0 || (number[0] == 0 && mpSignificance(size, number) <= 1);
 }
 
-void mpCopy(MpUnit* destination, const MpUnit* source) { std::copy(source, source + mpPrecision, destination); }
-
-int16_t mpReciprocal(MpUnit* result, const MpUnit* d)
+void mpCopy(const MpWorkingSize& size, MpUnit* destination, const MpUnit* source)
 {
-    if (mpIsZero(d)) {
+    std::copy(source, source + size.units, destination);
+}
+
+int16_t mpReciprocal(const MpWorkingSize& size, MpUnit* result, const MpUnit* d)
+{
+    if (mpIsZero(size, d)) {
         return MP_RECIPROCAL_ZERO;
     }
-    const unsigned a = mpBitCount(d);
-    if (mpPrecision > MP_MAX_UNITS || a + 2 > MP_UNIT_BITS * mpPrecision) {
+    const unsigned a = mpBitCount(size, d);
+    if (size.units > MP_MAX_UNITS || a + 2 > MP_UNIT_BITS * size.units) {
         return MP_RECIPROCAL_TOO_WIDE;
     }
     MpUnit t[MP_MAX_UNITS] = {};
-    mpSetSmall(result, 0);
+    mpSetSmall(size, result, 0);
     setBit(t, a - 1);
 
     // Long division of 2^(a-1) * 2^a by d, one quotient bit per doubling of the remainder.
     // The remainder starts at 2^(a-1), which already equals d when d is a power of two:
     // that quotient bit lies above the a bits of the loop.
-    if (mpCompare(t, d) >= 0) {
-        mpSub(t, d, 0);
+    if (mpCompare(size, t, d) >= 0) {
+        mpSub(size, t, d, 0);
         setBit(result, a + 1);
     }
     for (unsigned p = a; p >= 1; --p) {
-        mpRotateLeft(t, 0);
-        if (mpCompare(t, d) >= 0) {
-            mpSub(t, d, 0);
+        mpRotateLeft(size, t, 0);
+        if (mpCompare(size, t, d) >= 0) {
+            mpSub(size, t, d, 0);
             setBit(result, p);
         }
     }
@@ -280,11 +252,11 @@ int16_t mpReciprocal(MpUnit* result, const MpUnit* d)
     return MP_RECIPROCAL_OK;
 }
 
-void mpProduct(MpUnit* result, const MpUnit* a, const MpUnit* b)
+void mpProduct(const MpWorkingSize& size, MpUnit* result, const MpUnit* a, const MpUnit* b)
 {
-    const uint16_t n = mpPrecision;
+    const uint16_t n = size.units;
     std::fill(result, result + 2 * n, MpUnit{0});
     for (uint16_t i = 0; i < n; ++i) {
-        mpMulAdd(result + i, a, b[i]);
+        mpMulAdd(size, result + i, a, b[i]);
     }
 }

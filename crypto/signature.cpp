@@ -5,6 +5,13 @@
 
 #include "mod_exp.h"
 
+namespace {
+
+// Every number area is read and written whole.
+constexpr MpWorkingSize AREA_SIZE = mpWorkingSize(NUMBER_AREA_UNITS);
+
+}  // namespace
+
 void reverseBytes(uint8_t* buffer, uint16_t count)
 {
     if (count < 2) {
@@ -27,18 +34,10 @@ void digestIntoComparand(NumberArea& comparand, Md5Context& context)
 
 int16_t decryptSignature(NumberArea& decrypted, const SignatureBlock& signature, const PublicKey& key)
 {
-    mpSetWorkingUnits(NUMBER_AREA_UNITS);
-    return mpModExp(decrypted.units, signature.units, key.exponent.units, key.modulus.units);
+    return mpModExp(AREA_SIZE, decrypted.units, signature.units, key.exponent.units, key.modulus.units);
 }
 
-uint16_t modulusBitCount(const PublicKey& key)
-{
-    const MpWorkingSize saved = mpSaveWorkingSize();
-    mpSetWorkingUnits(NUMBER_AREA_UNITS);
-    const uint16_t bits = mpBitCount(key.modulus.units);
-    mpRestoreWorkingSize(saved);
-    return bits;
-}
+uint16_t modulusBitCount(const PublicKey& key) { return mpBitCount(AREA_SIZE, key.modulus.units); }
 
 int compareNumberAreas(const NumberArea& a, const NumberArea& b)
 {

@@ -72,8 +72,8 @@ void reverseBytes(uint8_t* buffer, uint16_t count);
 // its 160 bytes: as a number the comparand is then the digest read big-endian.
 void digestIntoComparand(NumberArea& comparand, Md5Context& context);
 
-// Sets the working size to 80 units and runs mpModExp(decrypted, signature, exponent,
-// modulus); returns its status (mod_exp.h). Every byte of `decrypted` is written; it must
+// Runs mpModExp(decrypted, signature, exponent, modulus) at a working size of 80 units;
+// returns its status (mod_exp.h). Every byte of `decrypted` is written; it must
 // be an area of its own.
 int16_t decryptSignature(NumberArea& decrypted, const SignatureBlock& signature, const PublicKey& key);
 

@@ -1,48 +1,24 @@
 #pragma once
-// Where both programs read their input from: an open file (binary mode, no translation
-// of line ends), read in blocks of 32 KiB as md5sum reads, or bytes in memory (tests and
-// fuzz targets read in-process). Reads past the end deliver fewer bytes and never fail
+// Where both programs read their input from: the file's bytes, held in memory by the
+// caller, read from the first on. Reads past the end deliver fewer bytes and never fail
 // otherwise.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 
-constexpr std::size_t FILE_BLOCK_SIZE = 32768;
-
 struct ByteSource {
-    std::FILE* file = nullptr;
     std::span<const uint8_t> bytes{};
-    std::size_t position = 0;     // the next byte: of `bytes`, or of `block` for a file
-    std::size_t blockLength = 0;  // bytes of `block` that the last read of the file filled
-    std::array<uint8_t, FILE_BLOCK_SIZE> block{};
+    std::size_t position = 0;  // the next byte
 };
 
-ByteSource sourceFromFile(std::FILE* file);
-ByteSource sourceFromBytes(std::span<const uint8_t> bytes);
+inline ByteSource sourceFromBytes(std::span<const uint8_t> bytes) { return ByteSource{bytes, 0}; }
 
-// `source` reads `file` from its next byte on, as sourceFromFile, in the block it has
-// (no copy of a block, which a program-wide source would not need).
-void attachFile(ByteSource& source, std::FILE* file);
-
-// Back to the first byte, for a second reading. False when the file cannot seek.
-bool rewindSource(ByteSource& source);
-
-// The bytes not read yet that are at hand: the rest of the memory input, or of the file's
-// current block, which is read anew once used up. Empty only at the end of the input.
-// Marking them read is the caller's: source.position += count.
-std::span<const uint8_t> unreadBytes(ByteSource& source);
-
-// The same, inline where the bytes are at hand: memory, or the rest of a file's block.
-inline std::span<const uint8_t> unreadBytesAtHand(ByteSource& source)
+// The bytes not read yet; empty only at the end of the input. Marking them read is the
+// caller's: source.position += count.
+inline std::span<const uint8_t> unreadBytes(const ByteSource& source)
 {
-    if (source.file == nullptr) return source.bytes.subspan(std::min(source.position, source.bytes.size()));
-    if (source.position < source.blockLength) {
-        return std::span<const uint8_t>(source.block.data() + source.position, source.blockLength - source.position);
-    }
-    return unreadBytes(source);
+    return source.bytes.subspan(std::min(source.position, source.bytes.size()));
 }
 
 // Reads up to destination.size() bytes; returns how many were read.

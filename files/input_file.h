@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <memory>
+#include <span>
 
 // The open file, or nullptr when the path cannot be opened or names a folder.
 std::FILE* openInputFile(const char* path);
@@ -19,5 +20,14 @@ enum class InputStatus : uint8_t {
     TOO_LARGE = 4,    // more than the bound the caller gave
 };
 
-// Every byte of the file at `path` into `bytes`, at most `maxBytes` of them.
-[[nodiscard]] InputStatus readWholeFile(const char* path, std::size_t maxBytes, std::vector<uint8_t>& bytes);
+// A whole file's bytes. The buffer is not cleared before it is read into: most of an
+// input's cost is reading it, and zeroing it first would add a pass over every byte.
+struct InputBuffer {
+    std::unique_ptr<uint8_t[]> data;
+    std::size_t size = 0;
+    std::span<const uint8_t> bytes() const { return {data.get(), size}; }
+};
+
+// Every byte of the file at `path` into `buffer`, at most `maxBytes` of them; on any
+// other status the buffer is empty.
+[[nodiscard]] InputStatus readWholeFile(const char* path, std::size_t maxBytes, InputBuffer& buffer);

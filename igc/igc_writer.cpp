@@ -412,13 +412,6 @@ WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& i
 
 }  // namespace
 
-std::size_t igcFileSizeBound(const IgcContent& content)
-{
-    constexpr std::size_t HEADER_TASK_AND_G_RECORDS = 8192;
-    constexpr std::size_t LINES_PER_RECORD_BYTES = 2 * 64;  // a switch event's two lines
-    return HEADER_TASK_AND_G_RECORDS + std::size_t{content.recordCount} * LINES_PER_RECORD_BYTES;
-}
-
 WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& input)
 {
     if (!sink.takesManyLines || sink.holdsFixLines != nullptr) return writeAllRecords(sink, nullptr, input);

@@ -40,10 +40,6 @@ struct IgcContent {
     ConsoleSink* progress = nullptr;  // where the spinner goes while records are written; none: no spinner
 };
 
-// An estimate of the size of the file writeIgcRecords writes for `content`, at least as
-// large for the usual lines, so that its text can be reserved at once.
-std::size_t igcFileSizeBound(const IgcContent& content);
-
 // Writes every line into `sink` and, with a progress sink, the progress spinner (one
 // character and a backspace every 128 records) to its standard output. Returns WriteStatus::WRITTEN, or WriteStatus::UNKNOWN_RECORD at a record
 // of another kind (the lines of the records before it are in the sink, no G records).

@@ -189,13 +189,9 @@ bool IgcFileDestination::open()
     return opened_;
 }
 
-bool IgcFileDestination::store(std::string_view igcFile)
+bool IgcFileDestination::commit()
 {
-    if (!opened_ && !open()) return false;
+    if (!opened_) return false;
     opened_ = false;
-    if (std::fwrite(igcFile.data(), 1, igcFile.size(), output_.file) != igcFile.size()) {
-        discardOutputFile(output_);
-        return false;
-    }
     return commitOutputFile(output_);
 }

@@ -42,9 +42,10 @@ void discardOutputFile(OutputFile& output);
 [[nodiscard]] WriteStatus writeIgcFile(const std::string& outputPath, const IgcContent& content);
 
 // The IGC file at its path as the conversion's destination: the temporary file is
-// created when the conversion opens the destination, before any line is rendered, and
-// takes the target's place when the whole file is stored. A destination that was opened
-// but never stored removes its temporary file when it goes.
+// created when the conversion opens the destination, before any line is written, the
+// lines go through its buffer, and it takes the target's place when the conversion
+// commits it. A destination that was opened but not committed removes its temporary file
+// when it goes.
 class IgcFileDestination final : public IgcDestination {
 public:
     explicit IgcFileDestination(std::string path) : path_(std::move(path)) {}
@@ -53,10 +54,12 @@ public:
     IgcFileDestination& operator=(const IgcFileDestination&) = delete;
 
     bool open() override;
-    bool store(std::string_view igcFile) override;
+    IgcSink& sink() override { return sink_; }
+    bool commit() override;
 
 private:
     std::string path_;
     OutputFile output_;
+    IgcSink sink_ = outputFileSink(output_);
     bool opened_ = false;
 };

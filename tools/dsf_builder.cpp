@@ -187,13 +187,8 @@ Bytes signNumber(const Bytes& number, const TestKey& key)
     auto exponent = areaOf(key.privateExponent);
     auto modulus = areaOf(key.modulus);
     std::array<MpUnit, AREA_UNITS> result{};
-    // The signature check's working size: 80 units, 1280 bits; put back afterwards.
-    uint16_t savedPrecision = mpPrecision;
-    mpPrecision = AREA_UNITS;
-    mpSetPrecision(16 * AREA_UNITS);
-    int16_t status = mpModExp(result.data(), base.data(), exponent.data(), modulus.data());
-    mpPrecision = savedPrecision;
-    mpSetPrecision(static_cast<uint16_t>(16 * savedPrecision));
+    // The signature check's working size: 80 units, 1280 bits.
+    int16_t status = mpModExp(mpWorkingSize(AREA_UNITS), result.data(), base.data(), exponent.data(), modulus.data());
     if (status != 0) {
         std::fprintf(stderr, "dsf_fixtures: signing with %s failed, status %d\n", key.name.c_str(), status);
         std::abort();

@@ -191,39 +191,27 @@ void compareAll(Comparison& comparison, const VerifierState& state, IgcSink& sin
 }
 
 // True when the held lines, with the held fix lines each in its place, are every line
-// written for the rebuilt data: then the file is, as it was read. `source` reads the held
-// lines for the time of it and is given back its own input after, to be rewound.
-bool heldLinesAreTheWrittenOnes(const VerifierState& state, ByteSource& source)
+// written for the rebuilt data: then the file is, as it was read.
+bool heldLinesAreTheWrittenOnes(const VerifierState& state)
 {
     if (!state.held.complete) return false;
-    std::FILE* const file = source.file;
-    const std::span<const uint8_t> bytes = source.bytes;
-    source.file = nullptr;
-    source.bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(state.held.bytes.data()), state.held.bytes.size());
-    source.position = 0;
-
+    ByteSource held = sourceFromBytes(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(state.held.bytes.data()), state.held.bytes.size()));
     Comparison comparison;
-    comparison.source = &source;
+    comparison.source = &held;
     comparison.heldRuns = state.held.fixRuns;
     IgcSink sink{&comparison, compareLine, false, compareChoice, false, takeHeldFixLines};
     compareAll(comparison, state, sink);
-    const bool same = !found(comparison) && comparison.nextRun == comparison.heldRuns.size();
-
-    source.file = file;
-    source.bytes = bytes;
-    return same;
+    return !found(comparison) && comparison.nextRun == comparison.heldRuns.size();
 }
 
-// The file read again from its first byte and held against the written lines.
-LineDifference compareTheFile(const VerifierState& state, ByteSource& source, LineSelection selection)
+// The file's bytes from the first and held against the written lines.
+LineDifference compareTheFile(const VerifierState& state, std::span<const uint8_t> file, LineSelection selection)
 {
+    ByteSource source = sourceFromBytes(file);
     Comparison comparison;
     comparison.source = &source;
     comparison.selection = selection;
-    if (!rewindSource(source)) {
-        record(comparison, LineDifferenceKind::MISSING, 1, {});
-        return comparison.difference;
-    }
     IgcSink sink{&comparison, compareLine, false, compareChoice};
     compareAll(comparison, state, sink);
     return comparison.difference;
@@ -231,10 +219,10 @@ LineDifference compareTheFile(const VerifierState& state, ByteSource& source, Li
 
 }  // namespace
 
-LineDifference compareWithWrittenLines(const VerifierState& state, ByteSource& source, LineSelection selection)
+LineDifference compareWithWrittenLines(const VerifierState& state, std::span<const uint8_t> file, LineSelection selection)
 {
-    if (selection == LineSelection::ALL && heldLinesAreTheWrittenOnes(state, source)) return {};
-    return compareTheFile(state, source, selection);
+    if (selection == LineSelection::ALL && heldLinesAreTheWrittenOnes(state)) return {};
+    return compareTheFile(state, file, selection);
 }
 
 std::string describeDifference(const LineDifference& difference)

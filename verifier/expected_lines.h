@@ -4,6 +4,7 @@
 // in order, the line written for the rebuilt data; line ends may be CR LF or LF alone.
 // Where the format leaves the writer a choice, either form passes.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,11 +33,12 @@ enum class LineSelection : uint8_t { ALL, FLIGHT_PART };
 // True for the lines of the task: C records and the task's H records.
 bool isTaskLine(std::string_view line);
 
-// The first difference between the selected lines of the file read into `state` from
-// `source` and the selected lines written for `state`. Where every line is compared and
-// the lines are held (held_lines.h), the held lines stand for the file, which is not read
-// again unless they differ; otherwise `source` is read again from its start.
-LineDifference compareWithWrittenLines(const VerifierState& state, ByteSource& source, LineSelection selection);
+// The first difference between the selected lines of `file`, read into `state`, and the
+// selected lines written for `state`. Where every line is compared and the lines are
+// held (held_lines.h), the held lines stand for the file, which is not read again unless
+// they differ; otherwise the file is read again from its first byte.
+LineDifference compareWithWrittenLines(const VerifierState& state, std::span<const uint8_t> file,
+                                       LineSelection selection);
 
 // One German line (code page 437, no line end) that names the line and what was written
 // there.

@@ -212,7 +212,7 @@ std::size_t readWrittenFixLinesAt(FlightReading& reading, ByteSource& source)
     std::size_t used = 0;
     // The first line is the record an E line announced.
     const std::size_t count =
-        readFormattedFixLines(unreadBytesAtHand(source), length == EXTENDED_FIX_LINE_LENGTH,
+        readFormattedFixLines(unreadBytes(source), length == EXTENDED_FIX_LINE_LENGTH,
                               fixView(reading.pendingRecord), std::span(reading.records).subspan(kept), used);
     if (count == 0) return 0;
     source.position += used;

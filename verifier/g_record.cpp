@@ -7,7 +7,6 @@
 
 namespace {
 
-
 void readHexBytes(std::string_view digits, std::span<uint8_t> target)
 {
     for (std::size_t i = 0; i < target.size() && 2 * i + 1 < digits.size(); ++i) {
@@ -25,12 +24,12 @@ std::span<uint8_t> areaPart(NumberArea& area, std::size_t part)
 
 }  // namespace
 
-GRecordStatus parseGRecord(std::string_view line, SignatureBlock& flightSignature, SignatureBlock& taskSignature,
-                 PublicKey& key)
+void parseGRecord(std::string_view line, SignatureBlock& flightSignature, SignatureBlock& taskSignature,
+                  PublicKey& key)
 {
     std::string_view tag = textFromColumn(line, 2).substr(0, 3);
     std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return GRecordStatus::NO_COLON;
+    if (colon == std::string_view::npos) return;
 
     struct Target {
         std::string_view tag;
@@ -44,8 +43,7 @@ GRecordStatus parseGRecord(std::string_view line, SignatureBlock& flightSignatur
     for (const Target& target : targets) {
         if (target.tag == tag) {
             readHexBytes(line.substr(colon + 1), areaPart(*target.area, target.part));
-            return GRecordStatus::OK;
+            return;
         }
     }
-    return GRecordStatus::UNKNOWN_TAG;
 }

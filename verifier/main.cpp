@@ -33,9 +33,9 @@ int main(int argc, char** argv)
     if (const int code = checkVerifierName(console, fileName, name)) return code;
 
     const std::vector<TrustedKey> keys = loadTrustedKeys(argv[0]);
-    std::vector<uint8_t> bytes;
+    InputBuffer bytes;
     const InputStatus status = readWholeFile(fileName, MAX_IGC_FILE_BYTES, bytes);
-    const VerificationResult result = runVerificationOf(console, {fileName, {status, bytes}, keys}, name);
+    const VerificationResult result = runVerificationOf(console, {fileName, {status, bytes.bytes()}, keys}, name);
     std::fflush(stdout);
     return result.exitCode;
 }

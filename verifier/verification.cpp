@@ -45,9 +45,9 @@ Verdict runVerification(VerifierState& state, ByteSource& source, std::span<cons
     }
     // Both sets of lines are compared only when the whole file differs, which no file
     // the converter wrote does.
-    LineDifference anyLine = compareWithWrittenLines(state, source, LineSelection::ALL);
+    LineDifference anyLine = compareWithWrittenLines(state, source.bytes, LineSelection::ALL);
     if (anyLine.kind != LineDifferenceKind::NONE) {
-        LineDifference flightLine = compareWithWrittenLines(state, source, LineSelection::FLIGHT_PART);
+        LineDifference flightLine = compareWithWrittenLines(state, source.bytes, LineSelection::FLIGHT_PART);
         if (flightLine.kind != LineDifferenceKind::NONE) return {EXIT_FLIGHT_CHANGED, flightLine};
         // Only task lines differ then, and any task line makes the file one with a task;
         // should none have been seen, the file is still not passed.

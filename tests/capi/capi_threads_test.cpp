@@ -1,5 +1,6 @@
 // Calls on different inputs at the same time: many threads convert and verify through the
 // C API, all with one key set, and every result equals the one the same call gave alone.
+// Built under ThreadSanitizer in CI, which also finds any state the calls share.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,10 +12,6 @@
 #include "program_folder.h"
 
 namespace {
-
-// The signature check's arithmetic keeps its working size in one place for the whole
-// program until it becomes part of each call's context; set this to true then.
-constexpr bool ARITHMETIC_IS_REENTRANT = false;
 
 constexpr int THREADS = 8;
 constexpr int ROUNDS = 25;
@@ -54,9 +51,8 @@ Outcome run(const Job& job, const logtools_keys* keys)
     return {std::nullopt, verifyThroughC(job.igc, job.name, keys)};
 }
 
-TEST(CapiThreads, ReentrantArithmetic_ManyThreadsGiveTheResultsOfSerialCalls)
+TEST(CapiThreads, ManyThreadsGiveTheResultsOfSerialCalls)
 {
-    if (!ARITHMETIC_IS_REENTRANT) GTEST_SKIP() << "needs the re-entrant arithmetic";
     const KeysHandle keys = keysFromText(sampleKeysText() + trustedKeysText({SAMPLE_KEY, "test1024-e65537"}));
     const std::vector<Job> all = jobs();
     std::vector<Outcome> serial;

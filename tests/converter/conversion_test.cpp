@@ -13,6 +13,7 @@
 #include "dsf_builder.h"
 #include "process_runner.h"
 #include "program_folder.h"
+#include "sample_task.h"
 #include "scratch_dir.h"
 #include "short_name.h"
 
@@ -157,26 +158,6 @@ dsf::FlightFixture sampleFlight(uint16_t version = 257)
         for (FlightRecord& record : flight.records) record.bytes[14] = record.bytes[15] = 0;  // 14-byte form
     }
     return flight;
-}
-
-dsf::TaskFixture sampleTask()
-{
-    dsf::TaskFixture task;
-    task.pilot = "Hans Mustermann";
-    task.gliderType = "ASW 24";
-    task.competitionClass = "Standard";
-    task.gliderId = "D-1234";
-    task.taskType = "Dreieck";
-    task.startType = "Windenstart";
-    task.takeoff = dsf::PointText{"Takeoff", "505030N", "0061540E"};
-    task.start = dsf::PointText{"Abflug", "504000N", "0062000E"};
-    task.turnPoints = {dsf::PointText{"TP1", "504530N", "0060701E"}};
-    task.finish = dsf::PointText{"Ziel", "505030N", "0061540E"};
-    task.flightDate = {17, 7, 2001};
-    task.flightNumber = 1;
-    task.serialNumber = 4711;
-    task.firmwareVersion = 0x0203;
-    return task;
 }
 
 const std::string TASK_C_RECORDS = "C" + std::string(22, '0') + "01Flug-Aufgabe\r\n"

@@ -22,8 +22,7 @@ struct Outcome {
     Mpz result;
 };
 
-// mpModExp at the signature check's 80 units, with stale bytes in the result area; checks
-// that the working size comes back unchanged.
+// mpModExp at the signature check's 80 units, with stale bytes in the result area.
 Outcome modExp(const Mpz& base, const Mpz& exponent, const Mpz& modulus)
 {
     const Area b = areaOf(base);
@@ -31,9 +30,7 @@ Outcome modExp(const Mpz& base, const Mpz& exponent, const Mpz& modulus)
     const Area m = areaOf(modulus);
     Area result;
     result.fill(0xC3C3);
-    const MpWorkingSize before = mpSaveWorkingSize();
-    const int16_t status = mpModExp(result.data(), b.data(), e.data(), m.data());
-    EXPECT_TRUE(sameWorkingSize(before, mpSaveWorkingSize()));
+    const int16_t status = mpModExp(mpWorkingSize(MP_MAX_UNITS), result.data(), b.data(), e.data(), m.data());
     return {status, Mpz(result.data(), MP_MAX_UNITS)};
 }
 
@@ -94,8 +91,6 @@ Mpz adversarialModulus(NumberSource& source, unsigned bits)
 
 TEST(ModExp, StatusesInTheirOrder)
 {
-    const MpWorkingSize saved = mpSaveWorkingSize();
-    mpSetWorkingUnits(80);
     const Mpz zero;
     const Mpz one(1);
     const Mpz m512 = minus(powerOfTwo(512), 569);
@@ -132,41 +127,34 @@ TEST(ModExp, StatusesInTheirOrder)
         EXPECT_EQ(outcome.status, c.status) << c.what;
         EXPECT_EQ(outcome.result, c.result) << c.what;
     }
-    mpRestoreWorkingSize(saved);
 }
 
-TEST(ModExp, WorksAtTheCallersWorkingSizeAndPutsItBack)
+// A working size of 40 units for a modulus of 32: the exponentiation runs at the
+// modulus's size, the units between both sizes are cleared, nothing above is written.
+TEST(ModExp, WorksAtTheCallersWorkingSize)
 {
-    const MpWorkingSize saved = mpSaveWorkingSize();
     NumberSource source(7);
     const Mpz modulus = source.withBits(500);
     const Mpz base = source.below(modulus);
     const Mpz exponent(65537);
-    // 40 units, with the primitives' settings deliberately out of step with mpPrecision:
-    // both halves must come back exactly as they were.
-    mpPrecision = 40;
-    mpSetPrecision(16 * 33);
-    const MpWorkingSize caller = mpSaveWorkingSize();
+    const MpWorkingSize size = mpWorkingSize(40);
 
     std::vector<MpUnit> b = unitsOf(base, 40);
     std::vector<MpUnit> e = unitsOf(exponent, 40);
     std::vector<MpUnit> m = unitsOf(modulus, 40);
     std::vector<MpUnit> result(44, 0xBEEF);
-    ASSERT_EQ(mpModExp(result.data(), b.data(), e.data(), m.data()), MODEXP_OK);
-    EXPECT_TRUE(sameWorkingSize(caller, mpSaveWorkingSize()));
+    ASSERT_EQ(mpModExp(size, result.data(), b.data(), e.data(), m.data()), MODEXP_OK);
     EXPECT_EQ(Mpz(result.data(), 40), reference(base, exponent, modulus));
-    EXPECT_EQ(result[40], 0xBEEF);  // nothing above the caller's working size
+    EXPECT_EQ(result[40], 0xBEEF);
 
     const std::vector<MpUnit> zero(40, 0);
-    EXPECT_EQ(mpModExp(result.data(), b.data(), e.data(), zero.data()), MODEXP_ZERO_MODULUS);
-    EXPECT_TRUE(sameWorkingSize(caller, mpSaveWorkingSize()));
-    mpRestoreWorkingSize(saved);
+    EXPECT_EQ(mpModExp(size, result.data(), b.data(), e.data(), zero.data()), MODEXP_ZERO_MODULUS);
+    EXPECT_EQ(Mpz(result.data(), 40), Mpz(1));
+    EXPECT_EQ(result[40], 0xBEEF);
 }
 
 TEST(ModExp, RandomCasesAgainstGmp)
 {
-    const MpWorkingSize saved = mpSaveWorkingSize();
-    mpSetWorkingUnits(80);
     NumberSource source(11);
     const unsigned namedSizes[] = {33, 34, 48, 49, 64, 65, 512, 513, 1024, 1279, 1280};
     for (int trial = 0; trial < 3000; ++trial) {
@@ -193,13 +181,10 @@ TEST(ModExp, RandomCasesAgainstGmp)
         ASSERT_EQ(outcome.result, reference(base, exponent, modulus))
             << "base " << base << " exponent " << exponent << " modulus " << modulus;
     }
-    mpRestoreWorkingSize(saved);
 }
 
 TEST(ModExp, AllOnesTopWordsGiveQuotientDigitsOfAllOnes)
 {
-    const MpWorkingSize saved = mpSaveWorkingSize();
-    mpSetWorkingUnits(80);
     NumberSource source(12);
     for (unsigned bits : {33u, 34u, 48u, 49u, 63u, 64u, 65u, 512u, 513u, 1280u}) {
         for (int variant = 0; variant < 8; ++variant) {
@@ -214,13 +199,10 @@ TEST(ModExp, AllOnesTopWordsGiveQuotientDigitsOfAllOnes)
             EXPECT_EQ(modExp(base, Mpz(65537), modulus).result, reference(base, Mpz(65537), modulus)) << modulus;
         }
     }
-    mpRestoreWorkingSize(saved);
 }
 
 TEST(ModExp, SingleBitTopUnitFollowedByZeros)
 {
-    const MpWorkingSize saved = mpSaveWorkingSize();
-    mpSetWorkingUnits(80);
     NumberSource source(13);
     for (unsigned bits : {33u, 49u, 65u, 513u, 1265u}) {
         for (int variant = 0; variant < 8; ++variant) {
@@ -238,43 +220,41 @@ TEST(ModExp, SingleBitTopUnitFollowedByZeros)
             }
         }
     }
-    mpRestoreWorkingSize(saved);
 }
 
 TEST(ModExp, StagingOfATwoToTheThirtyOneTopGivesShiftZero)
 {
-    const MpWorkingSize saved = mpSaveWorkingSize();
     const Mpz modulus = powerOfTwo(32 + 16);  // 49 bits, top unit holds one bit
     std::vector<MpUnit> m = unitsOf(modulus, 4);
-    mpSetWorkingUnits(4);
-    ASSERT_EQ(mpStageModulus(m.data()), 0);
-    EXPECT_EQ(mpStaging.modulusBits, 49);
-    EXPECT_EQ(mpStaging.modulusUnits, 4);
-    EXPECT_EQ(mpStaging.reciprocalShift, 0);
-    EXPECT_EQ(mpStaging.estimateHigh, 0x8000);
-    EXPECT_EQ(mpStaging.estimateLow, 0);
-    EXPECT_EQ(mpPrecision, 4);
+    const MpWorkingSize size = mpWorkingSize(4);
+    MpStaging staging{};
+    ASSERT_EQ(mpStageModulus(staging, size, m.data()), 0);
+    EXPECT_EQ(staging.modulusBits, 49);
+    EXPECT_EQ(staging.atModulus.units, 4);
+    EXPECT_EQ(staging.acrossProduct.units, 9);
+    EXPECT_EQ(staging.reciprocalShift, 0);
+    EXPECT_EQ(staging.estimateHigh, 0x8000);
+    EXPECT_EQ(staging.estimateLow, 0);
 
     const Mpz top32 = fromHex("ffffffff00000000");  // 64 bits, 4 full units
     m = unitsOf(top32, 4);
-    ASSERT_EQ(mpStageModulus(m.data()), 0);
-    EXPECT_EQ(mpStaging.reciprocalShift, 16);
+    ASSERT_EQ(mpStageModulus(staging, size, m.data()), 0);
+    EXPECT_EQ(staging.reciprocalShift, 16);
     // floor(2^63 / (2^32 - 1)) + 1 = 2^31 + 1
-    EXPECT_EQ(mpStaging.estimateHigh, 0x8000);
-    EXPECT_EQ(mpStaging.estimateLow, 1);
+    EXPECT_EQ(staging.estimateHigh, 0x8000);
+    EXPECT_EQ(staging.estimateLow, 1);
 
-    mpClearStaging();
-    EXPECT_EQ(mpStaging.modulusUnits, 0);
-    EXPECT_EQ(mpStaging.estimateHigh, 0);
-    mpRestoreWorkingSize(saved);
+    mpClearStaging(staging);
+    EXPECT_EQ(staging.atModulus.units, 0);
+    EXPECT_EQ(staging.estimateHigh, 0);
 }
 
 // The estimate for windows W = q * M + r, laid into the product area bit-inverted, is at
 // most one away from q, for every shape of modulus and of window.
 TEST(ModExp, DigitEstimateIsNeverMoreThanOneAway)
 {
-    const MpWorkingSize saved = mpSaveWorkingSize();
     NumberSource source(14);
+    MpStaging staging{};
     int below = 0;
     int above = 0;
     for (int trial = 0; trial < 20000; ++trial) {
@@ -282,8 +262,7 @@ TEST(ModExp, DigitEstimateIsNeverMoreThanOneAway)
         const Mpz modulus = adversarialModulus(source, bits);
         const auto n = static_cast<uint16_t>((bits + 15) / 16);
         std::vector<MpUnit> m = unitsOf(modulus, n);
-        mpSetWorkingUnits(n);
-        ASSERT_EQ(mpStageModulus(m.data()), 0);
+        ASSERT_EQ(mpStageModulus(staging, mpWorkingSize(n), m.data()), 0);
 
         unsigned long q = 0;
         switch (source.below(4)) {
@@ -305,14 +284,14 @@ TEST(ModExp, DigitEstimateIsNeverMoreThanOneAway)
         const auto low = static_cast<uint16_t>(source.below(n + 1));
         const auto top = static_cast<uint16_t>(low + n);
         std::vector<MpUnit> units = unitsOf(window, n + 1);
-        MpUnit* product = mpStaging.productArea + 1;
+        MpUnit* product = staging.productArea + 1;
         for (uint16_t i = 0; i < low; ++i) {
             product[i] = static_cast<MpUnit>(~source.random()());
         }
         for (uint16_t i = 0; i <= n; ++i) {
             product[low + i] = static_cast<MpUnit>(~units[i]);
         }
-        const uint16_t estimate = mpEstimateDigit(top);
+        const uint16_t estimate = mpEstimateDigit(staging, top);
         ASSERT_LE(estimate, q + 1) << "modulus " << modulus << " window " << window;
         ASSERT_GE(estimate + 1ul, q) << "modulus " << modulus << " window " << window;
         below += estimate + 1ul == q;
@@ -321,8 +300,6 @@ TEST(ModExp, DigitEstimateIsNeverMoreThanOneAway)
     // Both corrections of the reduction are reached by these shapes.
     EXPECT_GT(below, 0);
     EXPECT_GT(above, 0);
-    mpClearStaging();
-    mpRestoreWorkingSize(saved);
 }
 
 // The estimate against the formula it implements, for reciprocal words and windows where
@@ -344,30 +321,27 @@ TEST(ModExp, DigitEstimateFollowsItsFormulaWhereEachBiasDecides)
         {0xFFFF, 0xFFFF, 1, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},  // clamped
         {0x8000, 0x0001, 16, 0x1234, 0x5678, 0x9ABC, 0x1234},
     };
-    const MpWorkingSize saved = mpSaveWorkingSize();
+    MpStaging staging{};
     for (const Row& r : rows) {
-        mpSetReciprocal(r.high, r.low, r.shift);
-        MpUnit* product = mpStaging.productArea + 1;
+        mpSetReciprocal(staging, r.high, r.low, r.shift);
+        MpUnit* product = staging.productArea + 1;
         product[0] = static_cast<MpUnit>(~r.u0);
         product[1] = static_cast<MpUnit>(~r.u1);
         product[2] = static_cast<MpUnit>(~r.u2);
-        EXPECT_EQ(mpEstimateDigit(2), r.estimate) << std::hex << r.high << " " << r.low << " " << r.u0;
+        EXPECT_EQ(mpEstimateDigit(staging, 2), r.estimate) << std::hex << r.high << " " << r.low << " " << r.u0;
     }
-    mpClearStaging();
-    mpRestoreWorkingSize(saved);
 }
 
 TEST(ModExp, ModMultAgainstGmpIncludingAliasedResults)
 {
-    const MpWorkingSize saved = mpSaveWorkingSize();
     NumberSource source(15);
+    MpStaging staging{};
     for (int trial = 0; trial < 3000; ++trial) {
         const unsigned bits = 33 + source.below(1248);
         const Mpz modulus = adversarialModulus(source, bits);
         const auto n = static_cast<uint16_t>((bits + 15) / 16);
         std::vector<MpUnit> m = unitsOf(modulus, n);
-        mpSetWorkingUnits(n);
-        ASSERT_EQ(mpStageModulus(m.data()), 0);
+        ASSERT_EQ(mpStageModulus(staging, mpWorkingSize(n), m.data()), 0);
         const Mpz x = source.below(modulus);
         const Mpz y = source.below(modulus);
         std::vector<MpUnit> a = unitsOf(x, n);
@@ -377,25 +351,22 @@ TEST(ModExp, ModMultAgainstGmpIncludingAliasedResults)
         mpz_mod(expected.get(), expected.get(), modulus.get());
         if (trial % 2 == 0) {
             std::vector<MpUnit> result(n + 1, 0x5A5A);
-            ASSERT_EQ(mpModMult(result.data(), a.data(), b.data()), 0);
+            ASSERT_EQ(mpModMult(staging, result.data(), a.data(), b.data()), 0);
             ASSERT_EQ(Mpz(result.data(), n), expected) << x << " * " << y << " mod " << modulus;
             ASSERT_EQ(result[n], 0x5A5A);
         } else {
-            ASSERT_EQ(mpModMult(a.data(), a.data(), b.data()), 0);
+            ASSERT_EQ(mpModMult(staging, a.data(), a.data(), b.data()), 0);
             ASSERT_EQ(Mpz(a.data(), n), expected) << x << " * " << y << " mod " << modulus;
         }
-        ASSERT_EQ(mpPrecision, n);
     }
-    mpClearStaging();
-    mpRestoreWorkingSize(saved);
 }
 
 // A window that is an exact multiple of the modulus is where the estimate falls one
 // short: x * 2^16 = q * M for M = M' * 2^16 and x = q * M'. The product must reduce to 0.
 TEST(ModExp, ExactMultiplesOfTheModulusReduceToZero)
 {
-    const MpWorkingSize saved = mpSaveWorkingSize();
     NumberSource source(16);
+    MpStaging staging{};
     for (int trial = 0; trial < 3000; ++trial) {
         const unsigned bits = 17 + source.below(300);
         const Mpz upper = source.withBits(bits);
@@ -407,21 +378,16 @@ TEST(ModExp, ExactMultiplesOfTheModulusReduceToZero)
         std::vector<MpUnit> m = unitsOf(modulus, n);
         std::vector<MpUnit> a = unitsOf(x, n);
         std::vector<MpUnit> b = unitsOf(Mpz(0x10000), n);
-        mpSetWorkingUnits(n);
-        ASSERT_EQ(mpStageModulus(m.data()), 0);
-        ASSERT_EQ(mpModMult(a.data(), a.data(), b.data()), 0);
+        ASSERT_EQ(mpStageModulus(staging, mpWorkingSize(n), m.data()), 0);
+        ASSERT_EQ(mpModMult(staging, a.data(), a.data(), b.data()), 0);
         ASSERT_EQ(Mpz(a.data(), n), Mpz()) << x << " * 2^16 mod " << modulus;
     }
-    mpClearStaging();
-    mpRestoreWorkingSize(saved);
 }
 
 // Moduli whose low units are zero but for a small value, with bases just below the
 // modulus: the partial remainders are then tiny, another place of short estimates.
 TEST(ModExp, ModuliWithZeroLowUnitsAgainstGmp)
 {
-    const MpWorkingSize saved = mpSaveWorkingSize();
-    mpSetWorkingUnits(80);
     NumberSource source(17);
     for (int trial = 0; trial < 1500; ++trial) {
         const unsigned bits = 33 + source.below(600);
@@ -438,7 +404,6 @@ TEST(ModExp, ModuliWithZeroLowUnitsAgainstGmp)
         ASSERT_EQ(modExp(base, exponent, modulus).result, reference(base, exponent, modulus))
             << base << " ^ " << exponent << " mod " << modulus;
     }
-    mpRestoreWorkingSize(saved);
 }
 
 }  // namespace

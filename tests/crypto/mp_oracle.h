@@ -1,6 +1,6 @@
 #pragma once
 // GMP as the reference for the multi-precision tests: conversions between unit arrays and
-// mpz_t, random numbers of chosen shapes, and a guard that restores the working size.
+// mpz_t and random numbers of chosen shapes.
 #include <gmp.h>
 #include <gtest/gtest.h>
 
@@ -133,29 +133,3 @@ public:
 private:
     std::mt19937 random_;
 };
-
-// Sets a working size for one test and puts the previous one back afterwards.
-class WorkingSizeScope {
-public:
-    explicit WorkingSizeScope(uint16_t units) : saved_(mpSaveWorkingSize()) { mpSetWorkingUnits(units); }
-    ~WorkingSizeScope() { mpRestoreWorkingSize(saved_); }
-    WorkingSizeScope(const WorkingSizeScope&) = delete;
-    WorkingSizeScope& operator=(const WorkingSizeScope&) = delete;
-
-private:
-    MpWorkingSize saved_;
-};
-
-inline bool sameWorkingSize(const MpWorkingSize& a, const MpWorkingSize& b)
-{
-    if (a.precision != b.precision || a.primitives.blockCount != b.primitives.blockCount ||
-        a.primitives.tailUnits != b.primitives.tailUnits) {
-        return false;
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (a.primitives.tailEntry[i] != b.primitives.tailEntry[i]) {
-            return false;
-        }
-    }
-    return true;
-}

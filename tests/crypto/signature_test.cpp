@@ -193,7 +193,6 @@ TEST(Signature, UnpaddedSignatureFromOpensslPasses)
             int16_t status = -99;
             EXPECT_EQ(check(data, signature, key, status), SignatureVerdict::VALID) << c.bits << " bits, " << data;
             EXPECT_EQ(status, MODEXP_OK);
-            EXPECT_EQ(mpPrecision, 80);
 
             // One changed byte of data, or of the signature, is a mismatch.
             EXPECT_EQ(check(data + "x", signature, key, status), SignatureVerdict::MISMATCH);
@@ -227,7 +226,6 @@ TEST(Signature, UntrustedKeyFailsBeforeTheExponentiation)
     areaBytes(otherExponent.exponent)[0] ^= 2;
     const std::vector<TrustedKey> onlyTheOther = {trustedFrom(otherExponent)};
 
-    mpSetWorkingUnits(7);
     NumberArea decrypted;
     std::memset(&decrypted, 0x77, sizeof decrypted);
     const NumberArea stale = decrypted;
@@ -236,7 +234,6 @@ TEST(Signature, UntrustedKeyFailsBeforeTheExponentiation)
               SignatureVerdict::UNTRUSTED_KEY);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(compareNumberAreas(decrypted, stale), 0);  // nothing was computed
-    EXPECT_EQ(mpPrecision, 7);
 
     const std::vector<TrustedKey> both = {trustedFrom(otherExponent), trustedFrom(key)};
     EXPECT_EQ(verifyComparand(comparandOf("abc"), decrypted, signature, key, both, status), SignatureVerdict::VALID);
@@ -290,9 +287,7 @@ TEST(Signature, TheModulusSizeComesFromItsValue)
             areaBytes(key.modulus)[0] = 0x01;
             areaBytes(key.modulus)[c.byte] = c.value;
         }
-        mpSetWorkingUnits(4);
         EXPECT_EQ(modulusBitCount(key), c.bits) << c.byte;
-        EXPECT_EQ(mpPrecision, 4) << "the working size is put back";
     }
     EXPECT_EQ(modulusBitCount(opensslKey(512, 65537).publicKey()), 512);
 }

@@ -31,10 +31,10 @@ VerificationOutcome verifyInProcessFromFile(const std::string& igcText)
     ScratchDir scratch;
     const std::string path = (scratch / "17HD3MV1.igc").string();
     writeFileText(path, igcText);
-    std::vector<uint8_t> bytes;
+    InputBuffer bytes;
     const InputStatus status = readWholeFile(path.c_str(), MAX_IGC_FILE_BYTES, bytes);
     DiscardedConsole console;
     CheckedName name;
-    const VerificationResult result = runVerificationOf(console, {"17HD3MV1.igc", {status, bytes}, keysInProcess()}, name);
+    const VerificationResult result = runVerificationOf(console, {"17HD3MV1.igc", {status, bytes.bytes()}, keysInProcess()}, name);
     return {result.exitCode, result.line ? result.line->description : std::string{}};
 }

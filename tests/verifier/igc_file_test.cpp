@@ -102,8 +102,7 @@ TEST(IgcFile, GRecordsFillTheirThirtyTwoBytes)
                  {"PE1", 2, 0}, {"PE2", 2, 32}, {"PN1", 3, 0}, {"PN2", 3, 32}};
     for (const Case& c : cases) {
         VerifierState state;
-        EXPECT_EQ(parseGRecord("G" + c.tag + ":" + digits, state.flightSignature, state.taskSignature, state.key),
-                  GRecordStatus::OK);
+        parseGRecord("G" + c.tag + ":" + digits, state.flightSignature, state.taskSignature, state.key);
         const NumberArea* areas[] = {&state.flightSignature, &state.taskSignature, &state.key.exponent,
                                      &state.key.modulus};
         for (int a = 0; a < 4; ++a) {
@@ -120,23 +119,27 @@ TEST(IgcFile, GRecordsWithFewDigitsOrNoTagChangeOnlyWhatTheyCarry)
 {
     VerifierState state;
     auto parse = [&state](const std::string& line) {
-        return parseGRecord(line, state.flightSignature, state.taskSignature, state.key);
+        parseGRecord(line, state.flightSignature, state.taskSignature, state.key);
     };
-    ASSERT_EQ(parse("GMD1:" + std::string(64, '1')), GRecordStatus::OK);
+    parse("GMD1:" + std::string(64, '1'));
     // Three whole bytes and one digit: bytes 0 to 2 change, byte 3 keeps its value.
-    EXPECT_EQ(parse("GMD1:abCD2"), GRecordStatus::OK);
+    parse("GMD1:abCD2");
     // A pair that is not hexadecimal is passed over; the pairs after it still count.
-    EXPECT_EQ(parse("GMD1:ZZ-Z" + std::string(8, '3')), GRecordStatus::OK);
+    parse("GMD1:ZZ-Z" + std::string(8, '3'));
     const uint8_t* bytes = areaBytes(state.flightSignature);
     const uint8_t expected[8] = {0xAB, 0xCD, 0x33, 0x33, 0x33, 0x33, 0x11, 0x11};
     EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
     EXPECT_EQ(bytes[31], 0x11);
     EXPECT_EQ(bytes[32], 0x00);
 
-    EXPECT_EQ(parse("GMD1" + std::string(64, '2')), GRecordStatus::NO_COLON);
-    EXPECT_EQ(parse("GXY1:" + std::string(64, '2')), GRecordStatus::UNKNOWN_TAG);
-    EXPECT_EQ(parse("G:" + std::string(64, '2')), GRecordStatus::UNKNOWN_TAG);
-    EXPECT_EQ(bytes[6], 0x11);
+    // Without a colon or a known tag a line carries nothing: every area keeps its bytes.
+    const VerifierState before = state;
+    for (const std::string& line : {"GMD1" + std::string(64, '2'), "GXY1:" + std::string(64, '2'), "G:" + std::string(64, '2')}) {
+        parse(line);
+        EXPECT_EQ(std::memcmp(&state.flightSignature, &before.flightSignature, sizeof before.flightSignature), 0) << line;
+        EXPECT_EQ(std::memcmp(&state.taskSignature, &before.taskSignature, sizeof before.taskSignature), 0) << line;
+        EXPECT_EQ(std::memcmp(&state.key, &before.key, sizeof before.key), 0) << line;
+    }
 }
 
 // A file written by hand after the converter's formats rebuilds exactly the bytes the

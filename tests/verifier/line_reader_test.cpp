@@ -95,25 +95,4 @@ TEST(IgcLineReader, ALineTakenAsAGivenTextIsTheLineReadIgcLineReads)
     EXPECT_GT(taken, 5000);
 }
 
-TEST(IgcLineReader, ReadsFromAnOpenFileAndAgainAfterRewinding)
-{
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    std::fputs("ADRV00001\r\n  HFDTE010203\n", file);
-    std::rewind(file);
-    ByteSource source = sourceFromFile(file);
-    LineBuffer buffer;
-    for (int pass = 0; pass < 2; ++pass) {
-        auto first = readIgcLine(buffer, source);
-        ASSERT_TRUE(first);
-        EXPECT_EQ(first->text, "ADRV00001");
-        auto second = readIgcLine(buffer, source);
-        ASSERT_TRUE(second);
-        EXPECT_EQ(second->text, "  HFDTE010203");
-        EXPECT_FALSE(readIgcLine(buffer, source));
-        ASSERT_TRUE(rewindSource(source));
-    }
-    std::fclose(file);
-}
-
 }  // namespace

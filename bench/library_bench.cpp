@@ -1,0 +1,128 @@
+// The library's verification of the largest flight in process, beside its floor: the
+// least the same run cannot avoid, MD5 over the bytes the two signatures cover and the
+// two exponentiations with the same engine, nothing read, rebuilt, written or compared.
+// The summary gives the verification's time as a multiple of the floor's.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "dsf_builder.h"
+#include "largest_flight.h"
+#include "md5.h"
+#include "signature.h"
+#include "trusted_keys.h"
+#include "verify.h"
+
+namespace {
+
+// The largest flight's IGC file as logtrans writes it, and the keys that trust it.
+struct Largest {
+    std::vector<TrustedKey> keys;
+    std::string igc;
+    std::string fileName;
+    SignatureBlock signature{};
+    PublicKey key{};
+};
+
+const Largest& largestFlight()
+{
+    static const Largest largest = [] {
+        Largest made;
+        const dsf::TestKey& testKey = dsf::testKey(largest::KEY_NAME);
+        made.keys = parseTrustedKeys(dsf::trustedKeyLine(testKey), "bench", nullptr);
+        const dsf::Bytes flight = dsf::containerBytes(dsf::flightContainer(largest::largestFlight(), testKey));
+        const dsf::Bytes task =
+            dsf::containerBytes(dsf::taskContainer(dsf::taskBlock(largest::largestTask()), testKey));
+        ConversionRequest request;
+        const std::string flightName = std::string(largest::SHORT_NAME) + ".dsf";
+        request.argument = flightName;
+        request.flight = {InputStatus::OK, flight};
+        request.task = {InputStatus::OK, task};
+        request.keys = made.keys;
+        DiscardedConsole console;
+        IgcInMemory igc;
+        if (runConversion(console, request, igc).exitCode != 0) std::abort();
+        made.igc = igc.bytes;
+        made.fileName = std::string(largest::SHORT_NAME) + ".igc";
+        made.key.modulus = made.keys.front().modulus;
+        made.key.exponent = made.keys.front().exponent;
+        return made;
+    }();
+    return largest;
+}
+
+void BM_LibraryVerification(benchmark::State& state)
+{
+    const Largest& largest = largestFlight();
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(largest.igc.data()), largest.igc.size());
+    for (auto _ : state) {
+        DiscardedConsole console;
+        const VerificationResult result = verifyFile(console, {largest.fileName, {InputStatus::OK, bytes}, largest.keys});
+        if (result.exitCode != 0) std::abort();
+        benchmark::DoNotOptimize(result.exitCode);
+    }
+}
+BENCHMARK(BM_LibraryVerification)->Unit(benchmark::kMicrosecond);
+
+// What the signatures cover: the serial number, date and datum (9 bytes) and 16 bytes
+// per record; the task block of 956 bytes.
+void BM_VerificationFloor(benchmark::State& state)
+{
+    const Largest& largest = largestFlight();
+    const std::vector<uint8_t> flight(9 + 16 * 10000, 0x5A);
+    const std::vector<uint8_t> task(956, 0x20);
+    for (auto _ : state) {
+        for (const std::vector<uint8_t>* data : {&flight, &task}) {
+            Md5Context context;
+            md5Init(context);
+            md5UpdateBytes(context, *data);
+            NumberArea comparand{};
+            digestIntoComparand(comparand, context);
+            NumberArea decrypted{};
+            benchmark::DoNotOptimize(decryptSignature(decrypted, largest.signature, largest.key));
+            benchmark::DoNotOptimize(compareNumberAreas(comparand, decrypted));
+        }
+    }
+}
+BENCHMARK(BM_VerificationFloor)->Unit(benchmark::kMicrosecond);
+
+// Collects each benchmark's time per iteration (the median where there are repetitions).
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Iteration || median) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+    void printSummary() const
+    {
+        const auto verification = times_.find("BM_LibraryVerification");
+        const auto floor = times_.find("BM_VerificationFloor");
+        if (verification == times_.end() || floor == times_.end() || floor->second <= 0) return;
+        std::printf("\nlibrary verification of the largest flight / its floor: %.2f (target at most 1.3)\n",
+                    verification->second / floor->second);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary();
+    benchmark::Shutdown();
+    return 0;
+}
