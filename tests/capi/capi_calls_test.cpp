@@ -44,7 +44,7 @@ TEST(CapiKeys, FromATextTrustTheLinesOfTheKeyFormAndTellTheOthers)
 TEST(CapiKeys, FromAFileReadOnlyARegularFileAndSayWhyNot)
 {
     ScratchDir dir;
-    writeFileText(dir / "trusted-keys.txt", sampleKeysText() + "bad line\n");
+    writeFileText(dir / "trusted-keys.txt", recordedKeysText() + "bad line\n");
     const std::string path = (dir / "trusted-keys.txt").string();
     logtools_status status = LOGTOOLS_STATUS_NO_MEMORY;
     const KeysHandle keys(logtools_keys_from_file(path.c_str(), &status));

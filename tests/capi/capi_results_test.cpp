@@ -1,7 +1,8 @@
-// The C API gives what the programs give on the same inputs: the exit code, every console
-// byte and the IGC file's bytes, with logtrans and logverif run as processes beside a key
-// file of the same keys; and what the programs do not print (the JSON verdict, the named
-// line, the warnings, the fixes) as the library's C++ calls give it.
+// The C API gives what the library's C++ calls give on the cases both programs are held
+// against (tests/core/library_cases.h): the exit code, every console byte, the IGC file,
+// the warnings and, for a verification, the JSON verdict, the named line and the fixes;
+// and on the recorded sample of examples/ what logtrans and logverif give, run as
+// processes beside a key file of the same keys.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,204 +11,115 @@
 #include <vector>
 
 #include "capi_runs.h"
-#include "console.h"
-#include "dsf_builder.h"
 #include "program_folder.h"
 #include "scratch_dir.h"
-#include "trusted_keys.h"
-#include "verdict_json.h"
-#include "verify.h"
 
 namespace {
-
-// logtrans run on the files of a case in a program folder.
-SeenConversion convertWithLogtrans(const std::string& keysText, const std::string& flightName, const Bytes& flight,
-                                   const std::optional<Bytes>& task)
-{
-    ProgramFolder folder(keysText);
-    writeFileBytes(folder / flightName, flight);
-    const std::string stem = std::filesystem::path(flightName).stem().string();
-    if (task) writeFileBytes(folder / (stem + ".dfo"), *task);
-    const RunResult run = folder.convert(flightName);
-    SeenConversion seen{run.exitCode, run.out, run.err, std::nullopt, {}, {}};
-    if (std::filesystem::exists(folder / (stem + ".igc"))) seen.igc = readFileText(folder / (stem + ".igc"));
-    return seen;
-}
-
-struct ConversionCase {
-    const char* what;
-    std::string flightName;
-    Bytes flight;
-    std::optional<Bytes> task;
-    std::string keysText;
-};
-
-std::vector<ConversionCase> conversionCases()
-{
-    const std::string sampleKeys = sampleKeysText();
-    const std::string wideKeys = trustedKeysText({"test1024-e65537"});
-    const std::string builtKeys = trustedKeysText();
-    const Bytes notAContainer = {'n', 'o', ' ', 'D', 'S', 'F', '\r', '\n'};
-    return {
-        {"the sample with its task", "91JD0011.dsf", sampleFlight(), sampleTask(), sampleKeys},
-        {"the sample without a task", "91JD0011.dsf", sampleFlight(), std::nullopt, sampleKeys},
-        {"a key that is not trusted", "91JD0011.dsf", sampleFlight(), sampleTask(), trustedKeysText({"test512-e3"})},
-        {"a key wider than the G records", "91JD0011.dsf", builtFlight("test1024-e65537"), builtTask("test1024-e65537"),
-         wideKeys},
-        {"a changed record", "91JD0011.dsf", builtFlight(SAMPLE_KEY, true), builtTask(SAMPLE_KEY), builtKeys},
-        {"a changed task", "91JD0011.dsf", builtFlight(SAMPLE_KEY), builtTask(SAMPLE_KEY, true), builtKeys},
-        {"an empty task container", "91JD0011.dsf", sampleFlight(), Bytes{}, sampleKeys},
-        {"not a container", "91JD0011.dsf", notAContainer, std::nullopt, sampleKeys},
-        {"a name that is not a short name", "flight.dsf", sampleFlight(), std::nullopt, sampleKeys},
-        {"a name ending in .igc", "91JD0011.IGC", sampleFlight(), std::nullopt, sampleKeys},
-    };
-}
-
-TEST(CapiConversion, GivesTheCodeConsoleAndIgcFileOfLogtrans)
-{
-    for (const ConversionCase& c : conversionCases()) {
-        SCOPED_TRACE(c.what);
-        const KeysHandle keys = keysFromText(c.keysText);
-        const SeenConversion program = convertWithLogtrans(c.keysText, c.flightName, c.flight, c.task);
-        SeenConversion library = convertThroughC(c.flight, c.task, c.flightName, keys.get());
-        EXPECT_EQ(library.exitCode, program.exitCode);
-        EXPECT_EQ(library.out, program.out);
-        EXPECT_EQ(library.err, program.err);
-        EXPECT_EQ(library.igc, program.igc);
-        // The warnings are what the program prints on standard error besides its messages.
-        for (const SeenWarning& warning : library.warnings) {
-            EXPECT_NE(program.err.find(warning.text + "\n"), std::string::npos) << warning.text;
-        }
-    }
-}
-
-TEST(CapiConversion, NamesTheIgcFileAndWarnsOfAWideKey)
-{
-    const KeysHandle sampleKeys = keysFromText(sampleKeysText());
-    const SeenConversion sample =
-        convertThroughC(sampleFlight(), sampleTask(), "flights/91JD0011.dsf", sampleKeys.get());
-    EXPECT_EQ(sample.exitCode, LOGTOOLS_EXIT_OK);
-    EXPECT_EQ(sample.igcName, "flights/91JD0011.igc");
-    EXPECT_TRUE(sample.warnings.empty());
-
-    const KeysHandle wideKeys = keysFromText(trustedKeysText({"test1024-e65537"}));
-    const SeenConversion wide =
-        convertThroughC(builtFlight("test1024-e65537"), std::nullopt, "91JD0011.dsf", wideKeys.get());
-    EXPECT_EQ(wide.exitCode, LOGTOOLS_EXIT_OK);
-    ASSERT_EQ(wide.warnings.size(), 1u);
-    EXPECT_EQ(wide.warnings[0].code, "wide_key");
-    EXPECT_NE(wide.warnings[0].text.find("1024 Bit"), std::string::npos);
-
-    const SeenConversion refused = convertThroughC(sampleFlight(), std::nullopt, "91JD0011.igc", sampleKeys.get());
-    EXPECT_EQ(refused.exitCode, LOGTOOLS_EXIT_OUTPUT_IS_INPUT);
-    EXPECT_EQ(refused.igc, std::nullopt);
-    EXPECT_EQ(refused.igcName, "");
-}
-
-// logverif run on a file of a case in a program folder.
-SeenVerdict verifyWithLogverif(const std::string& keysText, const std::string& fileName, const std::string& igc)
-{
-    ProgramFolder folder(keysText);
-    writeFileText(folder / fileName, igc);
-    const RunResult run = folder.verify(fileName);
-    SeenVerdict seen;
-    seen.exitCode = run.exitCode;
-    seen.out = run.out;
-    seen.err = run.err;
-    return seen;
-}
-
-// The same verification through the library's C++ call.
-SeenVerdict verifyThroughCpp(const std::string& keysText, const std::string& fileName, const std::string& igc)
-{
-    const std::vector<TrustedKey> keys = parseTrustedKeys(keysText, "-", nullptr);
-    CollectedConsole console;
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(igc.data()), igc.size());
-    const VerificationResult result = verifyFile(console, {fileName, {InputStatus::OK, bytes}, keys});
-    SeenVerdict seen;
-    seen.exitCode = result.exitCode;
-    seen.result = resultWord(result.exitCode);
-    seen.out = console.out;
-    seen.err = console.err;
-    seen.json = verdictJson(result, fileName);
-    if (result.line) {
-        seen.lineNumber = result.line->number;
-        seen.lineExpected = result.line->expected;
-    }
-    for (const Warning& warning : result.warnings) {
-        seen.warnings.push_back({std::string(warningCodeName(warning.code)), warning.text});
-    }
-    for (const Fix& fix : fixesOf(result)) {
-        seen.fixes.push_back({fix.latitude, fix.longitude, fix.secondsOfDay, fix.pressureAltitude, fix.gpsAltitude,
-                              fix.valid, fix.eventMark});
-    }
-    return seen;
-}
 
 // The sample's IGC file with the first line that starts with `kind` changed in its
 // character at `column` (from 0).
 std::string withLineChanged(char kind, std::size_t column)
 {
-    std::string igc = sampleIgc();
+    std::string igc = recordedIgc();
     const std::size_t line = igc.find(std::string("\n") + kind) + 1;
     char& c = igc[line + column];
     c = c == '9' ? '8' : '9';
     return igc;
 }
 
-struct VerificationCase {
-    const char* what;
-    std::string fileName;
-    std::string igc;
-    std::string keysText;
-    int exitCode;
-};
-
-std::vector<VerificationCase> verificationCases()
+TEST(CapiConversion, GivesWhatTheLibrarysCallGives)
 {
-    const std::string keys = sampleKeysText();
-    const std::string igc = sampleIgc();
-    const std::size_t firstFix = igc.find("\nB") + 1;
-    const std::string lineTooMany = igc + igc.substr(firstFix, igc.find('\n', firstFix) + 1 - firstFix);
-    return {
-        {"the sample", "91JD0011.igc", igc, keys, LOGTOOLS_EXIT_OK},
-        {"the sample under a path", "./91JD0011.igc", igc, keys, LOGTOOLS_EXIT_OK},
-        {"the sample renamed", "91JD0021.igc", igc, keys, LOGTOOLS_EXIT_OK},
-        {"a changed fix", "91JD0011.igc", withLineChanged('B', 8), keys, LOGTOOLS_EXIT_FLIGHT_CHANGED},
-        {"a changed task point", "91JD0011.igc", withLineChanged('C', 3), keys, LOGTOOLS_EXIT_TASK_CHANGED},
-        {"a line too many", "91JD0011.igc", lineTooMany, keys, LOGTOOLS_EXIT_FLIGHT_CHANGED},
-        {"the first half", "91JD0011.igc", igc.substr(0, igc.size() / 2), keys, -1},
-        {"an empty file", "91JD0011.igc", "", keys, -1},
-        {"a key that is not trusted", "91JD0011.igc", igc, trustedKeysText({"test512-e3"}),
-         LOGTOOLS_EXIT_CANNOT_DECRYPT},
-        {"not a flight file name", "flight.igc", igc, keys, LOGTOOLS_EXIT_BAD_NAME},
-    };
+    std::vector<ConversionCase> cases = conversionCases();
+    // An empty task container is one, not none: the C API is given a pointer other than NULL.
+    cases.push_back({"an empty task container", "91JD0011.dsf", recordedFlight(), Bytes{}, recordedKeysText(), 7});
+    cases.push_back({"a name ending in .igc", "91JD0011.IGC", recordedFlight(), std::nullopt, recordedKeysText(), 13});
+    for (const ConversionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SeenConversion library = convertThroughC(c);
+        EXPECT_EQ(library.exitCode, c.exitCode);
+        EXPECT_EQ(library, convertThroughCpp(c));
+        for (const SeenWarning& warning : library.warnings) {
+            EXPECT_NE(library.err.find(warning.text + "\n"), std::string::npos) << warning.text;
+        }
+    }
 }
 
-TEST(CapiVerification, GivesTheCodeAndConsoleOfLogverifAndTheRestAsTheLibrary)
+TEST(CapiVerification, GivesWhatTheLibrarysCallGives)
 {
-    ASSERT_FALSE(sampleIgc().empty());
-    for (const VerificationCase& c : verificationCases()) {
+    std::vector<VerificationCase> cases = verificationCases();
+    const std::string keys = recordedKeysText();
+    cases.push_back({"the recorded sample", "91JD0011.igc", recordedIgc(), keys, 0});
+    cases.push_back({"the sample under a folder", "./91JD0011.igc", recordedIgc(), keys, 0});
+    cases.push_back({"a changed task point", "91JD0011.igc", withLineChanged('C', 3), keys, 10});
+    cases.push_back({"an empty file", "91JD0011.igc", "", keys, 7});
+    for (const VerificationCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const KeysHandle keys = keysFromText(c.keysText);
-        const SeenVerdict library = verifyThroughC(c.igc, c.fileName, keys.get());
-        if (c.exitCode >= 0) {
-            EXPECT_EQ(library.exitCode, c.exitCode);
-        }
-        const SeenVerdict program = verifyWithLogverif(c.keysText, c.fileName, c.igc);
-        EXPECT_EQ(library.exitCode, program.exitCode);
-        EXPECT_EQ(library.out, program.out);
-        EXPECT_EQ(library.err, program.err);
-        EXPECT_EQ(library, verifyThroughCpp(c.keysText, c.fileName, c.igc));
+        const SeenVerdict library = verifyThroughC(c);
+        EXPECT_EQ(library.exitCode, c.exitCode);
+        EXPECT_EQ(library, verifyThroughCpp(c));
     }
+}
+
+// A run's exit code and console as a program's run gives them.
+template <typename Seen>
+void expectAsProgram(const Seen& seen, const RunResult& program)
+{
+    EXPECT_EQ(seen.exitCode, program.exitCode);
+    EXPECT_EQ(seen.out, program.out);
+    EXPECT_EQ(seen.err, program.err);
+}
+
+TEST(CapiPrograms, GiveTheRecordedSampleAsLogtransAndLogverifDo)
+{
+    const std::string keysText = recordedKeysText();
+    const KeysHandle keys = keysFromText(keysText);
+    ProgramFolder folder(keysText);
+    writeFileBytes(folder / "91JD0011.dsf", recordedFlight());
+    writeFileBytes(folder / "91JD0011.dfo", recordedTask());
+    const RunResult logtrans = folder.convert("91JD0011.dsf");
+    const SeenConversion conversion = convertThroughC(recordedFlight(), recordedTask(), "91JD0011.dsf", keys.get());
+    expectAsProgram(conversion, logtrans);
+    ASSERT_EQ(conversion.igc, readFileText(folder / "91JD0011.igc"));
+
+    for (const std::string& igc : {recordedIgc(), withLineChanged('B', 8)}) {
+        writeFileText(folder / "91JD0011.igc", igc);
+        const RunResult logverif = folder.verify("91JD0011.igc");
+        const SeenVerdict verdict = verifyThroughC(igc, "91JD0011.igc", keys.get());
+        expectAsProgram(verdict, logverif);
+    }
+}
+
+TEST(CapiConversion, NamesTheIgcFileAndWarnsOfAWideKey)
+{
+    const KeysHandle keys = keysFromText(recordedKeysText());
+    const SeenConversion sample = convertThroughC(recordedFlight(), recordedTask(), "flights/91JD0011.dsf", keys.get());
+    EXPECT_EQ(sample.exitCode, LOGTOOLS_EXIT_OK);
+    EXPECT_EQ(sample.igcName, "flights/91JD0011.igc");
+    EXPECT_TRUE(sample.warnings.empty());
+    const SeenConversion refused = convertThroughC(recordedFlight(), std::nullopt, "91JD0011.igc", keys.get());
+    EXPECT_EQ(refused.exitCode, LOGTOOLS_EXIT_OUTPUT_IS_INPUT);
+    EXPECT_EQ(refused.igc, std::nullopt);
+    EXPECT_EQ(refused.igcName, "");
+
+    int wideKeys = 0;
+    for (const ConversionCase& c : conversionCases()) {
+        if (c.keysText != trustedKeysText({"test1024-e65537"})) continue;
+        ++wideKeys;
+        const SeenConversion wide = convertThroughC(c);
+        EXPECT_EQ(wide.exitCode, LOGTOOLS_EXIT_OK);
+        ASSERT_EQ(wide.warnings.size(), 1u);
+        EXPECT_EQ(wide.warnings[0].code, "wide_key");
+        EXPECT_NE(wide.warnings[0].text.find("1024 Bit"), std::string::npos);
+    }
+    EXPECT_EQ(wideKeys, 1);
 }
 
 TEST(CapiVerification, NamesTheChangedLineAndTheRenamedFile)
 {
-    const KeysHandle keys = keysFromText(sampleKeysText());
+    const KeysHandle keys = keysFromText(recordedKeysText());
     const SeenVerdict changed = verifyThroughC(withLineChanged('B', 8), "91JD0011.igc", keys.get());
     EXPECT_EQ(changed.result, "FAILED");
-    const std::string& igc = sampleIgc();
+    const std::string& igc = recordedIgc();
     std::size_t start = 0;
     for (uint32_t line = 1; line < changed.lineNumber && start != std::string::npos; ++line) {
         start = igc.find('\n', start) + 1;
@@ -218,7 +130,7 @@ TEST(CapiVerification, NamesTheChangedLineAndTheRenamedFile)
     EXPECT_TRUE(changed.fixes.empty());
     EXPECT_NE(changed.json.find("\"result\":\"FAILED\""), std::string::npos) << changed.json;
 
-    const SeenVerdict renamed = verifyThroughC(sampleIgc(), "91JD0021.igc", keys.get());
+    const SeenVerdict renamed = verifyThroughC(recordedIgc(), "91JD0021.igc", keys.get());
     EXPECT_EQ(renamed.result, "PASSED");
     ASSERT_EQ(renamed.warnings.size(), 1u);
     EXPECT_EQ(renamed.warnings[0].code, "renamed_file");
@@ -229,8 +141,8 @@ TEST(CapiVerification, NamesTheChangedLineAndTheRenamedFile)
 // The fixes as examples/91JD0011.txt describes them: 35 fixes and 2 photo marks.
 TEST(CapiVerification, GivesTheSamplesFixes)
 {
-    const KeysHandle keys = keysFromText(sampleKeysText());
-    const SeenVerdict verdict = verifyThroughC(sampleIgc(), "91JD0011.igc", keys.get());
+    const KeysHandle keys = keysFromText(recordedKeysText());
+    const SeenVerdict verdict = verifyThroughC(recordedIgc(), "91JD0011.igc", keys.get());
     ASSERT_EQ(verdict.exitCode, LOGTOOLS_EXIT_OK) << verdict.err;
     EXPECT_EQ(verdict.fixes.size(), 37u);
     ASSERT_GE(verdict.fixes.size(), 12u);

@@ -1,9 +1,15 @@
 #include "capi_runs.h"
 
 #include <filesystem>
+#include <span>
 
-#include "dsf_builder.h"
+#include "console.h"
+#include "convert.h"
 #include "scratch_dir.h"
+#include "trusted_keys.h"
+#include "verdict_json.h"
+#include "verify.h"
+#include "warnings.h"
 
 namespace {
 
@@ -36,6 +42,13 @@ SeenFix seenFixOf(const logtools_fix& fix)
     SeenFix seen{fix.latitude, fix.longitude,  fix.seconds_of_day, fix.pressure_altitude,
                  std::nullopt, fix.valid != 0, fix.event_mark != 0};
     if (fix.has_gps_altitude != 0) seen.gpsAltitude = fix.gps_altitude;
+    return seen;
+}
+
+std::vector<SeenWarning> seenWarningsOf(const std::vector<Warning>& warnings)
+{
+    std::vector<SeenWarning> seen;
+    for (const Warning& warning : warnings) seen.push_back({std::string(warningCodeName(warning.code)), warning.text});
     return seen;
 }
 
@@ -96,41 +109,68 @@ SeenVerdict verifyThroughC(const std::string& igcFile, const std::string& fileNa
     return seen;
 }
 
-Bytes sampleFlight() { return fileBytes("91JD0011.dsf"); }
-Bytes sampleTask() { return fileBytes("91JD0011.dfo"); }
-std::string sampleKeysText() { return readFileText(EXAMPLES / "trusted-keys.txt"); }
+Bytes recordedFlight() { return fileBytes("91JD0011.dsf"); }
+Bytes recordedTask() { return fileBytes("91JD0011.dfo"); }
+std::string recordedKeysText() { return readFileText(EXAMPLES / "trusted-keys.txt"); }
 
-const std::string& sampleIgc()
+const std::string& recordedIgc()
 {
     static const std::string igc = [] {
-        const KeysHandle keys = keysFromText(sampleKeysText());
-        return convertThroughC(sampleFlight(), sampleTask(), "91JD0011.dsf", keys.get()).igc.value_or("");
+        const KeysHandle keys = keysFromText(recordedKeysText());
+        return convertThroughC(recordedFlight(), recordedTask(), "91JD0011.dsf", keys.get()).igc.value_or("");
     }();
     return igc;
 }
 
-Bytes builtFlight(const char* keyName, bool changeRecord)
+SeenConversion convertThroughC(const ConversionCase& c)
 {
-    dsf::FlightFixture flight;
-    flight.records = {
-        dsf::fix(9, 30, 0, 47, 12345, 11, 23456, FLAG_VALID, 812, 830),
-        dsf::photoMark(9, 30, 10, 47, 12400, 11, 23500, FLAG_VALID, 820, 838),
-        dsf::fix(9, 30, 20, 47, 12455, 11, 23544, FLAG_VALID | FLAG_SOUTH | FLAG_WEST, 828, 846),
-    };
-    dsf::Container container = dsf::flightContainer(flight, dsf::testKey(keyName));
-    if (changeRecord) container.items[container.find(dsf::TAG_RECORDS)].payload.back() ^= 0x01;
-    return dsf::containerBytes(container);
+    const KeysHandle keys = keysFromText(c.keysText);
+    return convertThroughC(c.flight, c.task, c.flightName, keys.get());
 }
 
-Bytes builtTask(const char* keyName, bool changeBlock)
+SeenVerdict verifyThroughC(const VerificationCase& c)
 {
-    dsf::TaskFixture task;
-    task.takeoff = dsf::PointText{"Unterwoessen", "474400N", "0122600E"};
-    task.start = task.takeoff;
-    task.turnPoints = {dsf::PointText{"Kufstein", "473500N", "0121000E"}};
-    task.finish = task.takeoff;
-    task.flightDate = dsf::FlightFixture{}.flightDate;
-    dsf::Container container = dsf::taskContainer(dsf::taskBlock(task), dsf::testKey(keyName));
-    if (changeBlock) container.items[container.find(dsf::TAG_TASK_BLOCK)].payload[3] ^= 0x01;
-    return dsf::containerBytes(container);
+    const KeysHandle keys = keysFromText(c.keysText);
+    return verifyThroughC(c.igc, c.fileName, keys.get());
+}
+
+SeenConversion convertThroughCpp(const ConversionCase& c)
+{
+    const std::vector<TrustedKey> keys = parseTrustedKeys(c.keysText, "-", nullptr);
+    ConversionRequest request;
+    request.argument = c.flightName;
+    request.flight = {InputStatus::OK, c.flight};
+    if (c.task) request.task = {InputStatus::OK, *c.task};
+    request.keys = keys;
+    CollectedConsole console;
+    IgcInMemory file;
+    const ConversionResult result = convertFlight(console, request, file);
+    SeenConversion seen{result.exitCode, console.out, console.err, std::nullopt, result.outputName, {}};
+    if (result.exitCode == 0 && file.stored) seen.igc = file.bytes;
+    seen.warnings = seenWarningsOf(result.warnings);
+    return seen;
+}
+
+SeenVerdict verifyThroughCpp(const VerificationCase& c)
+{
+    const std::vector<TrustedKey> keys = parseTrustedKeys(c.keysText, "-", nullptr);
+    CollectedConsole console;
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(c.igc.data()), c.igc.size());
+    const VerificationResult result = verifyFile(console, {c.fileName, {InputStatus::OK, bytes}, keys});
+    SeenVerdict seen;
+    seen.exitCode = result.exitCode;
+    seen.result = resultWord(result.exitCode);
+    seen.out = console.out;
+    seen.err = console.err;
+    seen.json = verdictJson(result, c.fileName);
+    if (result.line) {
+        seen.lineNumber = result.line->number;
+        seen.lineExpected = result.line->expected;
+    }
+    seen.warnings = seenWarningsOf(result.warnings);
+    for (const Fix& fix : fixesOf(result)) {
+        seen.fixes.push_back({fix.latitude, fix.longitude, fix.secondsOfDay, fix.pressureAltitude, fix.gpsAltitude,
+                              fix.valid, fix.eventMark});
+    }
+    return seen;
 }

@@ -1,16 +1,15 @@
 #pragma once
 // The C API's runs as the tests see them: the handles freed when they go, and all a run
-// gives copied into plain values that compare as a whole. Also the inputs the tests share:
-// the sample of examples/ and flights built with the test keys.
+// gives copied into plain values that compare as a whole; the same values from the
+// library's C++ calls on the shared cases (tests/core/library_cases.h).
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "library_cases.h"
 #include "logtools/logtools.h"
-
-using Bytes = std::vector<uint8_t>;
 
 struct KeysFree {
     void operator()(logtools_keys* keys) const noexcept { logtools_keys_free(keys); }
@@ -71,15 +70,17 @@ struct SeenVerdict {
 SeenConversion convertThroughC(const Bytes& flight, const std::optional<Bytes>& task, const std::string& flightName,
                                const logtools_keys* keys);
 SeenVerdict verifyThroughC(const std::string& igcFile, const std::string& fileName, const logtools_keys* keys);
+// A case through the C API, its keys read from its text.
+SeenConversion convertThroughC(const ConversionCase& c);
+SeenVerdict verifyThroughC(const VerificationCase& c);
+
+// The same through the library's C++ calls.
+SeenConversion convertThroughCpp(const ConversionCase& c);
+SeenVerdict verifyThroughCpp(const VerificationCase& c);
 
 // examples/: the recorded sample's containers, its key file's text and the IGC file
 // logtrans writes for it.
-Bytes sampleFlight();
-Bytes sampleTask();
-std::string sampleKeysText();
-const std::string& sampleIgc();
-
-// A short flight of fixes and a photo mark signed with the test key `keyName`, and its
-// task; `changeRecord` alters a record after the signature was made.
-Bytes builtFlight(const char* keyName, bool changeRecord = false);
-Bytes builtTask(const char* keyName, bool changeBlock = false);
+Bytes recordedFlight();
+Bytes recordedTask();
+std::string recordedKeysText();
+const std::string& recordedIgc();

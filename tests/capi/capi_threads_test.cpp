@@ -1,5 +1,6 @@
 // Calls on different inputs at the same time: many threads convert and verify through the
-// C API, all with one key set, and every result equals the one the same call gave alone.
+// C API on the shared cases, each case's keys one set for all threads, and every result
+// equals the one the same call gave alone.
 // Built under ThreadSanitizer in CI, which also finds any state the calls share.
 #include <gtest/gtest.h>
 
@@ -9,33 +10,31 @@
 #include <vector>
 
 #include "capi_runs.h"
-#include "program_folder.h"
 
 namespace {
 
 constexpr int THREADS = 8;
-constexpr int ROUNDS = 25;
+constexpr int ROUNDS = 3;
 
+// One of the shared cases with its keys, read once for all threads.
 struct Job {
-    std::optional<Bytes> flight;  // a conversion; none: the verification of igc
-    std::optional<Bytes> task;
-    std::string igc;
-    std::string name;
+    std::optional<ConversionCase> conversion;
+    std::optional<VerificationCase> verification;
+    KeysHandle keys;
 };
 
 std::vector<Job> jobs()
 {
-    std::string changed = sampleIgc();
-    changed[changed.find("\nB") + 9] ^= 0x01;
-    return {
-        {sampleFlight(), sampleTask(), {}, "91JD0011.dsf"},
-        {sampleFlight(), std::nullopt, {}, "91JD0011.dsf"},
-        {builtFlight("test1024-e65537"), builtTask("test1024-e65537"), {}, "17HD3MV1.dsf"},
-        {builtFlight(SAMPLE_KEY, true), std::nullopt, {}, "17HD3MV1.dsf"},
-        {std::nullopt, std::nullopt, sampleIgc(), "91JD0011.igc"},
-        {std::nullopt, std::nullopt, sampleIgc(), "91JD0021.igc"},
-        {std::nullopt, std::nullopt, changed, "91JD0011.igc"},
-    };
+    std::vector<Job> all;
+    for (ConversionCase& c : conversionCases()) {
+        KeysHandle keys = keysFromText(c.keysText);
+        all.push_back({std::move(c), std::nullopt, std::move(keys)});
+    }
+    for (VerificationCase& c : verificationCases()) {
+        KeysHandle keys = keysFromText(c.keysText);
+        all.push_back({std::nullopt, std::move(c), std::move(keys)});
+    }
+    return all;
 }
 
 // What a job gives, as one comparable value.
@@ -45,26 +44,32 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-Outcome run(const Job& job, const logtools_keys* keys)
+Outcome run(const Job& job)
 {
-    if (job.flight) return {convertThroughC(*job.flight, job.task, job.name, keys), std::nullopt};
-    return {std::nullopt, verifyThroughC(job.igc, job.name, keys)};
+    if (job.conversion) {
+        const ConversionCase& c = *job.conversion;
+        return {convertThroughC(c.flight, c.task, c.flightName, job.keys.get()), std::nullopt};
+    }
+    const VerificationCase& c = *job.verification;
+    return {std::nullopt, verifyThroughC(c.igc, c.fileName, job.keys.get())};
 }
 
 TEST(CapiThreads, ManyThreadsGiveTheResultsOfSerialCalls)
 {
-    const KeysHandle keys = keysFromText(sampleKeysText() + trustedKeysText({SAMPLE_KEY, "test1024-e65537"}));
     const std::vector<Job> all = jobs();
     std::vector<Outcome> serial;
-    for (const Job& job : all) serial.push_back(run(job, keys.get()));
+    for (const Job& job : all) serial.push_back(run(job));
 
     std::vector<int> mismatches(THREADS, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < THREADS; ++t) {
         threads.emplace_back([&, t] {
+            // Each thread starts at another job, so that different inputs meet at the same time.
             for (int round = 0; round < ROUNDS; ++round) {
-                const std::size_t which = static_cast<std::size_t>(t + round) % all.size();
-                if (!(run(all[which], keys.get()) == serial[which])) ++mismatches[t];
+                for (std::size_t i = 0; i < all.size(); ++i) {
+                    const std::size_t which = (i + static_cast<std::size_t>(t + round)) % all.size();
+                    if (!(run(all[which]) == serial[which])) ++mismatches[t];
+                }
             }
         });
     }
