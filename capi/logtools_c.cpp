@@ -230,7 +230,9 @@ logtools_verdict* verdictOf(const uint8_t* data, std::size_t size, std::string_v
         verdict->lineNumber = result.line->number;
         verdict->lineExpected = result.line->expected;
     }
-    for (const Fix& fix : fixesOf(result)) verdict->fixes.push_back(cFixOf(fix));
+    const std::vector<Fix> fixes = fixesOf(result);
+    verdict->fixes.reserve(fixes.size());
+    for (const Fix& fix : fixes) verdict->fixes.push_back(cFixOf(fix));
     return verdict.release();
 }
 
