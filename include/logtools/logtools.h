@@ -7,8 +7,9 @@
  * container beside it), logtools_verify is logverif for one IGC file. Each returns a
  * handle that holds everything the run produced: the exit code the program would end
  * with, the bytes it would write on standard output and standard error (code page 437,
- * byte for byte), the IGC file, the warnings and, for a verification, the verdict as JSON,
- * the line that differs and the fixes. Nothing is printed, no file is written, the
+ * byte for byte; what the programs say about their key file aside, since the caller reads
+ * the keys), the IGC file, the warnings and, for a verification, the verdict as JSON, the
+ * line that differs and the fixes. Nothing is printed, no file is written, the
  * process never ends from inside, and no exception or other C++ construct crosses this
  * header.
  *
@@ -42,11 +43,14 @@
 #define LOGTOOLS_API
 #endif
 
-#if defined(__cplusplus)
+#if defined(__cplusplus) && __cplusplus >= 201103L
 #define LOGTOOLS_NOEXCEPT noexcept
-extern "C" {
 #else
 #define LOGTOOLS_NOEXCEPT
+#endif
+
+#if defined(__cplusplus)
+extern "C" {
 #endif
 
 /* "MAJOR.MINOR.PATCH" of the library linked; a static text. */
