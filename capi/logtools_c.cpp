@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -186,16 +185,6 @@ void tell(logtools_status* status, logtools_status value)
     if (status != nullptr) *status = value;
 }
 
-// Only a regular file is a key file: a device or a pipe is never opened, since opening
-// a pipe waits for a writer and a device's bytes need not end.
-InputStatus readKeyFile(const char* path, InputBuffer& bytes)
-{
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!error && status.type() != std::filesystem::file_type::regular) return InputStatus::NOT_REGULAR;
-    return readWholeFile(path, LOGTOOLS_MAX_KEY_FILE_BYTES, bytes);
-}
-
 logtools_keys* keysFromText(std::string_view text, std::string_view fileName)
 {
     auto keys = std::make_unique<logtools_keys>();
@@ -279,7 +268,7 @@ logtools_keys* logtools_keys_from_file(const char* path, logtools_status* status
     }
     try {
         InputBuffer bytes;
-        const InputStatus read = readKeyFile(path, bytes);
+        const InputStatus read = readWholeFile(path, LOGTOOLS_MAX_KEY_FILE_BYTES, bytes);
         tell(status, statusOf(read));
         if (read != InputStatus::OK) return nullptr;
         const std::string_view text(reinterpret_cast<const char*>(bytes.data.get()), bytes.size);

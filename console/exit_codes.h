@@ -17,3 +17,5 @@ constexpr int EXIT_UNKNOWN_RECORD_KIND = 11; // logtrans: a flight record of unk
 constexpr int EXIT_TOO_LARGE = 12;           // logtrans: a block beyond its area; text: the container
 constexpr int EXIT_OUTPUT_IS_INPUT = 13;     // logtrans: the argument ends in .igc; text: the argument
 constexpr int EXIT_TASK_NOT_TEXT = 14;       // logtrans: a task text holds a control byte; text: the task file
+constexpr int EXIT_CANNOT_READ = 15;         // a read of an input failed (not its end); text: the file
+constexpr int EXIT_CONSOLE_FAILED = 16;      // the run was complete, but standard output could not be written

@@ -152,6 +152,7 @@ DsfStatus readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, 
 DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
                             Md5Context& digest, ConsoleSink* report)
 {
+    if (input.bytes.size() > TASK_CONTAINER_MAX_BYTES) return DsfStatus::TOO_LARGE;
     if (!readHeaderLine(input) && report != nullptr) report->write(ConsoleStream::OUT, "Headerfehler\n");
     skipHeaderByte(input);
     for (int tag = readByte(input); tag >= 0; tag = readByte(input)) {
@@ -172,3 +173,4 @@ DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& 
     }
     return DsfStatus::OK;
 }
+

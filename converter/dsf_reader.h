@@ -37,8 +37,16 @@ constexpr uint8_t KEY_PART_MODULUS = 2;
 enum class DsfStatus : uint8_t {
     OK = 0,
     UNKNOWN_TAG = 1,  // a flight container holds a tag it does not know
-    TOO_LARGE = 2,    // a record block or a number that its area cannot hold
+    TOO_LARGE = 2,    // a record block or a number that its area cannot hold; a task container far too long
 };
+
+// The longest task container a recorder writes is its header line and skipped byte (35
+// bytes), a task block (957 with its tag), an old task block (409), a signature and both
+// key parts of 1280 bits (164 each) and the tags 1 and 7 (4): 1897 bytes. A task
+// container is read at most this far; a longer one is refused before its records are
+// read, so that zero padding or a huge file cannot fill the console with "Kennbytefehler"
+// lines.
+constexpr std::size_t TASK_CONTAINER_MAX_BYTES = 65536;
 
 // What the flight container carries besides the records; every value keeps its start
 // value (zero) until a tag supplies it.
@@ -77,7 +85,8 @@ void skipHeaderByte(ByteSource& input);
 // reading goes on), the skipped byte, then the tag loop. Unknown tags print
 // "Kennbytefehler %d\n" to `report` and reading goes on with the next byte. Tag 10 and
 // tag 11 payloads go into `task` and into `digest`, which the caller has started.
-// `report` may be null (nothing printed). Returns DsfStatus::OK or DsfStatus::TOO_LARGE (a signature or
-// key part longer than 160 bytes).
+// `report` may be null (nothing printed). Returns DsfStatus::OK, DsfStatus::TOO_LARGE (a signature or
+// key part longer than 160 bytes, or a container longer than TASK_CONTAINER_MAX_BYTES,
+// which is refused before anything is read or printed).
 [[nodiscard]] DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
                                           Md5Context& digest, ConsoleSink* report);

@@ -6,6 +6,7 @@
 
 #include "convert.h"
 #include "converter_texts.h"
+#include "dsf_reader.h"
 #include "exit_codes.h"
 #include "file_names.h"
 #include "input_file.h"
@@ -22,7 +23,7 @@ namespace {
 InputStatus readTaskFile(std::string& taskName, InputBuffer& bytes)
 {
     for (const std::string& name : taskFileCandidates(taskName)) {
-        const InputStatus status = readWholeFile(name.c_str(), MAX_CONTAINER_BYTES, bytes);
+        const InputStatus status = readWholeFile(name.c_str(), TASK_CONTAINER_MAX_BYTES, bytes);
         if (status == InputStatus::CANNOT_OPEN || status == InputStatus::NOT_REGULAR) continue;
         taskName = name;
         return status;
@@ -30,11 +31,8 @@ InputStatus readTaskFile(std::string& taskName, InputBuffer& bytes)
     return InputStatus::CANNOT_OPEN;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int convertFromCommandLine(int argc, char** argv)
 {
-    ensureStandardStreams();
     StandardConsole console;
     const InfoOption info = infoOption(argc, argv);
     if (info == InfoOption::VERSION) {
@@ -65,7 +63,14 @@ int main(int argc, char** argv)
     request.taskName = taskName;
     request.keys = keys;
     IgcFileDestination destination(names.outputFile);
-    const ConversionResult result = runConversion(console, request, destination);
-    std::fflush(stdout);
-    return result.exitCode;
+    return runConversion(console, request, destination).exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The standard streams: set up before anything is written, checked after the run.
+    prepareStandardStreams();
+    return exitCodeAfterConsole(convertFromCommandLine(argc, argv), converterMessages());
 }

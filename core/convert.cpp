@@ -91,8 +91,9 @@ int checkTask(Conversion& run, std::string_view taskName)
     case InputStatus::OK: break;
     case InputStatus::CANNOT_OPEN: run.say("Failed\n"); return EXIT_OK;
     case InputStatus::TOO_LARGE: return run.fail(EXIT_TOO_LARGE, taskName);
-    case InputStatus::NOT_REGULAR:
-    case InputStatus::READ_ERROR: return run.fail(EXIT_CANNOT_OPEN, taskName);
+    case InputStatus::NOT_REGULAR: return run.fail(EXIT_CANNOT_OPEN, taskName);
+    // The file opened: dropping its declaration unnoticed would be wrong.
+    case InputStatus::READ_ERROR: return run.fail(EXIT_CANNOT_READ, taskName);
     }
     startDigest(run);
     ByteSource input = sourceFromBytes(file.bytes);
@@ -118,8 +119,8 @@ int readFlight(Conversion& run)
     case InputStatus::OK: break;
     case InputStatus::TOO_LARGE: return run.fail(EXIT_TOO_LARGE, argument);
     case InputStatus::CANNOT_OPEN:
-    case InputStatus::NOT_REGULAR:
-    case InputStatus::READ_ERROR: return run.fail(EXIT_CANNOT_OPEN, argument);
+    case InputStatus::NOT_REGULAR: return run.fail(EXIT_CANNOT_OPEN, argument);
+    case InputStatus::READ_ERROR: return run.fail(EXIT_CANNOT_READ, argument);
     }
     run.say("OK\n");
 

@@ -44,9 +44,9 @@ int inputFailureCode(InputStatus status)
     switch (status) {
     case InputStatus::OK: return EXIT_OK;
     case InputStatus::TOO_LARGE: return EXIT_TOO_LARGE;
+    case InputStatus::READ_ERROR: return EXIT_CANNOT_READ;
     case InputStatus::CANNOT_OPEN:
-    case InputStatus::NOT_REGULAR:
-    case InputStatus::READ_ERROR: break;
+    case InputStatus::NOT_REGULAR: break;
     }
     return EXIT_CANNOT_OPEN;
 }

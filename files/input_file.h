@@ -1,23 +1,21 @@
 #pragma once
-// Opening a file named on the command line for binary reading. A folder is not a file
-// that can be opened: some systems open a folder for reading and fail every read, which
-// would make it look like an empty container or IGC file.
+// Opening and reading a file named on the command line. Only a regular file is an input:
+// a folder opens for reading on some systems and fails every read; a FIFO without a writer
+// blocks the open or the first read for good; a device such as /dev/zero never ends.
+// Each is refused before anything of it is read. Inputs are opened without blocking, so a
+// FIFO is found out rather than waited on.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <span>
 
-// The open file, or nullptr when the path cannot be opened or names a folder.
-std::FILE* openInputFile(const char* path);
-
-// Outcomes of reading a whole input file.
 enum class InputStatus : uint8_t {
     OK = 0,
-    CANNOT_OPEN = 1,  // not there, no permission
-    NOT_REGULAR = 2,  // a folder, a device, a pipe
-    READ_ERROR = 3,   // the system failed a read
-    TOO_LARGE = 4,    // more than the bound the caller gave
+    CANNOT_OPEN = 1,  // not there, not permitted, ...: errno tells why
+    NOT_REGULAR = 2,  // a folder, a FIFO, a device, a socket
+    READ_ERROR = 3,   // a read failed (EIO and the like), which is not the end of the file
+    TOO_LARGE = 4,    // more than the bound the caller gives
 };
 
 // A whole file's bytes. The buffer is not cleared before it is read into: most of an
@@ -28,6 +26,11 @@ struct InputBuffer {
     std::span<const uint8_t> bytes() const { return {data.get(), size}; }
 };
 
-// Every byte of the file at `path` into `buffer`, at most `maxBytes` of them; on any
-// other status the buffer is empty.
+// The whole file at `path` into `buffer` (replaced), read up to its end. TOO_LARGE without
+// reading on once more than `maxBytes` are there. `buffer` is empty unless OK.
 [[nodiscard]] InputStatus readWholeFile(const char* path, std::size_t maxBytes, InputBuffer& buffer);
+
+// The regular file at `path` opened for binary reading, or nullptr when it cannot be
+// opened or is not a regular file (errno then EISDIR for a folder, EINVAL for anything
+// else that is not a regular file).
+std::FILE* openInputFile(const char* path);

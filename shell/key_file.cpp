@@ -1,8 +1,12 @@
 #include "key_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <utility>
+
+#include "input_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -62,31 +66,20 @@ KeyFile readTrustedKeysFile(const std::string& path, std::FILE* warnings)
     if (path.empty()) {
         return {};
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return {};
-        }
-        if (warnings != nullptr) {
-            std::fprintf(warnings, KEY_FILE_UNREADABLE_WARNING, path.c_str());
-        }
-        return {KeyFileStatus::UNREADABLE, {}};
+    InputBuffer bytes;
+    const InputStatus status = readWholeFile(path.c_str(), KEY_FILE_MAX_BYTES, bytes);
+    if (status == InputStatus::CANNOT_OPEN && (errno == ENOENT || errno == ENOTDIR)) {
+        return {};
     }
-    std::string text;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, count);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
+    if (status != InputStatus::OK) {
         // Part of a file is not the setting: trust nothing rather than what happened to arrive.
         if (warnings != nullptr) {
-            std::fprintf(warnings, KEY_FILE_UNREADABLE_WARNING, path.c_str());
+            const bool tooLarge = status == InputStatus::TOO_LARGE;
+            std::fprintf(warnings, tooLarge ? KEY_FILE_TOO_LARGE_WARNING : KEY_FILE_UNREADABLE_WARNING, path.c_str());
         }
         return {KeyFileStatus::UNREADABLE, {}};
     }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data.get()), bytes.size);
     std::string lineWarnings;
     std::vector<TrustedKey> keys = parseTrustedKeys(text, path, &lineWarnings);
     if (warnings != nullptr) std::fputs(lineWarnings.c_str(), warnings);
@@ -135,22 +128,25 @@ std::string keyPlacesText(const std::vector<std::string>& places)
     return text;
 }
 
-std::vector<TrustedKey> loadTrustedKeys(const char* argv0)
+std::vector<TrustedKey> loadTrustedKeysFrom(const std::vector<std::string>& places, std::FILE* warnings)
 {
     // Only a file that is not there falls back to the next place; one that exists but
     // cannot be read, or holds no key, still wins.
-    const std::vector<std::string> places = trustedKeysPlaces(argv0);
     for (const std::string& place : places) {
-        KeyFile file = readTrustedKeysFile(place, stderr);
+        KeyFile file = readTrustedKeysFile(place, warnings);
         if (file.status == KeyFileStatus::MISSING) {
             continue;
         }
         if (file.status == KeyFileStatus::READ && file.keys.empty()) {
-            std::fprintf(stderr, NO_VALID_KEY_WARNING, place.c_str());
+            std::fprintf(warnings, NO_VALID_KEY_WARNING, place.c_str());
         }
         return std::move(file.keys);
     }
-    std::fprintf(stderr, NO_KEY_FILE_WARNING, keyPlacesText(places).c_str());
+    std::fprintf(warnings, NO_KEY_FILE_WARNING, keyPlacesText(places).c_str());
     return {};
 }
 
+std::vector<TrustedKey> loadTrustedKeys(const char* argv0)
+{
+    return loadTrustedKeysFrom(trustedKeysPlaces(argv0), stderr);
+}

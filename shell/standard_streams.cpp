@@ -1,6 +1,9 @@
 #include "standard_streams.h"
 
 #include <cstdio>
+#include <string>
+
+#include "exit_codes.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -11,8 +14,11 @@
 
 #include <cerrno>
 #endif
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <signal.h>
+#endif
 
-void ensureStandardStreams()
+void prepareStandardStreams()
 {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
@@ -24,6 +30,12 @@ void ensureStandardStreams()
             if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) _exit(127);
         }
     }
+#endif
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+    struct sigaction ignoring {};
+    ignoring.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignoring, nullptr);
+    sigaction(SIGXFSZ, &ignoring, nullptr);
 #endif
 }
 
@@ -39,3 +51,13 @@ void StandardConsole::write(ConsoleStream stream, std::string_view bytes)
 }
 
 void StandardConsole::showProgress() { std::fflush(stdout); }
+
+int exitCodeAfterConsole(int code, const MessageTable& messages)
+{
+    const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    if (code != EXIT_OK || written) return code;
+    const std::string text = fatalMessageText(messages, EXIT_CONSOLE_FAILED, {});
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+    return EXIT_CONSOLE_FAILED;
+}

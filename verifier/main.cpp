@@ -13,9 +13,10 @@
 #include "verifier_texts.h"
 #include "verify.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int verifyFromCommandLine(int argc, char** argv)
 {
-    ensureStandardStreams();
     StandardConsole console;
     const InfoOption info = infoOption(argc, argv);
     if (info == InfoOption::VERSION) {
@@ -35,7 +36,14 @@ int main(int argc, char** argv)
     const std::vector<TrustedKey> keys = loadTrustedKeys(argv[0]);
     InputBuffer bytes;
     const InputStatus status = readWholeFile(fileName, MAX_IGC_FILE_BYTES, bytes);
-    const VerificationResult result = runVerificationOf(console, {fileName, {status, bytes.bytes()}, keys}, name);
-    std::fflush(stdout);
-    return result.exitCode;
+    return runVerificationOf(console, {fileName, {status, bytes.bytes()}, keys}, name).exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The standard streams: set up before anything is written, checked after the run.
+    prepareStandardStreams();
+    return exitCodeAfterConsole(verifyFromCommandLine(argc, argv), verifierMessages());
 }

@@ -91,8 +91,8 @@ typedef enum logtools_status {
 
 /* ---- trusted keys ------------------------------------------------------------------ */
 
-/* The largest key file logtools_keys_from_file reads. */
-#define LOGTOOLS_MAX_KEY_FILE_BYTES (16u << 20)
+/* The largest key file logtools_keys_from_file reads, as the programs. */
+#define LOGTOOLS_MAX_KEY_FILE_BYTES (4u << 20)
 
 /*
  * A set of trusted public keys, read from the text of a trusted-keys file (the form the

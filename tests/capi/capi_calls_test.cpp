@@ -1,6 +1,7 @@
 // The C API's own contract: key sets from a text and from a file, the calls' answers to
 // NULL arguments and NULL handles, and the version.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -53,6 +54,8 @@ TEST(CapiKeys, FromAFileReadOnlyARegularFileAndSayWhyNot)
     EXPECT_EQ(logtools_keys_count(keys.get()), 1u);
     EXPECT_NE(warningsOf(keys.get()).find(path + ", Zeile"), std::string::npos) << warningsOf(keys.get());
 
+    writeFileText(dir / "large.txt", std::string(LOGTOOLS_MAX_KEY_FILE_BYTES + 1, '#'));
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     struct Refused {
         std::string path;
         logtools_status status;
@@ -61,6 +64,8 @@ TEST(CapiKeys, FromAFileReadOnlyARegularFileAndSayWhyNot)
         {(dir / "missing.txt").string(), LOGTOOLS_STATUS_CANNOT_OPEN},
         {dir.path().string(), LOGTOOLS_STATUS_NOT_REGULAR},
         {"/dev/null", LOGTOOLS_STATUS_NOT_REGULAR},
+        {(dir / "fifo").string(), LOGTOOLS_STATUS_NOT_REGULAR},  // refused without waiting for a writer
+        {(dir / "large.txt").string(), LOGTOOLS_STATUS_TOO_LARGE},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.path);

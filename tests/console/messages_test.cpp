@@ -28,6 +28,8 @@ const std::vector<std::string> CONVERTER_TEXTS = {
     "Fehler! Datei %s enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n",
     "Fehler! Die Ausgabedatei w\x81rde die Flugdaten %s \x81" "berschreiben.\n",
     "Fehler! Ein Text der Aufgabe in Datei %s enth\x84lt ein Steuerzeichen.\n",
+    "Fehler! Datei %s kann nicht gelesen werden.\n",
+    "Fehler! Die Standardausgabe kann nicht geschrieben werden (der Lauf selbst ist vollst\x84ndig).\n",
 };
 
 const std::vector<std::string> VERIFIER_TEXTS = {
@@ -44,6 +46,10 @@ const std::vector<std::string> VERIFIER_TEXTS = {
     "\nACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n",
     "",
     "Fehler! Datei %s ist zu gro\xE1 f\x81r eine IGC-Datei.\n",
+    "",
+    "",
+    "Fehler! Datei %s kann nicht gelesen werden.\n",
+    "Fehler! Die Standardausgabe kann nicht geschrieben werden (der Lauf selbst ist vollst\x84ndig).\n",
 };
 
 void expectTexts(const MessageTable& table, const std::vector<std::string>& texts, const char* program)

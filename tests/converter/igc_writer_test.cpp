@@ -468,6 +468,21 @@ TEST(IgcFile, AnOutputThatCannotBeReplacedIsReported)
     EXPECT_EQ(writeIgcFile(dir / "missing" / "91JD0011.igc", w.input), WriteStatus::CANNOT_WRITE);
 }
 
+// The same way of replacing a file for bytes at hand: all of them, or the target as it was.
+TEST(IgcFile, ReplacingAFileWithBytesPutsExactlyThemInItsPlace)
+{
+    ScratchDir dir;
+    writeFileText(dir / "91JD0011.igc", "old content that is longer than nothing\n");
+    const std::string bytes = std::string("A\r\n") + std::string(3 * OUTPUT_BUFFER_SIZE, 'L') + '\0';
+    EXPECT_EQ(replaceFileWith(dir / "91JD0011.igc", bytes), WriteStatus::WRITTEN);
+    EXPECT_EQ(readFileText(dir / "91JD0011.igc"), bytes);
+    EXPECT_EQ(replaceFileWith(dir / "new.igc", {}), WriteStatus::WRITTEN);
+    EXPECT_EQ(readFileText(dir / "new.igc"), "");
+    std::filesystem::create_directory(dir / "folder.igc");
+    EXPECT_EQ(replaceFileWith(dir / "folder.igc", bytes), WriteStatus::CANNOT_WRITE);
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"91JD0011.igc", "folder.igc", "new.igc"}));
+}
+
 TEST(IgcFile, AFolderWithoutWritePermissionIsReported)
 {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";

@@ -1,11 +1,14 @@
 // Odd things named on the command line: an empty file, a folder, a file that cannot be
-// read, symbolic links. Each ends with its own code and message, and no output file
-// appears where none may.
+// read, symbolic links, a FIFO and a device. Each ends with its own code and message, and
+// no output file appears where none may.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "dsf_reader.h"
+#include "key_file.h"
 #include "samples.h"
 
 namespace fs = std::filesystem;
@@ -139,6 +142,90 @@ TEST(FileArguments, AnOutputLinkIsReplacedNotWrittenThrough)
     EXPECT_EQ(readFileText(programs / "elsewhere" / "keep.txt"), PREVIOUS);
     EXPECT_FALSE(fs::is_symlink(programs / OUTPUT_NAME));
     EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithoutTask());
+}
+
+// Only regular files are read. A FIFO without a writer would block the open or the first
+// read for good, /dev/zero never ends (a task container of zero bytes printed
+// "Kennbytefehler 0" without end, a key file of them ran out of memory): each is refused
+// as a file that cannot be opened, before anything of it is read. A task container that
+// cannot be opened is no task ("Failed"); a key file that cannot be read trusts no key.
+TEST(FileArguments, AFifoOrADeviceIsNotReadButRefused)
+{
+    enum class Special { FIFO, ZERO_DEVICE };
+    struct Case {
+        std::string name;
+        bool converter;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {FLIGHT_NAME, true, EXIT_CANNOT_OPEN},
+        {TASK_NAME, true, EXIT_OK},
+        {OUTPUT_NAME, false, EXIT_CANNOT_OPEN},
+        {TRUSTED_KEYS_FILE_NAME, true, EXIT_CANNOT_DECRYPT},
+        {TRUSTED_KEYS_FILE_NAME, false, EXIT_CANNOT_DECRYPT},
+    };
+    for (const Special special : {Special::FIFO, Special::ZERO_DEVICE}) {
+        for (const Case& c : cases) {
+            Installed programs;
+            writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+            writeFileText(programs / OUTPUT_NAME, sampleIgcWithoutTask());
+            const fs::path file = programs / c.name;
+            fs::remove(file);
+            if (special == Special::FIFO) {
+                ASSERT_EQ(mkfifo(file.c_str(), 0600), 0) << file;
+            } else {
+                fs::create_symlink("/dev/zero", file);
+            }
+            const std::string what = c.name + (special == Special::FIFO ? " as a FIFO" : " as /dev/zero");
+            const RunResult run = c.converter ? programs.convert() : programs.verify();
+            EXPECT_EQ(run.exitCode, c.exitCode) << what << "\n" << run.err;
+            const std::string message = c.converter ? converterMessage(c.exitCode, c.name) : verifierMessage(c.exitCode, c.name);
+            if (c.name == TRUSTED_KEYS_FILE_NAME) {
+                std::string warning = KEY_FILE_UNREADABLE_WARNING;
+                warning.replace(warning.find("%s"), 2, (fs::canonical(programs.dir.path()) / c.name).string());
+                EXPECT_EQ(run.err, warning + message) << what;
+            } else if (c.exitCode != EXIT_OK) {
+                EXPECT_EQ(run.err, message) << what;
+            } else {
+                EXPECT_NE(run.out.find(c.name + ": Failed\n"), std::string::npos) << what << "\n" << run.out;
+                EXPECT_EQ(run.err, "") << what;
+            }
+            if (c.name != OUTPUT_NAME) {
+                EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithoutTask()) << what;
+            }
+        }
+    }
+}
+
+// A task container padded with zero bytes prints "Kennbytefehler 0" for each of them and
+// still passes its check, as the padding is not signed. Up to the bound, far beyond what a
+// recorder writes, that stands; beyond it the container is refused as too large before
+// anything of it is read or printed, also when it is a sparse file of 2 GiB.
+TEST(FileArguments, ATaskContainerFarBeyondARecordersIsRefusedBeforeItIsRead)
+{
+    const std::string zeroTag = "Kennbytefehler 0\n";
+    const Bytes task = sampleTask();
+    for (const std::size_t size : {TASK_CONTAINER_MAX_BYTES, TASK_CONTAINER_MAX_BYTES + 1, std::size_t{2} << 30}) {
+        Installed programs;
+        writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+        writeFileBytes(programs / TASK_NAME, task);
+        fs::resize_file(programs / TASK_NAME, size);
+        const RunResult run = programs.convert();
+        std::size_t zeroLines = 0;
+        for (std::size_t at = run.out.find(zeroTag); at != std::string::npos; at = run.out.find(zeroTag, at + 1)) {
+            ++zeroLines;
+        }
+        if (size == TASK_CONTAINER_MAX_BYTES) {
+            EXPECT_EQ(run.exitCode, EXIT_OK) << run.err;
+            EXPECT_EQ(zeroLines, size - task.size());
+            EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
+        } else {
+            EXPECT_EQ(run.exitCode, EXIT_TOO_LARGE) << size;
+            EXPECT_EQ(run.err, converterMessage(EXIT_TOO_LARGE, TASK_NAME)) << size;
+            EXPECT_TRUE(run.out.ends_with("\x99" "ffne Aufgabe " + std::string(TASK_NAME) + ": ")) << size;
+            EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME)) << size;
+        }
+    }
 }
 
 }  // namespace

@@ -63,13 +63,13 @@ TEST(OutputFailures, ADiskThatFillsUpWhileTheIgcFileIsWritten)
     EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
 }
 
-// The options that preload an fclose which reports an error after closing the files whose
-// name ends in `suffix` (the IGC file is written as NAME.igc.XXXXXXXX.tmp and renamed).
-// The sanitizers' runtime would refuse a library loaded before it.
-RunOptions failingClose(const std::string& suffix)
+// The options that preload an fclose which reports an error after closing, with `which`
+// "written", the files written (the IGC file before it takes its name), and with another
+// `which` none. The sanitizers' runtime would refuse a library loaded before it.
+RunOptions failingClose(const std::string& which)
 {
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    return {.environment = {std::string("LD_PRELOAD=") + FAILING_CLOSE_LIBRARY, "FAILING_CLOSE_SUFFIX=" + suffix,
+    return {.environment = {std::string("LD_PRELOAD=") + FAILING_CLOSE_LIBRARY, "FAILING_CLOSE=" + which,
                             std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") +
                                 ":verify_asan_link_order=0"}};
 }
@@ -92,7 +92,7 @@ TEST(OutputFailures, ACloseThatReportsAnErrorKeepsTheEarlierFile)
         writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
         writeFileBytes(programs / TASK_NAME, sampleTask());
         if (earlier) writeFileText(programs / OUTPUT_NAME, PREVIOUS);
-        RunResult run = programs.convert(FLIGHT_NAME, failingClose(".tmp"));
+        RunResult run = programs.convert(FLIGHT_NAME, failingClose("written"));
         EXPECT_EQ(run.exitCode, EXIT_CANNOT_WRITE) << run.err;
         EXPECT_EQ(run.err, converterMessage(EXIT_CANNOT_WRITE, OUTPUT_NAME));
         EXPECT_NE(run.out.find("Konvertierung der Flugdaten: "), std::string::npos) << run.out;
@@ -108,7 +108,7 @@ TEST(OutputFailures, ACloseThatReportsAnErrorKeepsTheEarlierFile)
     writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
     writeFileBytes(programs / TASK_NAME, sampleTask());
     writeFileText(programs / OUTPUT_NAME, PREVIOUS);
-    RunResult run = programs.convert(FLIGHT_NAME, failingClose(".no-such-file"));
+    RunResult run = programs.convert(FLIGHT_NAME, failingClose("none"));
     EXPECT_EQ(run.exitCode, EXIT_OK) << run.err;
     EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
 }
@@ -156,6 +156,44 @@ TEST(OutputFailures, StandardOutputClosed)
     EXPECT_EQ(convert.exitCode, EXIT_FLIGHT_CHANGED);
     EXPECT_EQ(convert.err, converterMessage(EXIT_FLIGHT_CHANGED));
     EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME));
+}
+
+// A standard output that cannot be written, a pipe whose reader is gone (`| true`, `| head`)
+// or a full disk (/dev/full): logtrans still writes and commits the IGC file, and a run
+// that was complete ends with code 16 and its message on standard error. A run that
+// failed, or a verdict of change, keeps its own code.
+TEST(OutputFailures, AStandardOutputThatCannotBeWrittenStopsNothing)
+{
+    std::string changedTask = sampleIgcWithTask();
+    changedTask.replace(changedTask.find("Porta"), 5, "Porto");
+    for (const RunOptions& console : {RunOptions{.brokenStdout = true}, RunOptions{.stdoutFile = "/dev/full"}}) {
+        const std::string what = console.brokenStdout ? "a broken pipe" : "/dev/full";
+        Installed programs;
+        writeFileBytes(programs / FLIGHT_NAME, sampleFlight());
+        writeFileBytes(programs / TASK_NAME, sampleTask());
+        writeFileText(programs / OUTPUT_NAME, PREVIOUS);
+        RunResult run = programs.convert(FLIGHT_NAME, console);
+        EXPECT_EQ(run.exitCode, EXIT_CONSOLE_FAILED) << what << ", signal " << run.signal << "\n" << run.err;
+        EXPECT_EQ(run.err, converterMessage(EXIT_CONSOLE_FAILED)) << what;
+        EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask()) << what;
+        EXPECT_EQ(folderListing(programs.dir.path()), inputsAndPrograms(true)) << what;
+
+        run = programs.verify(OUTPUT_NAME, console);
+        EXPECT_EQ(run.exitCode, EXIT_CONSOLE_FAILED) << what << "\n" << run.err;
+        EXPECT_EQ(run.err, verifierMessage(EXIT_CONSOLE_FAILED)) << what;
+        writeFileText(programs / "17HD0012.igc", changedTask);
+        run = programs.verify("17HD0012.igc", console);
+        EXPECT_EQ(run.exitCode, EXIT_TASK_CHANGED) << what;
+        EXPECT_TRUE(run.err.starts_with(verifierMessage(EXIT_TASK_CHANGED))) << what << "\n" << run.err;
+
+        Bytes changedFlight = sampleFlight();
+        changedFlight[60] ^= 1;  // a byte of the first record
+        writeFileBytes(programs / FLIGHT_NAME, changedFlight);
+        run = programs.convert(FLIGHT_NAME, console);
+        EXPECT_EQ(run.exitCode, EXIT_FLIGHT_CHANGED) << what;
+        EXPECT_EQ(run.err, converterMessage(EXIT_FLIGHT_CHANGED)) << what;
+        EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask()) << what;
+    }
 }
 
 }  // namespace

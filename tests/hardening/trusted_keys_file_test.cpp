@@ -185,4 +185,27 @@ TEST(TrustedKeysFile, AFileThatCannotBeReadTrustsNoKeyAndSaysSo)
     EXPECT_NE(run.err.find(unreadable), std::string::npos) << run.err;
 }
 
+// The key file is read up to its bound of 4 MiB: a file of that size still counts, one
+// byte more is refused as a whole, with its own warning.
+TEST(TrustedKeysFile, AFileBeyondItsBoundTrustsNoKeyAndSaysSo)
+{
+    const std::string key = sampleKeyLine() + "\n";
+    for (const std::size_t size : {KEY_FILE_MAX_BYTES, KEY_FILE_MAX_BYTES + 1}) {
+        Installed programs;
+        const std::string padding = "#" + std::string(size - key.size() - 2, 'x') + "\n";
+        writeFileText(programs / TRUSTED_KEYS_FILE_NAME, padding + key);
+        ASSERT_EQ(fs::file_size(programs / TRUSTED_KEYS_FILE_NAME), size);
+        writeFileText(programs / OUTPUT_NAME, sampleIgcWithoutTask());
+        const RunResult run = programs.verify();
+        if (size == KEY_FILE_MAX_BYTES) {
+            EXPECT_EQ(run.exitCode, EXIT_OK) << run.err;
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_EQ(run.exitCode, EXIT_CANNOT_DECRYPT);
+            EXPECT_EQ(run.err, warningText(KEY_FILE_TOO_LARGE_WARNING, keyFileBeside(programs)) +
+                                   verifierMessage(EXIT_CANNOT_DECRYPT));
+        }
+    }
+}
+
 }  // namespace

@@ -31,6 +31,15 @@ void drainInto(int fd, std::string& sink, bool& open)
     dup2(devNull, STDIN_FILENO);
     if (options.closeStdout) {
         close(STDOUT_FILENO);
+    } else if (!options.stdoutFile.empty()) {
+        const int file = open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (file < 0) _exit(126);
+        dup2(file, STDOUT_FILENO);
+    } else if (options.brokenStdout) {
+        int broken[2];
+        if (pipe(broken) != 0) _exit(126);
+        close(broken[0]);
+        dup2(broken[1], STDOUT_FILENO);
     } else {
         dup2(outFd, STDOUT_FILENO);
     }
@@ -38,8 +47,11 @@ void drainInto(int fd, std::string& sink, bool& open)
     if (options.fileSizeLimit) {
         rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit), static_cast<rlim_t>(*options.fileSizeLimit)};
         setrlimit(RLIMIT_FSIZE, &limit);
-        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
     }
+    // The signals as a shell hands them to a program it starts, whatever this process does
+    // with them: a write past the size limit raises SIGXFSZ, one into a pipe without a
+    // reader SIGPIPE, and each ends the program unless it sees to them itself.
+    for (const int signalNumber : {SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(signalNumber, SIG_DFL);
     for (const std::string& setting : options.environment) {
         const std::size_t equals = setting.find('=');
         if (equals == std::string::npos) _exit(126);

@@ -16,7 +16,9 @@ struct RunResult {
 struct RunOptions {
     std::filesystem::path workDir{};   // current folder of the child; empty: inherit
     bool closeStdout = false;          // start the child with standard output closed
-    std::optional<long> fileSizeLimit{};// RLIMIT_FSIZE in bytes, to simulate a full disk
+    std::filesystem::path stdoutFile{};// standard output into this file or device (/dev/full), not captured
+    bool brokenStdout = false;         // standard output a pipe whose reading end is closed
+    std::optional<long> fileSizeLimit{};// RLIMIT_FSIZE in bytes (ulimit -f), SIGXFSZ at its default action
     std::vector<std::string> environment{};  // "NAME=value" set in the child's environment
 };
 
