@@ -37,7 +37,15 @@ TEST(CapiConversion, GivesWhatTheLibrarysCallGives)
         SCOPED_TRACE(c.what);
         const SeenConversion library = convertThroughC(c);
         EXPECT_EQ(library.exitCode, c.exitCode);
-        EXPECT_EQ(library, convertThroughCpp(c));
+        const LibraryConversion cpp = convertWithLibrary(c);
+        EXPECT_EQ(library.exitCode, cpp.exitCode);
+        EXPECT_EQ(library.out, cpp.out);
+        EXPECT_EQ(library.err, cpp.err);
+        EXPECT_EQ(library.igc, cpp.igc);
+        if (c.exitCode != LOGTOOLS_EXIT_BAD_NAME && c.exitCode != LOGTOOLS_EXIT_OUTPUT_IS_INPUT) {
+            EXPECT_EQ(library.igcName, igcNameOf(c.flightName));
+        }
+        // The warnings are lines of standard error.
         for (const SeenWarning& warning : library.warnings) {
             EXPECT_NE(library.err.find(warning.text + "\n"), std::string::npos) << warning.text;
         }

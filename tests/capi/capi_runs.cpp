@@ -4,7 +4,6 @@
 #include <span>
 
 #include "console.h"
-#include "convert.h"
 #include "scratch_dir.h"
 #include "trusted_keys.h"
 #include "verdict_json.h"
@@ -132,23 +131,6 @@ SeenVerdict verifyThroughC(const VerificationCase& c)
 {
     const KeysHandle keys = keysFromText(c.keysText);
     return verifyThroughC(c.igc, c.fileName, keys.get());
-}
-
-SeenConversion convertThroughCpp(const ConversionCase& c)
-{
-    const std::vector<TrustedKey> keys = parseTrustedKeys(c.keysText, "-", nullptr);
-    ConversionRequest request;
-    request.argument = c.flightName;
-    request.flight = {InputStatus::OK, c.flight};
-    if (c.task) request.task = {InputStatus::OK, *c.task};
-    request.keys = keys;
-    CollectedConsole console;
-    IgcInMemory file;
-    const ConversionResult result = convertFlight(console, request, file);
-    SeenConversion seen{result.exitCode, console.out, console.err, std::nullopt, result.outputName, {}};
-    if (result.exitCode == 0 && file.stored) seen.igc = file.bytes;
-    seen.warnings = seenWarningsOf(result.warnings);
-    return seen;
 }
 
 SeenVerdict verifyThroughCpp(const VerificationCase& c)

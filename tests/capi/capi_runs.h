@@ -74,8 +74,8 @@ SeenVerdict verifyThroughC(const std::string& igcFile, const std::string& fileNa
 SeenConversion convertThroughC(const ConversionCase& c);
 SeenVerdict verifyThroughC(const VerificationCase& c);
 
-// The same through the library's C++ calls.
-SeenConversion convertThroughCpp(const ConversionCase& c);
+// The same verification through the library's C++ calls (convertWithLibrary of
+// library_cases.h is the conversion's).
 SeenVerdict verifyThroughCpp(const VerificationCase& c);
 
 // examples/: the recorded sample's containers, its key file's text and the IGC file
