@@ -67,5 +67,41 @@ file(WRITE ${PROJECT_BINARY_DIR}/copyright
   "License: Expat\n"
   "${terms}\n")
 install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_LOGTOOLS_COPYRIGHT ${PROJECT_BINARY_DIR}/copyright)  # for the packages of the library
+
+# With the C library built, one package per install component, as Debian splits a library:
+# logtools (the programs; linked statically, they need neither of the others),
+# liblogtools1 (the shared library alone, named after its SONAME, so that a later
+# liblogtools2 installs beside it) and liblogtools-dev (header, static library, the link
+# liblogtools.so, pkg-config and CMake files), which needs the liblogtools1 of its version.
+if(TARGET logtools)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL programs lib dev)
+  set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME logtools)
+  set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_DEBIAN_LIB_PACKAGE_NAME liblogtools1)
+  set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)
+  set(CPACK_DEBIAN_LIB_PACKAGE_DEPENDS "")
+  file(WRITE ${PROJECT_BINARY_DIR}/liblogtools1/triggers "activate-noawait ldconfig\n")
+  set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/liblogtools1/triggers)
+  set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  set(CPACK_COMPONENT_LIB_DESCRIPTION
+    "liblogtools converts flight containers to IGC files and verifies IGC files as\n"
+    "logtrans and logverif do, as calls of a C API on bytes in memory.\n"
+    "This package holds the shared library.")
+  string(JOIN "" CPACK_COMPONENT_LIB_DESCRIPTION ${CPACK_COMPONENT_LIB_DESCRIPTION})
+  set(CPACK_DEBIAN_DEV_PACKAGE_NAME liblogtools-dev)
+  set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "")
+  set(CPACK_COMPONENT_DEV_DEPENDS lib)
+  set(CPACK_COMPONENT_DEV_DESCRIPTION
+    "liblogtools converts flight containers to IGC files and verifies IGC files as\n"
+    "logtrans and logverif do, as calls of a C API on bytes in memory.\n"
+    "This package holds the header logtools/logtools.h, the static library and the\n"
+    "files pkg-config and CMake's find_package(logtools) read.")
+  string(JOIN "" CPACK_COMPONENT_DEV_DESCRIPTION ${CPACK_COMPONENT_DEV_DESCRIPTION})
+endif()
 
 include(CPack)
