@@ -7,11 +7,10 @@
 #include <string>
 
 #include "capi_runs.h"
-#include "converter_texts.h"
 #include "program_folder.h"
 #include "scratch_dir.h"
+#include "texts.h"
 #include "trusted_keys.h"
-#include "verifier_texts.h"
 
 namespace {
 
@@ -122,8 +121,11 @@ TEST(CapiVersion, IsTheHeadersAndThePrograms)
     EXPECT_STREQ(logtools_version(), LOGTOOLS_VERSION);
     const std::string shown =
         " v" + std::to_string(LOGTOOLS_VERSION_MAJOR) + "." + std::to_string(LOGTOOLS_VERSION_MINOR) + " ";
-    EXPECT_NE(std::string(CONVERTER_VERSION_LINE).find(shown), std::string::npos) << CONVERTER_VERSION_LINE;
-    EXPECT_NE(std::string(VERIFIER_VERSION_LINE).find(shown), std::string::npos) << VERIFIER_VERSION_LINE;
+    for (const Language language : {Language::GERMAN, Language::ENGLISH}) {
+        for (const char* line : {textsFor(language).converter.versionLine, textsFor(language).verifier.versionLine}) {
+            EXPECT_NE(std::string(line).find(shown), std::string::npos) << line;
+        }
+    }
     EXPECT_EQ(std::string(LOGTOOLS_VERSION), std::to_string(LOGTOOLS_VERSION_MAJOR) + "." +
                                                  std::to_string(LOGTOOLS_VERSION_MINOR) + "." +
                                                  std::to_string(LOGTOOLS_VERSION_PATCH));
