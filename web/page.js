@@ -16,7 +16,7 @@
 
   // The module is part of the page (dist/logverif-wasm.js): a page opened from a file://
   // URL may not fetch files.
-  logverif.useWasm(Uint8Array.from(atob(LOGVERIF_WASM_BASE64), (c) => c.charCodeAt(0)));
+  logtools.useWasm(Uint8Array.from(atob(LOGTOOLS_WASM_BASE64), (c) => c.charCodeAt(0)));
 
   // ---- trusted keys ----------------------------------------------------------------
   // Kept as the file's bytes, one character per byte, so that they reach logverif unchanged.
@@ -47,7 +47,7 @@
       (trustedKeys.kept ? ' (kept in this browser until removed).' : ' (this browser cannot keep it).');
     // logverif reads the key file before anything else and reports its malformed lines
     // ahead of any other message; a run without an IGC file shows them.
-    const run = await logverif.verify(new Uint8Array(0), '', keyBytes());
+    const run = await logtools.verify(new Uint8Array(0), "91JD0011.igc", keyBytes());
     for (const line of run.stderrText.split('\u0007')[0].split('\n')) {
       if (line === '') continue;
       const item = document.createElement('li');
@@ -120,7 +120,7 @@
   // verdict says whether they are what the recorder signed.
   function headerFields(bytes) {
     const fields = { date: '', pilot: '', glider: [] };
-    const lines = logverif.decodeCodePage437(bytes.subarray(0, 65536)).split(/\r?\n/);
+    const lines = logtools.decodeCodePage437(bytes.subarray(0, 65536)).split(/\r?\n/);
     const value = (line) => line.slice(line.indexOf(':') + 1).trim();
     for (const line of lines) {
       if (!fields.date && /^HFDTE\d{6}/.test(line)) {
@@ -142,7 +142,7 @@
   }
 
   async function check(entry) {
-    const result = await logverif.verify(entry.bytes, entry.name, keyBytes());
+    const result = await logtools.verify(entry.bytes, entry.name, keyBytes());
     const verdict = verdictOf(result);
     const fields = headerFields(entry.bytes);
     const details = document.createElement('details');
