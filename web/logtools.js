@@ -100,9 +100,12 @@
     throw new TypeError(what + ' must be a Uint8Array, an ArrayBuffer or a typed array');
   }
 
+  const utf8 = new TextEncoder();
+  const fromUtf8 = new TextDecoder();
+
   function keyFileBytes(trustedKeys) {
     if (trustedKeys === null || trustedKeys === undefined) return null;
-    if (typeof trustedKeys === 'string') return new TextEncoder().encode(trustedKeys);
+    if (typeof trustedKeys === 'string') return utf8.encode(trustedKeys);
     return asBytes(trustedKeys, 'trustedKeys');
   }
 
@@ -111,7 +114,7 @@
     if (name.includes('/') || name.includes('\0')) {
       throw new TypeError(what + ' must be a file name without a folder: ' + JSON.stringify(name));
     }
-    return new TextEncoder().encode(name);
+    return utf8.encode(name);
   }
 
   function optionsOf(options) {
@@ -146,34 +149,37 @@
     words[14] = call.withFixes ? 1 : 0;
   }
 
-  function readReport(wasm, handle) {
-    const buffer = wasm.HEAPU8.buffer;
-    const report = new Uint32Array(buffer, wasm._logtools_run_report(handle), REPORT_WORDS);
-    const bytesAt = function (word) {
-      return wasm.HEAPU8.slice(report[word], report[word] + report[word + 1]);
-    };
+  function fixesOf(buffer, report) {
     const count = report[1];
     const column = function (Type, word) {
       return new Type(buffer, report[word], count).slice();
     };
     const flags = column(Uint8Array, 17);
     return {
+      count: count,
+      secondsOfDay: column(Uint32Array, 12),
+      latitude: column(Float64Array, 13),
+      longitude: column(Float64Array, 14),
+      pressureAltitude: column(Int16Array, 15),
+      gpsAltitude: count > 0 && (flags[0] & FIX_HAS_GPS_ALTITUDE) ? column(Int16Array, 16) : null,
+      valid: flags.map(function (f) { return f & FIX_VALID ? 1 : 0; }),
+      eventMark: flags.map(function (f) { return f & FIX_EVENT_MARK ? 1 : 0; }),
+    };
+  }
+
+  function readReport(wasm, handle, withFixes) {
+    const report = new Uint32Array(wasm.HEAPU8.buffer, wasm._logtools_run_report(handle), REPORT_WORDS);
+    const bytesAt = function (word) {
+      return wasm.HEAPU8.slice(report[word], report[word] + report[word + 1]);
+    };
+    return {
       exitCode: report[0] | 0,
       out: bytesAt(2),
       err: bytesAt(4),
-      json: JSON.parse(new TextDecoder().decode(bytesAt(6))),
+      json: JSON.parse(fromUtf8.decode(bytesAt(6))),
       explanation: bytesAt(8),
       igc: report[10] === 0 ? null : bytesAt(10),
-      fixes: {
-        count: count,
-        secondsOfDay: column(Uint32Array, 12),
-        latitude: column(Float64Array, 13),
-        longitude: column(Float64Array, 14),
-        pressureAltitude: column(Int16Array, 15),
-        gpsAltitude: count > 0 && (flags[0] & FIX_HAS_GPS_ALTITUDE) ? column(Int16Array, 16) : null,
-        valid: flags.map(function (f) { return f & FIX_VALID ? 1 : 0; }),
-        eventMark: flags.map(function (f) { return f & FIX_EVENT_MARK ? 1 : 0; }),
-      },
+      fixes: withFixes ? fixesOf(wasm.HEAPU8.buffer, report) : null,
     };
   }
 
@@ -198,7 +204,7 @@
     wasm._free(at);
     if (handle === 0) throw new Error('logtools: not enough memory for ' + size + ' bytes of input');
     try {
-      return readReport(wasm, handle);
+      return readReport(wasm, handle, call.withFixes === true);
     } finally {
       wasm._logtools_free_run(handle);
     }
