@@ -49,7 +49,8 @@ void collectFixes(const VerificationResult& result, FixColumns& columns)
         columns.longitude.push_back(fix.longitude);
         columns.pressureAltitude.push_back(fix.pressureAltitude);
         columns.gpsAltitude.push_back(fix.gpsAltitude.value_or(0));
-        columns.flags.push_back(static_cast<uint8_t>((fix.valid ? FIX_VALID : 0) | (fix.eventMark ? FIX_EVENT_MARK : 0) |
+        columns.flags.push_back(static_cast<uint8_t>((fix.valid ? FIX_VALID : 0) |
+                                                     (fix.eventMark ? FIX_EVENT_MARK : 0) |
                                                      (fix.gpsAltitude ? FIX_HAS_GPS_ALTITUDE : 0)));
     }
 }
