@@ -1,13 +1,13 @@
-// Times verify() of web/verify.js (logverif as WebAssembly) on one IGC file in this Node
-// process, as a portal or scoring tool calls it: the module compiled once, a fresh
-// instance per call. Prints the median time of one call in milliseconds.
+// Times verify() of web/logtools.js (the web module) on one IGC file in this Node
+// process, as a portal or scoring tool calls it: one instance of the module for every
+// call. Prints the median time of one call in milliseconds.
 //
 //   node bench/wasm_verify.js FILE.igc TRUSTED-KEYS.txt [--runs N] [--warmup N]
 'use strict';
 
 const fs = require('node:fs');
 const path = require('node:path');
-const { verify } = require('../web/verify.js');
+const { verify } = require('../web/logtools.js');
 
 async function main() {
   const args = process.argv.slice(2);

@@ -1,21 +1,17 @@
-# logverif as a WebAssembly module (emcmake cmake; web/build drives it). The module is
-# the whole program: main.cpp with the verifier and the layers below it, unchanged. web/verify.js
-# makes a fresh instance for every file, so no state of one run reaches the next; it puts
-# the IGC file and trusted-keys.txt into the instance's in-memory file system, runs main
-# and collects both console streams byte for byte.
-target_sources(logverif PRIVATE ${PROJECT_SOURCE_DIR}/web/name_explanation.cpp)
-target_link_options(logverif PRIVATE
+# The web module (emcmake cmake; web/build drives it): logtools.wasm with its loader
+# logtools.js, one module for both runs. web/logtools.js makes one instance and calls it
+# for every file: the library keeps nothing between calls. The functions it calls are
+# plain C functions on the module's memory (web/module_exports.cpp).
+add_executable(logtools_web ${PROJECT_SOURCE_DIR}/web/module_exports.cpp)
+set_target_properties(logtools_web PROPERTIES OUTPUT_NAME logtools)
+target_link_libraries(logtools_web PRIVATE logtools_web_run)
+target_link_options(logtools_web PRIVATE
   -sMODULARIZE=1
-  -sEXPORT_NAME=createLogverifModule
+  -sEXPORT_NAME=createLogtoolsModule
   -sENVIRONMENT=web,worker,node
-  # main runs when verify.js calls it, and exit() ends the run, not the host.
-  -sINVOKE_RUN=0
-  -sEXIT_RUNTIME=1
   -sNODEJS_CATCH_EXIT=0
   -sNODEJS_CATCH_REJECTION=0
-  -sEXPORTED_FUNCTIONS=_main,_logverifNameExplanation
-  -sEXPORTED_RUNTIME_METHODS=callMain,ccall,FS
-  -sFORCE_FILESYSTEM=1
+  -sEXPORTED_FUNCTIONS=_malloc,_free,_logtools_verify,_logtools_convert,_logtools_run_report,_logtools_free_run
   -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=2MB
+  -sINITIAL_MEMORY=4MB
   -sTOTAL_STACK=512KB)

@@ -1,8 +1,8 @@
-// The native programs of a build folder, run as a user runs them: logverif copied into a
-// folder of its own with trusted-keys.txt beside it, the IGC file in that folder.
+// The native programs of a build folder, run as a user runs them: logverif or logtrans
+// copied into a folder of its own with trusted-keys.txt beside it, the files in that folder.
 //
 // LOGTOOLS_BUILD names the build folder (default: build in the source tree), which must
-// hold bin/logverif, bin/logtrans, bin/make-dsf and bin/verifier_tests.
+// hold bin/logverif, bin/logtrans, bin/make-dsf, bin/make-largest and bin/verifier_tests.
 'use strict';
 
 const assert = require('node:assert');
@@ -10,6 +10,8 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+
+const { decodeCodePage437 } = require('../logtools.js');
 
 const SOURCE_DIR = path.resolve(__dirname, '..', '..');
 const BUILD_DIR = path.resolve(process.env.LOGTOOLS_BUILD || path.join(SOURCE_DIR, 'build'));
@@ -71,6 +73,76 @@ class NativeLogverif {
   }
 }
 
+// One folder holding a copy of logtrans; each run puts its key file and containers there
+// and takes the IGC file out.
+class NativeLogtrans {
+  constructor() {
+    this.folder = scratchFolder('logtrans-native-');
+    this.program = path.join(this.folder, 'logtrans');
+    fs.copyFileSync(builtProgram('logtrans'), this.program);
+    fs.chmodSync(this.program, 0o755);
+    this.keysFile = path.join(this.folder, 'trusted-keys.txt');
+  }
+
+  // Same shape as convert()'s result; the task container lies under taskName, else under
+  // the name logtrans derives first.
+  convert(flight, task, name, trustedKeys, taskName) {
+    if (trustedKeys === null) fs.rmSync(this.keysFile, { force: true });
+    else fs.writeFileSync(this.keysFile, trustedKeys);
+    const inFolder = (file) => (['', '.', '..'].includes(file) ? null : path.join(this.folder, file));
+    const stem = name.includes('.') ? name.slice(0, name.lastIndexOf('.')) : name;
+    const files = [inFolder(name), task === null ? null : inFolder(taskName || `${stem}.dfo`), inFolder(`${stem}.igc`)];
+    const [flightFile, taskFile, igcFile] = files;
+    if (flightFile !== null) fs.writeFileSync(flightFile, flight);
+    if (taskFile !== null) fs.writeFileSync(taskFile, task);
+    try {
+      const result = run(this.program, [name], this.folder);
+      const igc = igcFile !== null && igcFile !== flightFile && fs.existsSync(igcFile) ? fs.readFileSync(igcFile) : null;
+      return { exitCode: result.status, signal: result.signal, stdout: result.stdout, stderr: result.stderr, igc };
+    } finally {
+      for (const file of files) if (file !== null) fs.rmSync(file, { force: true });
+    }
+  }
+
+  remove() {
+    fs.rmSync(this.folder, { recursive: true, force: true });
+  }
+}
+
+// The native program names its key file by its path where the module names it as the
+// caller does (trusted-keys.txt unless told otherwise), and, when it finds none, also the
+// system-wide file, which the module has not.
+const MODULE_KEYS_NAME = Buffer.from('trusted-keys.txt');
+
+function withKeysNameOfTheModule(stderr, nativeKeysFile) {
+  stderr = withoutSystemKeysFile(stderr);
+  const nativePath = Buffer.from(nativeKeysFile);
+  const parts = [];
+  let from = 0;
+  for (let at = stderr.indexOf(nativePath); at >= 0; at = stderr.indexOf(nativePath, from)) {
+    parts.push(stderr.subarray(from, at), MODULE_KEYS_NAME);
+    from = at + nativePath.length;
+  }
+  parts.push(stderr.subarray(from));
+  return Buffer.concat(parts);
+}
+
+function withoutSystemKeysFile(stderr) {
+  const text = stderr.toString('latin1');
+  return Buffer.from(text.replace(/(\(gesucht: [^,)]*), dann [^)]*\)/, '$1)'), 'latin1');
+}
+
+function describeDifference(c, expected, actual) {
+  const show = (bytes) => JSON.stringify(decodeCodePage437(bytes));
+  return (
+    `${c.label} (${JSON.stringify(c.name)}): native exit ${expected.exitCode}` +
+    (expected.signal ? ` (signal ${expected.signal})` : '') +
+    `, module exit ${actual.exitCode}\n` +
+    `  native stdout ${show(expected.stdout)}\n  module stdout ${show(actual.stdout)}\n` +
+    `  native stderr ${show(expected.stderr)}\n  module stderr ${show(actual.stderr)}`
+  );
+}
+
 // The bundled sample converted by logtrans: the signed IGC file and its key file.
 function convertedSample() {
   const folder = scratchFolder('logverif-sample-');
@@ -85,6 +157,49 @@ function convertedSample() {
       igc: fs.readFileSync(path.join(folder, SAMPLE_NAME)),
       keys: fs.readFileSync(path.join(folder, 'trusted-keys.txt')),
     };
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The bundled sample's containers and key file, as examples/ holds them.
+function sampleContainers() {
+  const read = (file) => fs.readFileSync(path.join(SOURCE_DIR, 'examples', file));
+  return { flight: read('91JD0011.dsf'), task: read('91JD0011.dfo'), keys: read('trusted-keys.txt') };
+}
+
+// The sample's flight and task signed with the 1024-bit test key, of which the IGC file
+// carries only the first 512 bits (logtrans warns), and the key file that trusts it.
+function wideKeyContainers() {
+  const folder = scratchFolder('logtrans-wide-');
+  try {
+    const key = path.join(SOURCE_DIR, 'tests', 'data', 'keys', 'test1024-e65537.txt');
+    const description = fs
+      .readFileSync(path.join(SOURCE_DIR, 'examples', '91JD0011.txt'), 'latin1')
+      .replace(/^key .*$/m, `key ${key}`);
+    fs.writeFileSync(path.join(folder, 'flight.txt'), description, 'latin1');
+    const made = run(builtProgram('make-dsf'), ['flight.txt', '91JD0011.dsf'], folder);
+    assert.strictEqual(made.status, 0, `make-dsf failed: ${made.stderr}`);
+    const line = run(builtProgram('make-dsf'), ['--trusted-line', key]);
+    assert.strictEqual(line.status, 0, `make-dsf --trusted-line failed: ${line.stderr}`);
+    return {
+      flight: fs.readFileSync(path.join(folder, '91JD0011.dsf')),
+      task: fs.readFileSync(path.join(folder, '91JD0011.dfo')),
+      keys: line.stdout,
+    };
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The largest flight the data model allows (make-largest): 91JDZZZ1.dsf, .dfo and its key file.
+function largestContainers() {
+  const folder = scratchFolder('logtrans-largest-');
+  try {
+    const made = run(builtProgram('make-largest'), [folder]);
+    assert.strictEqual(made.status, 0, `make-largest failed: ${made.stderr}`);
+    const read = (file) => fs.readFileSync(path.join(folder, file));
+    return { name: '91JDZZZ1.dsf', flight: read('91JDZZZ1.dsf'), task: read('91JDZZZ1.dfo'), keys: read('trusted-keys.txt') };
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
@@ -142,6 +257,12 @@ function fuzzCorpus(target) {
 module.exports = {
   SAMPLE_NAME,
   NativeLogverif,
+  NativeLogtrans,
+  withKeysNameOfTheModule,
+  describeDifference,
+  sampleContainers,
+  wideKeyContainers,
+  largestContainers,
   convertedSample,
   testKeysFile,
   recordedVerifierRuns,

@@ -6,11 +6,8 @@
 const assert = require('node:assert');
 const { after, before, test } = require('node:test');
 
-const { verify, decodeCodePage437 } = require('../verify.js');
+const { verify } = require('../logtools.js');
 const native = require('./native.js');
-
-// Where each program finds its key file, named in the key file's warnings.
-const WASM_KEYS_PATH = Buffer.from('/logverif/trusted-keys.txt');
 
 let nativeLogverif;
 let sample;
@@ -24,50 +21,19 @@ before(() => {
 
 after(() => nativeLogverif.remove());
 
-// The native program names its own key file where the module names /logverif's, and,
-// when it finds none, also the system-wide file, which the module has not.
-function withKeysPathOfTheModule(stderr) {
-  stderr = withoutSystemKeysFile(stderr);
-  const nativePath = Buffer.from(nativeLogverif.keysFile);
-  const parts = [];
-  let from = 0;
-  for (let at = stderr.indexOf(nativePath); at >= 0; at = stderr.indexOf(nativePath, from)) {
-    parts.push(stderr.subarray(from, at), WASM_KEYS_PATH);
-    from = at + nativePath.length;
-  }
-  parts.push(stderr.subarray(from));
-  return Buffer.concat(parts);
-}
-
-function withoutSystemKeysFile(stderr) {
-  const text = stderr.toString('latin1');
-  return Buffer.from(text.replace(/(\(gesucht: [^,)]*), dann [^)]*\)/, '$1)'), 'latin1');
-}
-
-function describeDifference(c, expected, actual) {
-  const show = (bytes) => JSON.stringify(decodeCodePage437(bytes));
-  return (
-    `${c.label} (${JSON.stringify(c.name)}): native exit ${expected.exitCode}` +
-    (expected.signal ? ` (signal ${expected.signal})` : '') +
-    `, module exit ${actual.exitCode}\n` +
-    `  native stdout ${show(expected.stdout)}\n  module stdout ${show(actual.stdout)}\n` +
-    `  native stderr ${show(expected.stderr)}\n  module stderr ${show(actual.stderr)}`
-  );
-}
-
 // Runs every case both ways; fails with the first differences when any case differs.
 async function expectSameAsNative(t, cases) {
   assert.ok(cases.length > 0, 'no cases to compare');
   const differences = [];
   for (const c of cases) {
     const expected = nativeLogverif.verify(c.bytes, c.name, c.keys);
-    expected.stderr = withKeysPathOfTheModule(expected.stderr);
+    expected.stderr = native.withKeysNameOfTheModule(expected.stderr, nativeLogverif.keysFile);
     const actual = await verify(c.bytes, c.name, c.keys);
     const same =
       expected.exitCode === actual.exitCode &&
       Buffer.compare(expected.stdout, actual.stdout) === 0 &&
       Buffer.compare(expected.stderr, actual.stderr) === 0;
-    if (!same) differences.push(describeDifference(c, expected, actual));
+    if (!same) differences.push(native.describeDifference(c, expected, actual));
   }
   t.diagnostic(`${cases.length} files compared`);
   assert.deepStrictEqual(differences.slice(0, 5), [], `${differences.length} of ${cases.length} files differ`);

@@ -1,11 +1,12 @@
-// verify() as a caller sees it: the result's fields, independent runs, arguments.
+// verify() and convert() as a caller sees them: the results' fields, independent runs on
+// the one instance, arguments.
 'use strict';
 
 const assert = require('node:assert');
 const { spawnSync } = require('node:child_process');
 const { before, test } = require('node:test');
 
-const { verify, useWasm, decodeCodePage437 } = require('../verify.js');
+const { convert, verify, useWasm, decodeCodePage437 } = require('../logtools.js');
 const native = require('./native.js');
 
 let sample;
@@ -31,12 +32,91 @@ test('the sample: exit code, both streams as bytes and as text, the name explain
   assert.ok(Buffer.from(result.stdout).includes(Buffer.from('ge\x84ndert', 'latin1')));
 });
 
+test('the verdict as logverif --json names it: result, message, line, warnings, signed', async () => {
+  const passed = await verify(sample.igc, '91JD0011.igc', sample.keys);
+  assert.deepStrictEqual([passed.result, passed.line, passed.warnings], ['PASSED', null, []]);
+  assert.strictEqual(passed.message, 'OK! Die Flugdaten wurden nicht geändert! OK! Die Flugaufgabe wurde nicht geändert!');
+  assert.strictEqual(passed.message_en, 'OK! The flight data and the task declaration were not changed!');
+  assert.deepStrictEqual(
+    [passed.signed.date, passed.signed.serial, passed.signed.pilot, passed.signed.glider_id, passed.signed.records],
+    ['1999-01-19', 1, 'Erika Mustermann', 'D-8888', 39],
+  );
+  assert.deepStrictEqual(passed.signed.task.points.map((p) => p.role)[0], 'takeoff');
+  assert.deepStrictEqual(Object.keys(passed.verdict), ['exit_code', 'file', 'line', 'message', 'message_en', 'result', 'signed', 'warnings']);
+  assert.strictEqual(passed.fixes, undefined);
+
+  const changed = await verify(changedFix(sample.igc), '91JD0011.igc', sample.keys);
+  assert.deepStrictEqual([changed.result, changed.signed], ['FAILED', null]);
+  assert.deepStrictEqual(changed.line, { number: 21, expected: 'B1058125029933N00956250EA009500097502N' });
+
+  // The name gives flight 2 of the day; the recorder signed flight 1.
+  const renamed = await verify(sample.igc, '91JD0012.igc', sample.keys);
+  assert.strictEqual(renamed.result, 'PASSED');
+  assert.deepStrictEqual(renamed.warnings.map((w) => w.code), ['renamed_file']);
+  assert.ok(renamed.stderrText.includes(renamed.warnings[0].text));
+
+  const refused = await verify(sample.igc, 'flight.igc', sample.keys);
+  assert.deepStrictEqual([refused.result, refused.exitCode, refused.signed, refused.nameExplanation], ['ERROR', 5, null, '']);
+});
+
+test('the fixes of a file that passed, when asked for: as the B records state them', async () => {
+  const { fixes } = await verify(sample.igc, '91JD0011.igc', sample.keys, { fixes: true });
+  // 37 fixes and photo marks; the B records of the two switch events are not fixes.
+  assert.strictEqual(fixes.count, 37);
+  assert.ok(fixes.latitude instanceof Float64Array && fixes.pressureAltitude instanceof Int16Array);
+  assert.deepStrictEqual(
+    [fixes.secondsOfDay[0], fixes.latitude[0], fixes.longitude[0], fixes.pressureAltitude[0], fixes.gpsAltitude[0], fixes.valid[0]],
+    [11 * 3600, 50 + 29.933 / 60, 9 + 56.25 / 60, 950, 975, 1],
+  );
+  assert.deepStrictEqual(Array.from(fixes.eventMark).reduce((a, b) => a + b), 2);
+  const failed = await verify(changedFix(sample.igc), '91JD0011.igc', sample.keys, { fixes: true });
+  assert.strictEqual(failed.fixes.count, 0);
+});
+
+test('convert: the IGC file, its name, the console and the warnings', async () => {
+  const containers = native.sampleContainers();
+  const result = await convert(containers.flight, containers.task, '91JD0011.dsf', containers.keys);
+  assert.strictEqual(result.exitCode, 0);
+  assert.ok(result.igc instanceof Uint8Array);
+  assert.strictEqual(Buffer.compare(Buffer.from(result.igc), sample.igc), 0);
+  assert.deepStrictEqual([result.igcName, result.warnings, result.stderrText], ['91JD0011.igc', [], '']);
+  assert.ok(result.stdoutText.includes('Öffne Aufgabe 91JD0011.dfo: '));
+  const withoutTask = await convert(containers.flight, null, '91JD0011.dsf', containers.keys);
+  assert.ok(withoutTask.stdoutText.includes('Öffne Aufgabe 91JD0011.dfo: Failed\n'));
+  const refused = await convert(containers.task, containers.flight, '91JD0011.dsf', containers.keys);
+  assert.notStrictEqual(refused.exitCode, 0);
+  assert.strictEqual(refused.igc, null);
+  const upperCase = await convert(containers.flight, containers.task, '91JD0011.DSF', containers.keys, { taskName: '91JD0011.DFO' });
+  assert.deepStrictEqual([upperCase.exitCode, upperCase.igcName], [0, '91JD0011.igc']);
+  assert.ok(upperCase.stdoutText.includes('Öffne Aufgabe 91JD0011.DFO: '));
+});
+
+test('one instance serves every call', async () => {
+  await verify(sample.igc, '91JD0011.igc', sample.keys);
+  const instantiate = WebAssembly.instantiate;
+  let instances = 0;
+  WebAssembly.instantiate = (...args) => {
+    instances++;
+    return instantiate(...args);
+  };
+  try {
+    const containers = native.sampleContainers();
+    for (let i = 0; i < 20; i++) {
+      await verify(sample.igc, '91JD0011.igc', sample.keys, { fixes: true });
+      await convert(containers.flight, containers.task, '91JD0011.dsf', containers.keys);
+    }
+  } finally {
+    WebAssembly.instantiate = instantiate;
+  }
+  assert.strictEqual(instances, 0);
+});
+
 test('a run ends with its exit code as a result; the host process goes on', async () => {
   const cases = [
     { name: '91JD0011.igc', bytes: changedFix(sample.igc), keys: sample.keys, exitCode: 9,
       stderr: '\u0007\nACHTUNG! Die Flugdaten wurden geändert!\nZeile 21 weicht ab, erwartet: B1058125029933N00956250EA009500097502N\n' },
     { name: '91JD0011.igc', bytes: sample.igc, keys: null, exitCode: 7,
-      stderr: 'Warnung: keine Schlüsseldatei gefunden (gesucht: /logverif/trusted-keys.txt) - kein Schlüssel gilt als vertrauenswürdig.\n' +
+      stderr: 'Warnung: keine Schlüsseldatei gefunden (gesucht: trusted-keys.txt) - kein Schlüssel gilt als vertrauenswürdig.\n' +
         '\u0007Fehler! Entschlüsselung der Signatur nicht möglich.\n' },
     { name: 'flight.igc', bytes: sample.igc, keys: sample.keys, exitCode: 5,
       stderr: '\u0007Fehler! Ungültiger Dateiname flight.igc.\n' +
@@ -87,6 +167,9 @@ test('arguments that are not a file and its name are refused', async () => {
   await assert.rejects(verify(sample.igc, 'flights/91JD0011.igc', ''), TypeError);
   await assert.rejects(verify(sample.igc, '91JD0011.igc\0x', ''), TypeError);
   await assert.rejects(verify(sample.igc, '91JD0011.igc', 17), TypeError);
+  await assert.rejects(verify(sample.igc, '91JD0011.igc', '', 'fixes'), TypeError);
+  await assert.rejects(convert(sample.igc, 'task', '91JD0011.dsf', ''), TypeError);
+  await assert.rejects(convert(sample.igc, null, '91JD0011.dsf', '', { taskName: 'a/91JD0011.dfo' }), TypeError);
 });
 
 test('code page 437 decoding agrees with iconv (glibc) on every byte', () => {
@@ -97,7 +180,7 @@ test('code page 437 decoding agrees with iconv (glibc) on every byte', () => {
   assert.strictEqual(decodeCodePage437(all), iconv.stdout.toString('utf8'));
 });
 
-test('a module that does not compile is refused, and the next call loads the one beside verify.js', async () => {
+test('a module that does not compile is refused, and the next call loads the one beside logtools.js', async () => {
   await assert.rejects(useWasm(new Uint8Array([0, 1, 2, 3])), WebAssembly.CompileError);
   const result = await verify(sample.igc, '91JD0011.igc', sample.keys);
   assert.strictEqual(result.exitCode, 0);

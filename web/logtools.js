@@ -1,0 +1,271 @@
+// logverif and logtrans in Node and in browsers, compiled to WebAssembly (web/build):
+// verify(bytes, name, trustedKeys) checks one IGC file, convert(flight, task, name,
+// trustedKeys) writes the IGC file of a flight container. Each gives back what the native
+// program gives, its exit code and both console streams byte for byte, and what a caller
+// wants without reading the German text: the verdict's fields as `logverif --json` names
+// them, the IGC file's bytes, the warnings.
+//
+// One instance of the module serves every call: the library keeps nothing of one run for
+// the next. The key file's text goes in with each call; no file system is involved.
+(function (root, factory) {
+  if (typeof module === 'object' && module.exports) {
+    module.exports = factory(require('./dist/logtools.js'), function nodeWasmBytes() {
+      const fs = require('fs');
+      const path = require('path');
+      return fs.readFileSync(path.join(__dirname, 'dist', 'logtools.wasm'));
+    });
+  } else {
+    // A page loads dist/logtools.js first, then this script.
+    const script = typeof document === 'object' && document.currentScript ? document.currentScript.src : '';
+    root.logtools = factory(root.createLogtoolsModule, function fetchWasm() {
+      return fetch(new URL('dist/logtools.wasm', script || root.location.href));
+    });
+  }
+})(typeof self !== 'undefined' ? self : this, function (createLogtoolsModule, defaultWasmSource) {
+  'use strict';
+
+  // The name the key file's warnings give it when the caller names none.
+  const KEYS_NAME = 'trusted-keys.txt';
+
+  // Code page 437 from 0x80 up; below it the bytes are ASCII, control characters included
+  // (the console text holds BEL, backspace and line feeds), as iconv -f CP437 reads them.
+  const CP437_HIGH =
+    'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐' +
+    '└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
+
+  function decodeCodePage437(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i++) {
+      const b = bytes[i];
+      text += b < 0x80 ? String.fromCharCode(b) : CP437_HIGH[b - 0x80];
+    }
+    return text;
+  }
+
+  // ---- the one instance ------------------------------------------------------------
+  let instance = null;  // a promise of the module's instance
+
+  function compileFrom(value) {
+    if (value instanceof WebAssembly.Module) return value;
+    if (typeof value === 'string' || (typeof URL === 'function' && value instanceof URL)) {
+      return fetch(value).then(compileFrom);
+    }
+    if (typeof Response === 'function' && value instanceof Response) {
+      if (!value.ok) throw new Error('logtools.wasm could not be loaded: HTTP ' + value.status);
+      return value.arrayBuffer().then(compileFrom);
+    }
+    return WebAssembly.compile(value);
+  }
+
+  function instantiate(wasm) {
+    return new Promise(function (resolve, reject) {
+      createLogtoolsModule({
+        instantiateWasm: function (imports, receiveInstance) {
+          WebAssembly.instantiate(wasm, imports).then(function (created) {
+            receiveInstance(created, wasm);
+          }, reject);
+          return {};
+        },
+        print: function () {},
+        printErr: function () {},
+        onAbort: reject,
+      }).then(function (made) {
+        resolve({ module: made });
+      }, reject);
+    });
+  }
+
+  // Where the module comes from; its instance then serves every call. A failed load may
+  // be retried.
+  function useWasm(source) {
+    const made = Promise.resolve(source).then(compileFrom).then(instantiate);
+    instance = made;
+    made.catch(function () {
+      if (instance === made) instance = null;
+    });
+    return made.then(function () {});
+  }
+
+  function moduleInstance() {
+    // A failure reaches the caller through `instance`.
+    if (instance === null) useWasm(defaultWasmSource()).catch(function () {});
+    return instance;
+  }
+
+  // ---- arguments -------------------------------------------------------------------
+  function asBytes(value, what) {
+    if (value instanceof Uint8Array) return value;
+    if (value instanceof ArrayBuffer) return new Uint8Array(value);
+    if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+    throw new TypeError(what + ' must be a Uint8Array, an ArrayBuffer or a typed array');
+  }
+
+  const utf8 = new TextEncoder();
+  const fromUtf8 = new TextDecoder();
+
+  function keyFileBytes(trustedKeys) {
+    if (trustedKeys === null || trustedKeys === undefined) return null;
+    if (typeof trustedKeys === 'string') return utf8.encode(trustedKeys);
+    return asBytes(trustedKeys, 'trustedKeys');
+  }
+
+  function fileName(name, what) {
+    if (typeof name !== 'string') throw new TypeError(what + ' must be a string');
+    if (name.includes('/') || name.includes('\0')) {
+      throw new TypeError(what + ' must be a file name without a folder: ' + JSON.stringify(name));
+    }
+    return utf8.encode(name);
+  }
+
+  function optionsOf(options) {
+    if (options === undefined || options === null) return {};
+    if (typeof options !== 'object') throw new TypeError('options must be an object');
+    return options;
+  }
+
+  // ---- one call --------------------------------------------------------------------
+  // The layout of CallArguments and RunReport in web/module_exports.cpp.
+  const ARGUMENT_BYTES = 60;
+  const ARGUMENT_RUNS = ['name', 'file', 'task', 'taskName', 'keysName', 'keys'];
+  const REPORT_WORDS = 18;
+  const FIX_VALID = 1;
+  const FIX_EVENT_MARK = 2;
+  const FIX_HAS_GPS_ALTITUDE = 4;
+
+  function writeArguments(wasm, at, call) {
+    const words = new Uint32Array(wasm.HEAPU8.buffer, at, ARGUMENT_BYTES / 4);
+    let offset = at + ARGUMENT_BYTES;
+    ARGUMENT_RUNS.forEach(function (field, i) {
+      const bytes = call[field];
+      words[2 * i] = bytes ? offset : 0;
+      words[2 * i + 1] = bytes ? bytes.length : 0;
+      if (bytes) {
+        wasm.HEAPU8.set(bytes, offset);
+        offset += bytes.length;
+      }
+    });
+    words[12] = call.task ? 1 : 0;
+    words[13] = call.keys ? 1 : 0;
+    words[14] = call.withFixes ? 1 : 0;
+  }
+
+  function fixesOf(buffer, report) {
+    const count = report[1];
+    const column = function (Type, word) {
+      return new Type(buffer, report[word], count).slice();
+    };
+    const flags = column(Uint8Array, 17);
+    return {
+      count: count,
+      secondsOfDay: column(Uint32Array, 12),
+      latitude: column(Float64Array, 13),
+      longitude: column(Float64Array, 14),
+      pressureAltitude: column(Int16Array, 15),
+      gpsAltitude: count > 0 && (flags[0] & FIX_HAS_GPS_ALTITUDE) ? column(Int16Array, 16) : null,
+      valid: flags.map(function (f) { return f & FIX_VALID ? 1 : 0; }),
+      eventMark: flags.map(function (f) { return f & FIX_EVENT_MARK ? 1 : 0; }),
+    };
+  }
+
+  function readReport(wasm, handle, withFixes) {
+    const report = new Uint32Array(wasm.HEAPU8.buffer, wasm._logtools_run_report(handle), REPORT_WORDS);
+    const bytesAt = function (word) {
+      return wasm.HEAPU8.slice(report[word], report[word] + report[word + 1]);
+    };
+    return {
+      exitCode: report[0] | 0,
+      out: bytesAt(2),
+      err: bytesAt(4),
+      json: JSON.parse(fromUtf8.decode(bytesAt(6))),
+      explanation: bytesAt(8),
+      igc: report[10] === 0 ? null : bytesAt(10),
+      fixes: withFixes ? fixesOf(wasm.HEAPU8.buffer, report) : null,
+    };
+  }
+
+  async function runInModule(exportName, call) {
+    const made = await moduleInstance();
+    const wasm = made.module;
+    let size = ARGUMENT_BYTES;
+    for (const field of ARGUMENT_RUNS) size += call[field] ? call[field].length : 0;
+    let handle = 0;
+    let at = 0;
+    try {
+      at = wasm._malloc(size);
+      if (at !== 0) {
+        writeArguments(wasm, at, call);
+        handle = wasm['_' + exportName](at);
+      }
+    } catch (error) {
+      // An instance that stopped (memory exhausted) is no use for the next call.
+      if (instance !== null && (await instance) === made) instance = null;
+      throw new Error('logtools stopped abnormally: ' + (error && error.message ? error.message : error));
+    }
+    wasm._free(at);
+    if (handle === 0) throw new Error('logtools: not enough memory for ' + size + ' bytes of input');
+    try {
+      return readReport(wasm, handle, call.withFixes === true);
+    } finally {
+      wasm._logtools_free_run(handle);
+    }
+  }
+
+  function consoleOf(run) {
+    return {
+      exitCode: run.exitCode,
+      stdout: run.out,
+      stderr: run.err,
+      stdoutText: decodeCodePage437(run.out),
+      stderrText: decodeCodePage437(run.err),
+    };
+  }
+
+  async function verify(bytes, name, trustedKeys, options) {
+    const file = asBytes(bytes, 'bytes');
+    const encodedName = fileName(name, 'name');
+    const keys = keyFileBytes(trustedKeys);
+    const asked = optionsOf(options);
+    const run = await runInModule('logtools_verify', {
+      name: encodedName,
+      file: file,
+      keysName: fileName(asked.keysName === undefined ? KEYS_NAME : asked.keysName, 'keysName'),
+      keys: keys,
+      withFixes: asked.fixes === true,
+    });
+    const verdict = run.json;
+    const result = consoleOf(run);
+    result.nameExplanation = decodeCodePage437(run.explanation);
+    result.result = verdict.result;
+    result.message = verdict.message;
+    result.message_en = verdict.message_en;
+    result.line = verdict.line;
+    result.warnings = verdict.warnings;
+    result.signed = verdict.signed;
+    result.verdict = verdict;
+    if (asked.fixes === true) result.fixes = run.fixes;
+    return result;
+  }
+
+  async function convert(flight, task, name, trustedKeys, options) {
+    const flightBytes = asBytes(flight, 'flight');
+    const taskBytes = task === null || task === undefined ? null : asBytes(task, 'task');
+    const encodedName = fileName(name, 'name');
+    const keys = keyFileBytes(trustedKeys);
+    const asked = optionsOf(options);
+    const run = await runInModule('logtools_convert', {
+      name: encodedName,
+      file: flightBytes,
+      task: taskBytes,
+      taskName: asked.taskName === undefined ? null : fileName(asked.taskName, 'taskName'),
+      keysName: fileName(asked.keysName === undefined ? KEYS_NAME : asked.keysName, 'keysName'),
+      keys: keys,
+    });
+    const result = consoleOf(run);
+    result.igc = run.igc;
+    result.igcName = run.json.igc_name;
+    result.warnings = run.json.warnings;
+    return result;
+  }
+
+  return { verify: verify, convert: convert, useWasm: useWasm, decodeCodePage437: decodeCodePage437 };
+});

@@ -1,0 +1,128 @@
+#include "web_run.h"
+
+#include <span>
+
+#include <nlohmann/json.hpp>
+
+#include "convert.h"
+#include "console_output.h"
+#include "dsf_reader.h"
+#include "exit_codes.h"
+#include "file_names.h"
+#include "key_file.h"
+#include "trusted_keys.h"
+#include "verdict_json.h"
+#include "verify.h"
+
+namespace {
+
+std::span<const uint8_t> bytesOf(std::string_view text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+InputBytes inputOf(std::string_view bytes, std::size_t maxBytes)
+{
+    return {bytes.size() > maxBytes ? InputStatus::TOO_LARGE : InputStatus::OK, bytesOf(bytes)};
+}
+
+// The keys as the programs load them from the file they find, with the same warnings on
+// standard error: the key file's malformed lines, a file with no key, no file at all.
+std::vector<TrustedKey> loadKeys(ConsoleSink& console, const KeyFileText& keys)
+{
+    const Texts& texts = textsFor(Language::GERMAN);
+    if (!keys.text) {
+        writeFormatted(console, ConsoleStream::ERR, texts.noKeyFile, escapeControlBytes(keys.name));
+        return {};
+    }
+    std::string lineWarnings;
+    std::vector<TrustedKey> trusted = parseTrustedKeys(*keys.text, keys.name, &lineWarnings);
+    console.write(ConsoleStream::ERR, lineWarnings);
+    if (trusted.empty()) writeFormatted(console, ConsoleStream::ERR, texts.noValidKey, escapeControlBytes(keys.name));
+    return trusted;
+}
+
+void collectFixes(const VerificationResult& result, FixColumns& columns)
+{
+    const std::vector<Fix> fixes = fixesOf(result);
+    for (const Fix& fix : fixes) {
+        columns.secondsOfDay.push_back(fix.secondsOfDay);
+        columns.latitude.push_back(fix.latitude);
+        columns.longitude.push_back(fix.longitude);
+        columns.pressureAltitude.push_back(fix.pressureAltitude);
+        columns.gpsAltitude.push_back(fix.gpsAltitude.value_or(0));
+        columns.flags.push_back(static_cast<uint8_t>((fix.valid ? FIX_VALID : 0) |
+                                                     (fix.eventMark ? FIX_EVENT_MARK : 0) |
+                                                     (fix.gpsAltitude ? FIX_HAS_GPS_ALTITUDE : 0)));
+    }
+}
+
+std::string conversionJson(const ConversionResult& result)
+{
+    nlohmann::json warnings = nlohmann::json::array();
+    for (const Warning& warning : result.warnings) {
+        warnings.push_back({{"code", warningCodeName(warning.code)}, {"text", cp437ToUtf8(warning.text)}});
+    }
+    const nlohmann::json facts = {{"igc_name", result.outputName}, {"warnings", warnings}};
+    return facts.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The derived name when the caller's is none of the names logtrans seeks the task under.
+std::string taskNameOf(const WebConvertCall& call)
+{
+    const std::string derived = deriveFileNames(call.argument).taskFile;
+    for (const std::string& candidate : taskFileCandidates(derived)) {
+        if (candidate == call.taskName) return candidate;
+    }
+    return derived;
+}
+
+}  // namespace
+
+WebRun verifyForWeb(const WebVerifyCall& call)
+{
+    WebRun run;
+    CollectedConsole console;
+    writeVerifierBanner(console);
+    CheckedName name;
+    VerificationResult result;
+    result.exitCode = checkVerifierName(console, call.fileName, name);
+    if (result.exitCode == EXIT_OK) {
+        const std::vector<TrustedKey> keys = loadKeys(console, call.keys);
+        result = runVerificationOf(console, {call.fileName, inputOf(call.bytes, MAX_IGC_FILE_BYTES), keys}, name);
+        run.explanation = name.explanation;
+        if (call.withFixes) collectFixes(result, run.fixes);
+    }
+    run.exitCode = result.exitCode;
+    run.json = verdictJson(result, call.fileName);
+    run.out = std::move(console.out);
+    run.err = std::move(console.err);
+    return run;
+}
+
+WebRun convertForWeb(const WebConvertCall& call)
+{
+    WebRun run;
+    CollectedConsole console;
+    writeConverterBanner(console);
+    ConversionResult result;
+    result.exitCode = checkConverterArgument(console, call.argument);
+    if (result.exitCode == EXIT_OK) {
+        const std::vector<TrustedKey> keys = loadKeys(console, call.keys);
+        const std::string taskName = taskNameOf(call);
+        ConversionRequest request;
+        request.argument = call.argument;
+        request.flight = inputOf(call.flight, MAX_CONTAINER_BYTES);
+        if (call.task) request.task = inputOf(*call.task, TASK_CONTAINER_MAX_BYTES);
+        request.taskName = taskName;
+        request.keys = keys;
+        IgcInMemory igc;
+        result = runConversion(console, request, igc);
+        if (igc.stored) run.igc = std::move(igc.bytes);
+    }
+    run.exitCode = result.exitCode;
+    run.json = conversionJson(result);
+    run.out = std::move(console.out);
+    run.err = std::move(console.err);
+    return run;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// What the web module does for one call of its JavaScript side: logverif's or logtrans's
+// run on bytes the caller holds, with the key file's text the caller holds, collected
+// instead of printed. The console bytes are the programs' own: the banner, the name's
+// check, the key file's warnings, then the library's run, in the programs' order. The
+// module keeps nothing between calls, so one instance serves every call of a page.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The key file as the caller read it: its name (the warnings name it) and its text; no
+// text when there is no key file at all.
+struct KeyFileText {
+    std::string_view name;
+    std::optional<std::string_view> text;
+};
+
+// The fixes of a file that passed, one column per field, so that the JavaScript side
+// takes each as one typed array.
+struct FixColumns {
+    std::vector<uint32_t> secondsOfDay;
+    std::vector<double> latitude;
+    std::vector<double> longitude;
+    std::vector<int16_t> pressureAltitude;
+    std::vector<int16_t> gpsAltitude;  // 0 where the flight has none (FIX_HAS_GPS_ALTITUDE clear)
+    std::vector<uint8_t> flags;        // FIX_VALID, FIX_EVENT_MARK, FIX_HAS_GPS_ALTITUDE
+};
+constexpr uint8_t FIX_VALID = 1;
+constexpr uint8_t FIX_EVENT_MARK = 2;
+constexpr uint8_t FIX_HAS_GPS_ALTITUDE = 4;
+
+struct WebRun {
+    int exitCode = 0;
+    std::string out;                 // standard output, code page 437
+    std::string err;                 // standard error, code page 437
+    std::string json;                // verify: the verdict's JSON; convert: {"igc_name", "warnings"}
+    std::string explanation;         // verify: the name's explanation (code page 437), empty for a name of no form
+    std::optional<std::string> igc;  // convert: the IGC file, when one was written
+    FixColumns fixes;                // verify with fixes asked for, of a file that passed
+};
+
+struct WebVerifyCall {
+    std::string_view fileName;
+    std::string_view bytes;
+    KeyFileText keys;
+    bool withFixes = false;
+};
+
+struct WebConvertCall {
+    std::string_view argument;  // the flight container's name
+    std::string_view flight;
+    std::optional<std::string_view> task;  // none: no task container beside the flight's
+    std::string_view taskName;             // the name the task container has; empty: the derived one
+    KeyFileText keys;
+};
+
+// logverif on one IGC file.
+WebRun verifyForWeb(const WebVerifyCall& call);
+
+// logtrans on one flight container and its task container.
+WebRun convertForWeb(const WebConvertCall& call);
