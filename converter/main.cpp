@@ -7,7 +7,6 @@
 
 #include "command_line.h"
 #include "convert.h"
-#include "converter_texts.h"
 #include "dsf_reader.h"
 #include "exit_codes.h"
 #include "file_names.h"
@@ -46,7 +45,7 @@ int convertFromCommandLine(int argc, char** argv, StandardConsole& console)
     writeConverterBanner(console, line.language);
     const KeyPlaceSources keyPlaces = keyPlaceSources(argv[0], line.keysFile);
     if (line.info == InfoOption::USAGE) {
-        printUsage(program, CONVERTER_UNUSED_CODES, texts, defaultKeyPlaces(keyPlaces));
+        printUsage(program, texts, defaultKeyPlaces(keyPlaces));
         return EXIT_OK;
     }
     if (line.status != CommandLineStatus::OK || line.files.size() != 1) {

@@ -23,7 +23,7 @@ std::string messageLine(std::string_view message, std::string_view placeholder)
 
 }  // namespace
 
-void printUsage(const ProgramTexts& program, unsigned unusedCodes, const Texts& texts,
+void printUsage(const ProgramTexts& program, const Texts& texts,
                 const std::vector<std::string>& defaultPlaces)
 {
     consoleWrite(stdout, program.usageDescription);
@@ -37,7 +37,7 @@ void printUsage(const ProgramTexts& program, unsigned unusedCodes, const Texts& 
     consoleWrite(stdout, texts.usageExitCodes);
     consolePrintf(stdout, EXIT_CODE_LINE, 0, program.usageSuccess);
     for (int code = 1; code < MESSAGE_CODES; ++code) {
-        if (program.messages[code] == nullptr || (unusedCodes & (1u << code)) != 0) continue;
+        if (program.messages[code] == nullptr) continue;
         consolePrintf(stdout, EXIT_CODE_LINE, code,
                       messageLine(program.messages[code], texts.usagePlaceholder).c_str());
         if (code == program.secondMessageCode && program.secondMessage != nullptr) {

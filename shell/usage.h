@@ -10,9 +10,9 @@
 // The description and options, where the key file is sought (`defaultPlaces`, after the
 // file named with --keys or LOGTOOLS_KEYS), then each exit code with what it means: 0 as
 // the program's usageSuccess says, every other code with its message as the console shows
-// it, "%s" standing as the placeholder. `unusedCodes`: bit n set for a code n that has a
-// message but that the program never ends with. All on standard output.
-void printUsage(const ProgramTexts& program, unsigned unusedCodes, const Texts& texts,
+// it, "%s" standing as the placeholder; a program's table holds a message only for a code
+// it ends with. All on standard output.
+void printUsage(const ProgramTexts& program, const Texts& texts,
                 const std::vector<std::string>& defaultPlaces);
 
 // The banner's first row on a line of its own, on standard output.

@@ -12,7 +12,6 @@
 #include "output_encoding.h"
 #include "standard_streams.h"
 #include "usage.h"
-#include "verifier_texts.h"
 #include "verify.h"
 
 namespace {
@@ -29,7 +28,7 @@ int verifyFromCommandLine(int argc, char** argv, StandardConsole& console)
     writeVerifierBanner(console, line.language);
     const KeyPlaceSources keyPlaces = keyPlaceSources(argv[0], line.keysFile);
     if (line.info == InfoOption::USAGE) {
-        printUsage(program, VERIFIER_UNUSED_CODES, texts, defaultKeyPlaces(keyPlaces));
+        printUsage(program, texts, defaultKeyPlaces(keyPlaces));
         return EXIT_OK;
     }
     if (line.status != CommandLineStatus::OK || line.files.size() != 1) {

@@ -55,7 +55,7 @@ def test_genuine_file_passes_with_its_signed_facts_and_fixes(sample):
     verdict = logtools.verify(sample.igc, NAME, sample.keys)
     assert (verdict.exit_code, verdict.passed, verdict.result) == (0, True, "PASSED")
     assert verdict.message == f"{OK_FLIGHT} {OK_TASK}"
-    assert verdict.message_en == "OK! The flight data and the task declaration were not changed!"
+    assert verdict.message_en == "OK! The flight data have not been changed! OK! The task has not been changed!"
     assert verdict.line is None and verdict.warnings == []
     assert verdict.stderr == b""
     assert verdict.stdout.startswith(b"*" * 79 + b"\n* LOGVERIF v")

@@ -96,7 +96,7 @@ class NativeLogtrans {
     if (flightFile !== null) fs.writeFileSync(flightFile, flight);
     if (taskFile !== null) fs.writeFileSync(taskFile, task);
     try {
-      const result = run(this.program, [name], this.folder);
+      const result = run(this.program, [name], this.folder, environmentWithoutUserSettings());
       const igc = igcFile !== null && igcFile !== flightFile && fs.existsSync(igcFile) ? fs.readFileSync(igcFile) : null;
       return { exitCode: result.status, signal: result.signal, stdout: result.stdout, stderr: result.stderr, igc };
     } finally {

@@ -47,7 +47,8 @@ after(() => {
 
 test('the tarball: the module, both entry points, the types, the README; a license', () => {
   assert.deepStrictEqual(tarball.files, [
-    'README.md', 'dist/logtools.js', 'dist/logtools.wasm', 'index.d.ts', 'logtools.js', 'logtools.mjs', 'package.json',
+    'LICENSE', 'README.md', 'dist/logtools.js', 'dist/logtools.wasm', 'index.d.ts', 'logtools.js', 'logtools.mjs',
+    'package.json',
   ]);
   assert.strictEqual(PACKAGE.license, 'MIT');
 });

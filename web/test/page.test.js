@@ -271,10 +271,10 @@ test('a day\'s files: counts, duplicates kept once, notes, files that are not IG
   assert.deepStrictEqual(await counts(page), { passed: 3, changed: 1, error: 2 });
   const [unchanged, changed, renamed, longName] = rows;
   assert.deepStrictEqual([unchanged.date, unchanged.pilot, unchanged.glider], ['1999-01-19', 'Erika Mustermann', 'ASK 21, D-8888']);
-  assert.strictEqual(unchanged.message, 'OK! The flight data and the task declaration were not changed!');
+  assert.strictEqual(unchanged.message, 'OK! The flight data have not been changed! OK! The task has not been changed!');
   assert.deepStrictEqual(unchanged.notes, []);
   assert.match(unchanged.programText, /OK! Die Flugaufgabe wurde nicht geändert!/);
-  assert.strictEqual(changed.message, 'WARNING! The flight data were changed! Line 21: expected "B1058125029933N00956250EA009500097502N".');
+  assert.strictEqual(changed.message, 'WARNING! The flight data have been changed! Line 21 differs, expected: B1058125029933N00956250EA009500097502N');
   assert.match(changed.programText, /ACHTUNG! Die Flugdaten wurden geändert!/);
   assert.strictEqual(renamed.notes.length, 1);
   assert.match(renamed.notes[0], /file name gives another date/);
@@ -403,7 +403,7 @@ test('both languages: the switch, kept in local storage; the verdict in English 
   await chooseFiles(page, '#input-files', [files.tampered]);
   await idle(page);
   [changed] = await tableRows(page);
-  assert.strictEqual(changed.message, 'WARNING! The flight data were changed! Line 21: expected "B1058125029933N00956250EA009500097502N".');
+  assert.strictEqual(changed.message, 'WARNING! The flight data have been changed! Line 21 differs, expected: B1058125029933N00956250EA009500097502N');
   assert.strictEqual(await page.evaluate(() => localStorage.getItem('logtools.language')), 'en');
   assert.deepStrictEqual(problems, []);
   await page.close();

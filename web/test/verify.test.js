@@ -36,7 +36,7 @@ test('the verdict as logverif --json names it: result, message, line, warnings, 
   const passed = await verify(sample.igc, '91JD0011.igc', sample.keys);
   assert.deepStrictEqual([passed.result, passed.line, passed.warnings], ['PASSED', null, []]);
   assert.strictEqual(passed.message, 'OK! Die Flugdaten wurden nicht geändert! OK! Die Flugaufgabe wurde nicht geändert!');
-  assert.strictEqual(passed.message_en, 'OK! The flight data and the task declaration were not changed!');
+  assert.strictEqual(passed.message_en, 'OK! The flight data have not been changed! OK! The task has not been changed!');
   assert.deepStrictEqual(
     [passed.signed.date, passed.signed.serial, passed.signed.pilot, passed.signed.glider_id, passed.signed.records],
     ['1999-01-19', 1, 'Erika Mustermann', 'D-8888', 39],
