@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "convert.h"
-#include "cp437.h"
+#include "console_output.h"
 #include "key_file.h"
 #include "trusted_keys.h"
 #include "verdict_json.h"
@@ -37,58 +37,12 @@ struct KeySet {
     std::string warnings;
 };
 
-// What a library call writes to a C stream, kept in memory.
-class CapturedStream {
-public:
-    CapturedStream()
-    {
-#if defined(_WIN32)
-        file_ = std::tmpfile();
-#else
-        file_ = open_memstream(&buffer_, &size_);
-#endif
-    }
-    ~CapturedStream()
-    {
-        if (file_ != nullptr) std::fclose(file_);
-        std::free(buffer_);
-    }
-    CapturedStream(const CapturedStream&) = delete;
-    CapturedStream& operator=(const CapturedStream&) = delete;
-
-    std::FILE* file() const { return file_; }
-
-    std::string text()
-    {
-        if (file_ == nullptr) return {};
-        std::fflush(file_);
-#if defined(_WIN32)
-        std::string text;
-        std::rewind(file_);
-        char block[4096];
-        for (std::size_t count; (count = std::fread(block, 1, sizeof block, file_)) > 0;) text.append(block, count);
-        return text;
-#else
-        return std::string(buffer_, size_);
-#endif
-    }
-
-private:
-    std::FILE* file_ = nullptr;
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
-};
-
 // The keys of a key file's text, read as the programs read the file `name`.
 KeySet keysFromText(std::string_view text, std::string_view name)
 {
     KeySet set;
     set.keys = parseTrustedKeys(text, name, &set.warnings);
-    if (set.keys.empty()) {
-        CollectedConsole console;
-        writeFormatted(console, ConsoleStream::ERR, NO_VALID_KEY_WARNING, name);
-        set.warnings += console.err;
-    }
+    if (set.keys.empty()) set.warnings += formatText(textsFor(Language::GERMAN).noValidKey, escapeControlBytes(name).c_str());
     return set;
 }
 
@@ -167,7 +121,7 @@ py::list warningList(const std::vector<Warning>& warnings)
 {
     py::list list;
     for (const Warning& warning : warnings) {
-        list.append(py::make_tuple(std::string(warningCodeName(warning.code)), utf8FromCp437(warning.text)));
+        list.append(py::make_tuple(std::string(warningCodeName(warning.code)), cp437ToUtf8(warning.text)));
     }
     return list;
 }

@@ -177,7 +177,10 @@ def test_key_file_warnings_start_standard_error_after_the_name_check(sample):
     # A name that is not a flight's ends the run before the keys are read.
     refused = logtools.verify(sample.igc, "flight.igc", keys)
     assert refused.exit_code == 5
-    assert refused.stderr == "\aFehler! Ungültiger Dateiname flight.igc.\n".encode("cp437")
+    assert refused.stderr == (
+        "\aFehler! Ungültiger Dateiname flight.igc.\n"
+        "Erwartet: kurz wie 91JD0011.igc oder lang wie 2019-01-19-DRV-00001-01.igc.\n"
+    ).encode("cp437")
     assert refused.message_en == "Error! Invalid file name flight.igc."
 
 
