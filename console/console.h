@@ -35,7 +35,7 @@ inline void advanceSpinnerOver(ProgressSpinner& spinner, uint32_t first, uint32_
 }
 
 // Messages by exit code; nullptr where a code has no message.
-constexpr int MESSAGE_CODES = 16;
+constexpr int MESSAGE_CODES = 19;
 using MessageTable = const char* const[MESSAGE_CODES];
 
 // BEL and the code's message (its "%s" replaced by `text`), as a fatal exit writes it; only

@@ -17,3 +17,8 @@ constexpr int EXIT_UNKNOWN_RECORD_KIND = 11; // logtrans: a flight record of unk
 constexpr int EXIT_TOO_LARGE = 12;           // logtrans: a block beyond its area; text: the container
 constexpr int EXIT_OUTPUT_IS_INPUT = 13;     // logtrans: the argument ends in .igc; text: the argument
 constexpr int EXIT_TASK_NOT_TEXT = 14;       // logtrans: a task text holds a control byte; text: the task file
+// logtrans, decided once both checks passed (convertibility.h):
+constexpr int EXIT_NOT_IN_COLUMNS = 15;          // a value wider than its IGC column, nothing written; text: the argument
+constexpr int EXIT_FLIGHT_NOT_CHECKABLE = 16;    // written, logverif cannot check the flight; text: the IGC file
+constexpr int EXIT_TASK_NOT_CHECKABLE = 17;      // written with the task, logverif cannot check it; text: the IGC file
+constexpr int EXIT_TASK_OF_ANOTHER_FLIGHT = 18;  // the task is not this flight's, written without it; text: the IGC file

@@ -29,6 +29,10 @@ constexpr MessageTable CONVERTER_MESSAGES = {
     "Fehler! Datei %s enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n",
     "Fehler! Die Ausgabedatei w\x81rde die Flugdaten %s \x81" "berschreiben.\n",
     "Fehler! Ein Text der Aufgabe in Datei %s enth\x84lt ein Steuerzeichen.\n",
+    "Fehler! Ein Wert in Datei %s passt nicht in seine Spalte der IGC-Datei.\n",
+    "Achtung! Die IGC-Datei %s ist geschrieben, logverif kann ihre Flugdaten aber nicht pr\x81" "fen.\n",
+    "Achtung! Die IGC-Datei %s ist geschrieben, logverif kann ihre Flugaufgabe aber nicht pr\x81" "fen.\n",
+    "Achtung! Die Flugaufgabe geh\x94rt nicht zu diesem Flug; die IGC-Datei %s ist ohne sie geschrieben.\n",
 };
 
 // Numbered like the converter's; code 8 has no message, code 10 is the verifier's own.
@@ -46,7 +50,7 @@ constexpr MessageTable VERIFIER_MESSAGES = {
     "\nACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n",
 };
 
-static_assert(EXIT_TASK_NOT_TEXT < MESSAGE_CODES);
+static_assert(EXIT_TASK_OF_ANOTHER_FLIGHT < MESSAGE_CODES);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "converted_flight.h"
+#include "convertibility.h"
 #include "byte_source.h"
 #include "dsf_reader.h"
 #include "fatal_exit.h"
@@ -22,12 +23,6 @@
 #include "trusted_keys.h"
 
 namespace {
-
-// Code page 437: 0x81 = u umlaut, 0x84 = a umlaut. The key's bits, the IGC file, the bits
-// that travel.
-constexpr const char* WIDE_KEY_WARNING =
-    "Warnung: Der Schl\x81ssel hat %u Bit, die IGC-Datei %s tr\x84gt nur seine ersten %u Bit"
-    " und kann von logverif nicht gepr\x81" "ft werden.\n";
 
 // The run's state, program-wide for its whole length (a fatal exit leaves it to the end
 // of the process). All number areas start zero whether or not a task container exists.
@@ -157,16 +152,6 @@ void convert(const std::string& argument, const std::string& outputFile)
     std::printf("OK\n");
 }
 
-// The file is written and correct, but logverif rebuilds the key from the G records alone.
-void warnAboutWideKey(const std::string& outputFile)
-{
-    const unsigned bits = modulusBitCount(state.key);
-    if (bits <= IGC_CARRIED_KEY_BITS) return;
-    std::fflush(stdout);
-    std::fprintf(stderr, WIDE_KEY_WARNING, bits, outputFile.c_str(), unsigned{IGC_CARRIED_KEY_BITS});
-    std::fflush(stderr);
-}
-
 }  // namespace
 
 int runConversion(const std::string& argument, const ConverterFileNames& names)
@@ -174,10 +159,18 @@ int runConversion(const std::string& argument, const ConverterFileNames& names)
     state.task = emptyTaskState();
     state.flight = emptyFlightData();
     checkTask(names.taskFile);
+    const PublicKey taskKey = state.key;  // the flight container's key parts replace it
     readFlight(argument);
     checkFlight();
+    // ---- Whether logverif can check the file later (convertibility.h), decided here
+    // once, before anything is written.
+    const ConversionDecision decision = decideConversion(
+        {state.flight, flightBuffer(), state.task, state.taskSignature, taskKey, state.key});
+    if (!decision.writesFile) fatalExit(decision.exitCode, argument, decision.detail);
+    if (decision.leavesOutTask) leaveOutTask(state.task, state.taskSignature);
     convert(argument, names.outputFile);
-    warnAboutWideKey(names.outputFile);
+    if (decision.exitCode != EXIT_OK) fatalExit(decision.exitCode, names.outputFile, decision.detail);
+    // ----
     ::operator delete(state.flightBuffer);
     state.flightBuffer = nullptr;
     std::fflush(stdout);

@@ -28,6 +28,10 @@ const std::vector<std::string> CONVERTER_TEXTS = {
     "Fehler! Datei %s enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n",
     "Fehler! Die Ausgabedatei w\x81rde die Flugdaten %s \x81" "berschreiben.\n",
     "Fehler! Ein Text der Aufgabe in Datei %s enth\x84lt ein Steuerzeichen.\n",
+    "Fehler! Ein Wert in Datei %s passt nicht in seine Spalte der IGC-Datei.\n",
+    "Achtung! Die IGC-Datei %s ist geschrieben, logverif kann ihre Flugdaten aber nicht pr\x81" "fen.\n",
+    "Achtung! Die IGC-Datei %s ist geschrieben, logverif kann ihre Flugaufgabe aber nicht pr\x81" "fen.\n",
+    "Achtung! Die Flugaufgabe geh\x94rt nicht zu diesem Flug; die IGC-Datei %s ist ohne sie geschrieben.\n",
 };
 
 const std::vector<std::string> VERIFIER_TEXTS = {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "converted_flight.h"
+#include "convertibility.h"
 #include "byte_source.h"
 #include "dsf_reader.h"
 #include "igc_writer.h"
@@ -78,13 +79,19 @@ ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Byte
         outcome.exitCode = checkTask(run, *task);
         if (outcome.exitCode != EXIT_OK) return outcome;
     }
+    const PublicKey taskKey = run.key;
     outcome.exitCode = readFlight(run, flight);
     if (outcome.exitCode != EXIT_OK) return outcome;
     outcome.exitCode = checkFlight(run);
     if (outcome.exitCode != EXIT_OK) return outcome;
+    const std::span<const FlightRecord> records(run.records.get(), FLIGHT_BUFFER_SLOTS);
+    const ConversionDecision decision =
+        decideConversion({run.flight, records, run.task, run.taskSignature, taskKey, run.key});
+    outcome.exitCode = decision.exitCode;
+    if (!decision.writesFile) return outcome;
+    if (decision.leavesOutTask) leaveOutTask(run.task, run.taskSignature);
 
-    IgcContent input = igcContentOf(run.flight, std::span<const FlightRecord>(run.records.get(), FLIGHT_BUFFER_SLOTS),
-                                          run.taskSignature, run.key, run.task);
+    IgcContent input = igcContentOf(run.flight, records, run.taskSignature, run.key, run.task);
     input.showProgress = false;  // the spinner is the program's, not the model's
     IgcSink sink = stringSink(outcome.igcText);
     if (writeIgcRecords(sink, input) != WriteStatus::WRITTEN) {

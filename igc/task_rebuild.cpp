@@ -21,8 +21,7 @@ constexpr TextKey TEXT_KEYS[] = {
 constexpr std::string_view FLIGHT_NUMBER_KEY = "FFNO";
 constexpr long FLIGHT_NUMBER_COLUMN = 15;
 constexpr std::string_view FIRMWARE_KEY = "FRFW";
-constexpr long FIRMWARE_MAJOR_COLUMN = 22;
-constexpr long FIRMWARE_MINOR_COLUMN = 24;
+constexpr long FIRMWARE_COLUMN = 22;
 
 constexpr std::string_view TASK_HEADER_TEXT = "Flug-Aufgabe";
 constexpr long TASK_HEADER_TEXT_COLUMN = 26;
@@ -89,6 +88,25 @@ int taskKeyIndex(std::string_view key)
     return TASK_KEY_COUNT;
 }
 
+// "%d.%d" from the value column: the major number whole, however many digits it has (a
+// recorder's firmware 10.2 is written so), then the minor number after the point; a part
+// without digits counts 0. Low 16 bits of the major plus 256 times the low 8 bits of the
+// minor.
+uint16_t firmwareVersionOf(std::string_view line)
+{
+    FieldCursor cursor = cursorAtColumn(line, FIRMWARE_COLUMN);
+    long major = 0;
+    long minor = 0;
+    if (!readDecimal(cursor, 0, major)) major = 0;
+    if (cursor.at < cursor.text.size() && cursor.text[cursor.at] == '.') {
+        ++cursor.at;
+        if (!readDecimal(cursor, 0, minor)) minor = 0;
+    }
+    const auto low = static_cast<uint16_t>(static_cast<unsigned long>(major));
+    const auto high = static_cast<uint8_t>(static_cast<unsigned long>(minor));
+    return static_cast<uint16_t>(low + high * 256);
+}
+
 void readTaskPoint(TaskReading& task, std::string_view line)
 {
     task.taskSeen = true;
@@ -124,9 +142,7 @@ void handleTaskHRecord(TaskReading& task, std::string_view line)
             storeLe16(bytes.data() + BLOCK_OFFSET_FLIGHT_NUMBER, static_cast<uint16_t>(static_cast<unsigned long>(number)));
         }
     } else if (key == FIRMWARE_KEY) {
-        auto major = static_cast<uint16_t>(static_cast<unsigned long>(leadingNumber(line, FIRMWARE_MAJOR_COLUMN)));
-        auto minor = static_cast<uint8_t>(static_cast<unsigned long>(leadingNumber(line, FIRMWARE_MINOR_COLUMN)));
-        storeLe16(bytes.data() + BLOCK_OFFSET_FIRMWARE, static_cast<uint16_t>(major + minor * 256));
+        storeLe16(bytes.data() + BLOCK_OFFSET_FIRMWARE, firmwareVersionOf(line));
     }
 }
 
