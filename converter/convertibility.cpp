@@ -66,7 +66,7 @@ Finding firstTooWide(const std::string& where, std::initializer_list<Column> col
     for (const Column& c : columns) {
         if (c.value < c.lowest || c.value > c.highest) {
             return {EXIT_NOT_IN_COLUMNS,
-                    where + formatted("%s %ld passt nicht in %d Spalten.", c.name, c.value, c.width)};
+                    where + formatted("%s = %ld passt nicht in %d Spalten.", c.name, c.value, c.width)};
         }
     }
     return {};
@@ -135,10 +135,10 @@ Finding flightNotWritable(const ConversionFacts& facts)
     const FlightData& flight = facts.flight;
     const bool extended = isExtendedForm(flight.containerVersion);
     Finding finding =
-        firstTooWide("", {{"Die Seriennummer", flight.serialNumber, FIVE_CHARACTERS_MIN, FIVE_DIGITS_MAX, 5}});
+        firstTooWide("", {{"Seriennummer", flight.serialNumber, FIVE_CHARACTERS_MIN, FIVE_DIGITS_MAX, 5}});
     if (!found(finding) && extended) {
-        finding = firstTooWide("Das Flugdatum: ", {{"Tag", flight.flightDate.day, 0, TWO_DIGITS_MAX, 2},
-                                                   {"Monat", flight.flightDate.month, 0, TWO_DIGITS_MAX, 2}});
+        finding = firstTooWide("Flugdatum: ", {{"Tag", flight.flightDate.day, 0, TWO_DIGITS_MAX, 2},
+                                               {"Monat", flight.flightDate.month, 0, TWO_DIGITS_MAX, 2}});
     }
     const std::span<const FlightRecord> records = writtenRecords(facts);
     for (std::size_t i = 0; i < records.size() && !found(finding); ++i)
@@ -344,15 +344,18 @@ std::string slotDifference(int slot, const char* held, const char* rebuilt)
                "es ist frei, ein sp\x84terer Wendepunkt nicht; die C-Zeilen f\x81hren die Wendepunkte ohne L\x81"
                "cke.";
     }
-    if (held[POINT_NAME_LENGTH] != ' ') return where + "Zeichen 21 zwischen Name und Breite ist kein Leerzeichen.";
-    if (std::memcmp(held, rebuilt, POINT_LATITUDE_AT) != 0) {
+    // A point's character 20 is blank, or a terminator where only blanks followed it.
+    if (held[POINT_NAME_LENGTH] != ' ' && held[POINT_NAME_LENGTH] != '\0')
+        return where + "Zeichen 21 zwischen Name und Breite ist kein Leerzeichen.";
+    // Coordinates that do not read cost the name its line too: they are named first.
+    if (std::memcmp(held + POINT_LATITUDE_AT, rebuilt + POINT_LATITUDE_AT, SLOT_TEXT_LENGTH - POINT_LATITUDE_AT) != 0) {
         return where +
-               "der Name kommt aus der C-Zeile nicht so zur\x81"
-               "ck, wie er signiert ist.";
+               "die Koordinaten kommen aus der C-Zeile nicht so zur\x81"
+               "ck, wie sie signiert sind.";
     }
     return where +
-           "die Koordinaten kommen aus der C-Zeile nicht so zur\x81"
-           "ck, wie sie signiert sind.";
+           "der Name kommt aus der C-Zeile nicht so zur\x81"
+           "ck, wie er signiert ist.";
 }
 
 // What makes the task signature fail over the rebuilt block.

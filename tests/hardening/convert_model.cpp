@@ -88,6 +88,7 @@ ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Byte
     const ConversionDecision decision =
         decideConversion({run.flight, records, run.task, run.taskSignature, taskKey, run.key});
     outcome.exitCode = decision.exitCode;
+    outcome.detail = decision.detail;
     if (!decision.writesFile) return outcome;
     if (decision.leavesOutTask) leaveOutTask(run.task, run.taskSignature);
 

@@ -31,6 +31,9 @@ inline bool isVerifierCode(int c)
 struct ConversionOutcome {
     int exitCode = -1;
     std::string igcText;  // what logtrans writes; empty when it writes no file
+    // For the codes decided once both checks passed (convertibility.h): the line or lines
+    // that name why, as standard error shows them after the message.
+    std::string detail;
 };
 
 // logtrans on a flight container and, when given, the task container beside it.
