@@ -8,9 +8,9 @@
 namespace {
 
 struct Coordinate {
-    long degrees;
-    long minutes;
-    long seconds;
+    int64_t degrees;
+    int64_t minutes;
+    int64_t seconds;
     char hemisphere;
 };
 

@@ -10,7 +10,7 @@ namespace {
 
 struct TextKey {
     std::string_view key;
-    long valueColumn;
+    int64_t valueColumn;
     int slot;
 };
 
@@ -19,16 +19,16 @@ constexpr TextKey TEXT_KEYS[] = {
     {"FGID", 15, SLOT_GLIDER_ID},   {"FTOT", 17, SLOT_TASK_TYPE},   {"FTOS", 18, SLOT_START_TYPE},
 };
 constexpr std::string_view FLIGHT_NUMBER_KEY = "FFNO";
-constexpr long FLIGHT_NUMBER_COLUMN = 15;
+constexpr int64_t FLIGHT_NUMBER_COLUMN = 15;
 constexpr std::string_view FIRMWARE_KEY = "FRFW";
-constexpr long FIRMWARE_COLUMN = 22;
+constexpr int64_t FIRMWARE_COLUMN = 22;
 
 constexpr std::string_view TASK_HEADER_TEXT = "Flug-Aufgabe";
-constexpr long TASK_HEADER_TEXT_COLUMN = 26;
-constexpr long TURN_POINT_COUNT_COLUMN = 24;
-constexpr long LATITUDE_COLUMN = 2;
-constexpr long LONGITUDE_COLUMN = 10;
-constexpr long POINT_NAME_COLUMN = 24;
+constexpr int64_t TASK_HEADER_TEXT_COLUMN = 26;
+constexpr int64_t TURN_POINT_COUNT_COLUMN = 24;
+constexpr int64_t LATITUDE_COLUMN = 2;
+constexpr int64_t LONGITUDE_COLUMN = 10;
+constexpr int64_t POINT_NAME_COLUMN = 24;
 
 // The tail fields as the shared block layout places them.
 constexpr std::size_t BLOCK_OFFSET_FLIGHT_NUMBER = offsetof(TaskBlock, flightNumber);
@@ -51,10 +51,10 @@ std::size_t slotOffset(int slot, std::size_t character) { return static_cast<std
 // Reads degrees, thousandths of a minute and the hemisphere at `column` and writes them
 // back as degrees, minutes, seconds and hemisphere. Fields the line does not supply are
 // 0, a missing hemisphere a zero byte.
-void copyCoordinate(TaskReading& task, std::size_t offset, std::string_view line, long column, int degreeDigits)
+void copyCoordinate(TaskReading& task, std::size_t offset, std::string_view line, int64_t column, int degreeDigits)
 {
     FieldCursor cursor = cursorAtColumn(line, column);
-    long degrees = 0;
+    int64_t degrees = 0;
     uint32_t thousandths = 0;
     char hemisphere = '\0';
     if (readDecimal(cursor, static_cast<std::size_t>(degreeDigits), degrees) &&
@@ -95,15 +95,15 @@ int taskKeyIndex(std::string_view key)
 uint16_t firmwareVersionOf(std::string_view line)
 {
     FieldCursor cursor = cursorAtColumn(line, FIRMWARE_COLUMN);
-    long major = 0;
-    long minor = 0;
+    int64_t major = 0;
+    int64_t minor = 0;
     if (!readDecimal(cursor, 0, major)) major = 0;
     if (cursor.at < cursor.text.size() && cursor.text[cursor.at] == '.') {
         ++cursor.at;
         if (!readDecimal(cursor, 0, minor)) minor = 0;
     }
-    const auto low = static_cast<uint16_t>(static_cast<unsigned long>(major));
-    const auto high = static_cast<uint8_t>(static_cast<unsigned long>(minor));
+    const auto low = static_cast<uint16_t>(static_cast<uint64_t>(major));
+    const auto high = static_cast<uint8_t>(static_cast<uint64_t>(minor));
     return static_cast<uint16_t>(low + high * 256);
 }
 
@@ -136,10 +136,10 @@ void handleTaskHRecord(TaskReading& task, std::string_view line)
         }
     }
     if (key == FLIGHT_NUMBER_KEY) {
-        long number = 0;
+        int64_t number = 0;
         FieldCursor cursor = cursorAtColumn(line, FLIGHT_NUMBER_COLUMN);
         if (readDecimal(cursor, 0, number)) {
-            storeLe16(bytes.data() + BLOCK_OFFSET_FLIGHT_NUMBER, static_cast<uint16_t>(static_cast<unsigned long>(number)));
+            storeLe16(bytes.data() + BLOCK_OFFSET_FLIGHT_NUMBER, static_cast<uint16_t>(static_cast<uint64_t>(number)));
         }
     } else if (key == FIRMWARE_KEY) {
         storeLe16(bytes.data() + BLOCK_OFFSET_FIRMWARE, firmwareVersionOf(line));
@@ -152,7 +152,7 @@ void handleCRecord(TaskReading& task, std::string_view line)
         readTaskPoint(task, line);
         return;
     }
-    long count = 0;
+    int64_t count = 0;
     FieldCursor cursor = cursorAtColumn(line, TURN_POINT_COUNT_COLUMN);
     readDecimal(cursor, 2, count);
     task.turnPointCount = static_cast<int16_t>(count);

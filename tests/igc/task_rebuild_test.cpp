@@ -93,6 +93,9 @@ TEST(TaskRebuild, FlightNumberAndFirmwareGoToTheTail)
     } cases[] = {
         {{"HFFNOFLIGHTNO:7"}, "07 00 00 00"},
         {{"HFFNOFLIGHTNO:-2"}, "FE FF 00 00"},
+        // The low 16 bits of the number read whole, on every platform (not of a 32-bit
+        // long's limit).
+        {{"HFFNOFLIGHTNO:4294967297"}, "01 00 00 00"},
         {{"HFFNOFLIGHTNO:7", "HFFNOFLIGHTNO:x"}, "07 00 00 00"},
         {{"HFRFWFIRMWAREVERSION:3.2"}, "00 00 03 02"},
         // The major number is read whole, however many digits it has.

@@ -45,4 +45,30 @@ TEST(IgcLineBlocks, AFileReadsAsTheSameBytesInMemory)
     EXPECT_GT(expected.size(), 3 * FILE_BLOCK_SIZE / 201);
 }
 
+// A comment line that fills the first block, then a lone carriage return as the first
+// byte of the next with one byte after it before the line feed: the piece of the line in
+// that block is two bytes long, and the carriage return is seen there as in memory.
+TEST(IgcLineBlocks, ACarriageReturnThatBeginsABlockIsSeen)
+{
+    struct Case {
+        const char* rest;  // the next block's bytes
+        bool lone;
+    } const cases[] = {{"\rB\n", true}, {"\r\r\n", true}, {"\r\n", false}, {"B\r\n", false}};
+    for (const Case& c : cases) {
+        const std::string text = "L" + std::string(FILE_BLOCK_SIZE - 1, 'x') + c.rest;
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+        std::rewind(file);
+        ByteSource fromFile = sourceFromFile(file);
+        const std::vector<ReadLine> lines = linesOf(fromFile);
+        std::fclose(file);
+        ASSERT_EQ(lines.size(), 1u) << c.rest;
+        EXPECT_EQ(lines[0].loneCarriageReturn, c.lone) << c.rest;
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        ByteSource memory = sourceFromBytes(bytes);
+        EXPECT_EQ(linesOf(memory), lines) << c.rest;
+    }
+}
+
 }  // namespace
