@@ -37,7 +37,12 @@ static_assert(LOGTOOLS_EXIT_OK == EXIT_OK && LOGTOOLS_EXIT_NO_MEMORY == EXIT_NO_
               LOGTOOLS_EXIT_TASK_CHANGED == EXIT_TASK_CHANGED &&
               LOGTOOLS_EXIT_UNKNOWN_RECORD_KIND == EXIT_UNKNOWN_RECORD_KIND &&
               LOGTOOLS_EXIT_TOO_LARGE == EXIT_TOO_LARGE && LOGTOOLS_EXIT_OUTPUT_IS_INPUT == EXIT_OUTPUT_IS_INPUT &&
-              LOGTOOLS_EXIT_TASK_NOT_TEXT == EXIT_TASK_NOT_TEXT);
+              LOGTOOLS_EXIT_TASK_NOT_TEXT == EXIT_TASK_NOT_TEXT && LOGTOOLS_EXIT_CANNOT_READ == EXIT_CANNOT_READ &&
+              LOGTOOLS_EXIT_CONSOLE_FAILED == EXIT_CONSOLE_FAILED &&
+              LOGTOOLS_EXIT_NOT_IN_COLUMNS == EXIT_NOT_IN_COLUMNS &&
+              LOGTOOLS_EXIT_FLIGHT_NOT_CHECKABLE == EXIT_FLIGHT_NOT_CHECKABLE &&
+              LOGTOOLS_EXIT_TASK_NOT_CHECKABLE == EXIT_TASK_NOT_CHECKABLE &&
+              LOGTOOLS_EXIT_TASK_OF_ANOTHER_FLIGHT == EXIT_TASK_OF_ANOTHER_FLIGHT);
 
 static_assert(sizeof(logtools_fix) == 32);
 static_assert(offsetof(logtools_fix, latitude) == 0);
@@ -238,7 +243,7 @@ logtools_conversion* conversionOf(const uint8_t* flight, std::size_t flightSize,
     const ConversionResult result = convertFlight(console, request, destination);
     auto conversion = std::make_unique<logtools_conversion>();
     keepRun(conversion->run, result.exitCode, console, result.warnings);
-    conversion->written = result.exitCode == EXIT_OK && destination.stored;
+    conversion->written = destination.stored;
     if (conversion->written) conversion->igc = std::move(destination.bytes);
     conversion->igcName = result.outputName;
     return conversion.release();

@@ -19,3 +19,8 @@ constexpr int EXIT_OUTPUT_IS_INPUT = 13;     // logtrans: the argument ends in .
 constexpr int EXIT_TASK_NOT_TEXT = 14;       // logtrans: a task text holds a control byte; text: the task file
 constexpr int EXIT_CANNOT_READ = 15;         // a read of an input failed (not its end); text: the file
 constexpr int EXIT_CONSOLE_FAILED = 16;      // the run was complete, but standard output could not be written
+// logtrans, decided once both checks passed (convertibility.h):
+constexpr int EXIT_NOT_IN_COLUMNS = 17;          // a value wider than its IGC column, nothing written; text: the argument
+constexpr int EXIT_FLIGHT_NOT_CHECKABLE = 18;    // written, logverif cannot check the flight; text: the IGC file
+constexpr int EXIT_TASK_NOT_CHECKABLE = 19;      // written with the task, logverif cannot check it; text: the IGC file
+constexpr int EXIT_TASK_OF_ANOTHER_FLIGHT = 20;  // the task is not this flight's, written without it; text: the IGC file

@@ -3,7 +3,7 @@
 #include "console_output.h"
 #include "exit_codes.h"
 
-static_assert(EXIT_CONSOLE_FAILED < MESSAGE_CODES);
+static_assert(EXIT_TASK_OF_ANOTHER_FLIGHT < MESSAGE_CODES);
 
 const MessageTable& converterMessages() { return textsFor(Language::GERMAN).converter.messages; }
 const MessageTable& verifierMessages() { return textsFor(Language::GERMAN).verifier.messages; }

@@ -53,6 +53,10 @@ constexpr ProgramTexts CONVERTER = {
             "Fehler! Ein Text der Aufgabe in Datei %s enth\x84lt ein Steuerzeichen.\n",
             CANNOT_READ,
             CONSOLE_FAILED,
+            "Fehler! Ein Wert in Datei %s passt nicht in seine Spalte der IGC-Datei.\n",
+            "Achtung! Die IGC-Datei %s ist geschrieben, logverif kann ihre Flugdaten aber nicht pr\x81" "fen.\n",
+            "Achtung! Die IGC-Datei %s ist geschrieben, logverif kann ihre Flugaufgabe aber nicht pr\x81" "fen.\n",
+            "Achtung! Die Flugaufgabe geh\x94rt nicht zu diesem Flug; die IGC-Datei %s ist ohne sie geschrieben.\n",
         },
     .secondMessageCode = EXIT_FLIGHT_CHANGED,
     .secondMessage = TASK_CHANGED,
@@ -113,7 +117,7 @@ constexpr Texts TEXTS = {
     .ok = "OK\n",
     .explanationLine = "\n\"%s\"\n\n",
 
-    .nameExplanation = "Datum: %02d. %s %s, Herst.: %s, SN: %ld, Flug-Nr.: %d",
+    .nameExplanation = "Datum: %02d. %s %s, Herst.: %s, SN: %lld, Flug-Nr.: %d",
     .monthNames = {"", "Januar", "Februar", "M\x84rz", "April", "Mai", "Juni", "Juli", "August", "September",
                    "Oktober", "November", "Dezember"},
 
@@ -222,6 +226,10 @@ constexpr ProgramTexts CONVERTER = {
             "Error! A text of the task in file %s holds a control character.\n",
             CANNOT_READ,
             CONSOLE_FAILED,
+            "Error! A value in file %s does not fit its column of the IGC file.\n",
+            "Warning! The IGC file %s is written, but logverif cannot check its flight data.\n",
+            "Warning! The IGC file %s is written, but logverif cannot check its task.\n",
+            "Warning! The task does not belong to this flight; the IGC file %s is written without it.\n",
         },
     .secondMessageCode = EXIT_FLIGHT_CHANGED,
     .secondMessage = TASK_CHANGED,
@@ -280,7 +288,7 @@ constexpr Texts TEXTS = {
     .ok = "OK\n",
     .explanationLine = "\n\"%s\"\n\n",
 
-    .nameExplanation = "Date: %02d %s %s, Maker: %s, SN: %ld, Flight no.: %d",
+    .nameExplanation = "Date: %02d %s %s, Maker: %s, SN: %lld, Flight no.: %d",
     .monthNames = {"", "January", "February", "March", "April", "May", "June", "July", "August", "September",
                    "October", "November", "December"},
 

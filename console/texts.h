@@ -18,7 +18,7 @@ enum class Language : uint8_t { GERMAN = 0, ENGLISH = 1 };
 std::optional<Language> languageNamed(std::string_view name);
 
 // Messages by exit code; nullptr where a code has no message.
-constexpr int MESSAGE_CODES = 17;
+constexpr int MESSAGE_CODES = 21;
 using MessageTable = const char* const[MESSAGE_CODES];
 
 // What one program says about itself and its fatal messages.

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 // The slot text up to its terminator, at most 40 characters, blank-padded to 40 and
 // terminated: the "%-40.40s" of the older layout's strings. An unterminated string runs
 // on into the next one, but never beyond the 408-byte block.
@@ -22,16 +21,24 @@ void writePaddedSlot(TaskBlock& block, int slot, const OldTaskBlock& old, int st
     block.slots[slot][SLOT_TEXT_LENGTH] = '\0';
 }
 
+void countTaskBlock(TaskState& task, bool olderLayout)
+{
+    if (task.blocksRead < UINT8_MAX) ++task.blocksRead;
+    task.olderLayout = olderLayout;
+}
+
 }  // namespace
 
 void readTaskBlockPayload(ByteSource& input, TaskState& task, Md5Context& digest)
 {
+    countTaskBlock(task, false);
     readBytes(input, taskBlockBytes(task.block));
     md5UpdateBytes(digest, taskBlockBytes(task.block));
 }
 
 void readOldTaskPayload(ByteSource& input, TaskState& task, Md5Context& digest)
 {
+    countTaskBlock(task, true);
     readBytes(input, oldTaskBlockBytes(task.oldBlock));
     md5UpdateBytes(digest, oldTaskBlockBytes(task.oldBlock));
     convertOldTaskBlock(task);

@@ -7,6 +7,7 @@
 
 #include "byte_source.h"
 #include "converted_flight.h"
+#include "convertibility.h"
 #include "console_output.h"
 #include "dsf_reader.h"
 #include "exit_codes.h"
@@ -21,12 +22,6 @@
 #include "task_decoding.h"
 
 namespace {
-
-std::string withoutLineEnd(std::string text)
-{
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
 
 // The flight record buffer: FLIGHT_BUFFER_SLOTS zeroed slots, in memory whose pages are
 // mapped in one call before they are zeroed.
@@ -195,17 +190,6 @@ int writeIgc(Conversion& run, IgcDestination& destination)
     return EXIT_OK;
 }
 
-// The file is written and correct, but logverif rebuilds the key from the G records alone.
-void warnAboutWideKey(Conversion& run)
-{
-    const unsigned bits = modulusBitCount(run.key);
-    if (bits <= IGC_CARRIED_KEY_BITS) return;
-    const std::string line = formatText(run.texts.wideKeyWarning, bits, escapeControlBytes(run.result.outputName).c_str(),
-                                        unsigned{IGC_CARRIED_KEY_BITS});
-    run.console.write(ConsoleStream::ERR, line);
-    run.result.warnings.push_back({WarningCode::WIDE_KEY, withoutLineEnd(line)});
-}
-
 // The output is the argument with the extension ".igc": for an argument that already has
 // it (in any case) the output would replace the flight container itself.
 bool outputWouldReplaceArgument(std::string_view argument)
@@ -245,10 +229,23 @@ ConversionResult runConversion(ConsoleSink& console, const ConversionRequest& re
     Conversion run(console, request, result);
     const std::string_view taskName = request.taskName.empty() ? std::string_view(names.taskFile) : request.taskName;
     result.exitCode = checkTask(run, taskName);
+    const PublicKey taskKey = run.key;  // the flight container's key parts replace it
     if (result.exitCode == EXIT_OK) result.exitCode = readFlight(run);
     if (result.exitCode == EXIT_OK) result.exitCode = checkFlight(run);
-    if (result.exitCode == EXIT_OK) result.exitCode = writeIgc(run, destination);
-    if (result.exitCode == EXIT_OK) warnAboutWideKey(run);
+    if (result.exitCode != EXIT_OK) return result;
+    // Whether logverif can check the file later, decided once, before anything is written.
+    const ConversionDecision decision = decideConversion(
+        {run.flight, run.recordSlots(), run.task, run.taskSignature, taskKey, run.key, request.keys});
+    result.detail = decision.detail;
+    if (!decision.writesFile) {
+        result.exitCode = run.fail(decision.exitCode, request.argument, decision.detail);
+        return result;
+    }
+    if (decision.leavesOutTask) leaveOutTask(run.task, run.taskSignature);
+    result.exitCode = writeIgc(run, destination);
+    if (result.exitCode == EXIT_OK && decision.exitCode != EXIT_OK) {
+        result.exitCode = run.fail(decision.exitCode, result.outputName, decision.detail);
+    }
     return result;
 }
 

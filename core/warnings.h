@@ -6,7 +6,6 @@
 #include <string_view>
 
 enum class WarningCode : uint8_t {
-    WIDE_KEY = 1,      // logtrans: the key is wider than the G records carry
     RENAMED_FILE = 2,  // logverif: the name gives another date, serial number or flight of the day
 };
 
@@ -15,5 +14,5 @@ struct Warning {
     std::string text;
 };
 
-// The code as machine-readable callers name it ("wide_key", "renamed_file").
+// The code as machine-readable callers name it ("renamed_file").
 std::string_view warningCodeName(WarningCode code);

@@ -11,7 +11,7 @@ inline const std::vector<TrustedKey>& testKeys()
 {
     static const std::vector<TrustedKey> keys = [] {
         std::string text;
-        for (const char* name : {"test512-e65537", "test512-e3", "test1024-e65537"}) {
+        for (const char* name : {"test512-e65537", "test512-e3", "test1024-e65537", "test256-e65537"}) {
             text += dsf::trustedKeyLine(dsf::testKey(name));
             text += '\n';
         }

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (either[FILE_NAME_TEXT_SIZE] != 0x5A) std::abort();
 
     if (size >= 2) {
-        long value = pieceValue(path.substr(2), data[0] % 16, data[1] % 16, 36);
+        int64_t value = pieceValue(path.substr(2), data[0] % 16, data[1] % 16, 36);
         (void)value;
     }
     return 0;

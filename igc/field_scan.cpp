@@ -1,34 +1,34 @@
 #include "field_scan.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 
 namespace {
 
 bool isScanSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-long appendDigit(long value, int digit, bool negative)
+int64_t appendDigit(int64_t value, int digit, bool negative)
 {
-    if (negative) return value < (LONG_MIN + digit) / 10 ? LONG_MIN : value * 10 - digit;
-    return value > (LONG_MAX - digit) / 10 ? LONG_MAX : value * 10 + digit;
+    if (negative) return value < (INT64_MIN + digit) / 10 ? INT64_MIN : value * 10 - digit;
+    return value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
 }
 
 }  // namespace
 
-FieldCursor cursorAtColumn(std::string_view line, long column)
+FieldCursor cursorAtColumn(std::string_view line, int64_t column)
 {
-    if (column < 1 || static_cast<std::size_t>(column - 1) >= line.size()) return {line, line.size()};
+    if (column < 1 || column - 1 >= static_cast<int64_t>(line.size())) return {line, line.size()};
     return {line, static_cast<std::size_t>(column - 1)};
 }
 
-std::string_view textFromColumn(std::string_view line, long column)
+std::string_view textFromColumn(std::string_view line, int64_t column)
 {
     FieldCursor cursor = cursorAtColumn(line, column);
     return line.substr(cursor.at);
 }
 
-bool scanDecimal(FieldCursor& cursor, std::size_t width, long& value)
+bool scanDecimal(FieldCursor& cursor, std::size_t width, int64_t& value)
 {
     std::string_view text = cursor.text;
     std::size_t at = cursor.at;
@@ -39,7 +39,7 @@ bool scanDecimal(FieldCursor& cursor, std::size_t width, long& value)
         negative = text[at] == '-';
         ++at;
     }
-    long result = 0;
+    int64_t result = 0;
     bool anyDigit = false;
     while (at < limit && isDigit(text[at])) {
         result = appendDigit(result, text[at] - '0', negative);
@@ -53,9 +53,9 @@ bool scanDecimal(FieldCursor& cursor, std::size_t width, long& value)
 
 bool readUnsigned(FieldCursor& cursor, std::size_t width, uint32_t& value)
 {
-    long number = 0;
+    int64_t number = 0;
     if (!readDecimal(cursor, width, number)) return false;
-    value = static_cast<uint32_t>(static_cast<unsigned long>(number));
+    value = static_cast<uint32_t>(static_cast<uint64_t>(number));
     return true;
 }
 
@@ -64,11 +64,4 @@ bool readChars(FieldCursor& cursor, std::span<char> out)
     if (cursor.text.size() - cursor.at < out.size()) return false;
     for (char& c : out) c = cursor.text[cursor.at++];
     return true;
-}
-
-long leadingNumber(std::string_view line, long column)
-{
-    FieldCursor cursor = cursorAtColumn(line, column);
-    long value = 0;
-    return readDecimal(cursor, 0, value) ? value : 0;
 }

@@ -110,29 +110,29 @@ inline void appendHexByte(FieldLine& line, uint8_t byte)
 // stored and true returned. Otherwise false and `value` is not written; the caller
 // then reads the field with the general conversion. False too when the text ends inside
 // the field.
-inline bool readFixedDecimal(std::string_view text, std::size_t at, std::size_t width, long& value)
+inline bool readFixedDecimal(std::string_view text, std::size_t at, std::size_t width, int64_t& value)
 {
-    // At most 18 digits fit a long without overflow; wider fields go the general way.
+    // At most 18 digits fit 64 bits without overflow; wider fields go the general way.
     if (width == 0 || width > 18 || at > text.size() || text.size() - at < width) return false;
     const bool negative = text[at] == '-';
     std::size_t first = (negative || text[at] == '+') ? at + 1 : at;
     const std::size_t end = at + width;
     if (first == end) return false;  // a sign without digits
-    long result = 0;
+    int64_t result = 0;
     for (std::size_t i = first; i < end; ++i) {
         const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
         if (digit > 9) return false;
-        result = result * 10 + static_cast<long>(digit);
+        result = result * 10 + static_cast<int64_t>(digit);
     }
     value = negative ? -result : result;
     return true;
 }
 
 // The same for "%<width>u" fields written without a sign: digits only.
-inline bool readFixedDigits(std::string_view text, std::size_t at, std::size_t width, unsigned long& value)
+inline bool readFixedDigits(std::string_view text, std::size_t at, std::size_t width, uint64_t& value)
 {
     if (width == 0 || width > 19 || at > text.size() || text.size() - at < width) return false;
-    unsigned long result = 0;
+    uint64_t result = 0;
     for (std::size_t i = at; i < at + width; ++i) {
         const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
         if (digit > 9) return false;

@@ -39,7 +39,8 @@ void writeSlotRecord(IgcSink& sink, const char* prefix, const TaskBlock& block, 
     writeLine(sink, "%s%.*s\r\n", prefix, static_cast<int>(text.size()), text.data());
 }
 
-// The eight H records of the task: its six text slots, the flight number and the firmware.
+}  // namespace
+
 void writeTaskHeaderRecords(IgcSink& sink, const TaskBlock& block)
 {
     writeSlotRecord(sink, "HFPLTPILOT:", block, SLOT_PILOT);
@@ -52,6 +53,8 @@ void writeTaskHeaderRecords(IgcSink& sink, const TaskBlock& block)
     uint16_t firmware = block.firmwareVersion;
     writeLine(sink, "HFRFWFIRMWAREVERSION:%d.%d\r\n", firmware & 0xFF, firmware >> 8);
 }
+
+namespace {
 
 void writeHeaderRecords(IgcSink& sink, const IgcContent& input)
 {

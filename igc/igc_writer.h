@@ -46,6 +46,9 @@ struct IgcContent {
 // A failed write shows in sink.failed.
 [[nodiscard]] WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& content);
 
+// The eight H records of the task: its six text slots (as they stand, up to their
+// terminator), the flight number and the firmware version.
+void writeTaskHeaderRecords(IgcSink& sink, const TaskBlock& block);
 // The C records: the header line with turnPointCount, then takeoff, start, the turn points,
 // finish and the finish again as landing.
 void writeTaskRecords(IgcSink& sink, const TaskState& task);

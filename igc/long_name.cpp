@@ -34,9 +34,9 @@ bool hasLongForm(std::string_view name)
     return true;
 }
 
-long decimal(std::string_view name, std::size_t at, std::size_t length)
+int64_t decimal(std::string_view name, std::size_t at, std::size_t length)
 {
-    long value = 0;
+    int64_t value = 0;
     for (char c : name.substr(at, length)) value = value * 10 + (c - '0');
     return value;
 }
@@ -48,16 +48,16 @@ NameResult decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_
 {
     const std::string name = splitPath(path).name;
     if (!hasLongForm(name)) return NameResult::NOT_A_LONG_NAME;
-    const long month = decimal(name, MONTH_AT, 2);
-    const long day = decimal(name, DAY_AT, 2);
-    const long flight = decimal(name, FLIGHT_AT, 2);
+    const int64_t month = decimal(name, MONTH_AT, 2);
+    const int64_t day = decimal(name, DAY_AT, 2);
+    const int64_t flight = decimal(name, FLIGHT_AT, 2);
     if (month < 1 || month > 12 || day < 1 || day > 31 || flight < 1) return NameResult::NOT_A_LONG_NAME;
 
     std::string code(name.substr(MAKER_AT, MAKER_CODE_LENGTH));
     for (char& c : code) c = upper(c);
     const char* maker = code == RECORDER_MAKER_CODE ? MAKER_NAMES[RECORDER_MAKER] : code.c_str();
     const std::string year = name.substr(YEAR_AT, 4);
-    const long serial = decimal(name, SERIAL_AT, 5);
+    const int64_t serial = decimal(name, SERIAL_AT, 5);
     writeNameExplanation(explanation, day, month, year.c_str(), maker, serial, flight, language);
     if (fields != nullptr) *fields = FlightFileName{day, month, decimal(name, YEAR_AT, 4), true, serial, flight};
     return NameResult::OK;

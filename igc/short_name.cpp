@@ -16,11 +16,11 @@ const char* const MAKER_NAMES[36] = {
     "",         "Varcom",    "Westerboer",         "",       "",          "Zander",
 };
 
-long pieceValue(std::string_view text, std::size_t start, std::size_t length, int base)
+int64_t pieceValue(std::string_view text, std::size_t start, std::size_t length, int base)
 {
     if (start >= text.size()) return 0;
     std::string piece(text.substr(start, length));
-    return std::strtol(piece.c_str(), nullptr, base);
+    return std::strtoll(piece.c_str(), nullptr, base);
 }
 
 NameResult decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation,
@@ -28,17 +28,17 @@ NameResult decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEX
 {
     std::string name = splitPath(path).name.substr(0, SHORT_NAME_LENGTH);
 
-    long day = pieceValue(name, 2, 1, 36);
+    int64_t day = pieceValue(name, 2, 1, 36);
     if (day < 1 || day > 31) return NameResult::BAD_DAY;
-    long month = pieceValue(name, 1, 1, 36);
+    int64_t month = pieceValue(name, 1, 1, 36);
     if (month < 1 || month > 12) return NameResult::BAD_MONTH;
-    long yearDigit = pieceValue(name, 0, 1, 36);
+    int64_t yearDigit = pieceValue(name, 0, 1, 36);
     if (yearDigit < 0 || yearDigit > 9) return NameResult::BAD_YEAR;
-    long maker = pieceValue(name, 3, 1, 36);
+    int64_t maker = pieceValue(name, 3, 1, 36);
     if (maker < 0 || maker > 35) return NameResult::BAD_MAKER;
-    long serial = static_cast<int32_t>(pieceValue(name, 4, 3, 36));
+    int64_t serial = static_cast<int32_t>(pieceValue(name, 4, 3, 36));
     if (serial < 0 || serial > 46655) return NameResult::BAD_SERIAL;
-    long flight = pieceValue(name, 7, 1, 36);
+    int64_t flight = pieceValue(name, 7, 1, 36);
     if (flight < 1 || flight > 35) return NameResult::BAD_FLIGHT;
 
     const char year[] = {'x', static_cast<char>('0' + yearDigit), '\0'};
@@ -47,10 +47,10 @@ NameResult decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEX
     return NameResult::OK;
 }
 
-void writeNameExplanation(std::span<char> explanation, long day, long month, const char* year, const char* maker,
-                          long serial, long flight, Language language)
+void writeNameExplanation(std::span<char> explanation, int64_t day, int64_t month, const char* year, const char* maker,
+                          int64_t serial, int64_t flight, Language language)
 {
     const Texts& texts = textsFor(language);
     std::snprintf(explanation.data(), explanation.size(), texts.nameExplanation, static_cast<int>(day),
-                  texts.monthNames[month], year, maker, serial, static_cast<int>(flight));
+                  texts.monthNames[month], year, maker, static_cast<long long>(serial), static_cast<int>(flight));
 }

@@ -30,17 +30,17 @@ enum class NameResult : uint8_t {
 extern const char* const MAKER_NAMES[36];
 
 // The value of at most `length` characters of `text` from `start`, read the way
-// strtol reads them in the given base; characters beyond the text count as absent.
-long pieceValue(std::string_view text, std::size_t start, std::size_t length, int base);
+// strtoll reads them in the given base; characters beyond the text count as absent.
+int64_t pieceValue(std::string_view text, std::size_t start, std::size_t length, int base);
 
 // What a flight file name says of its flight.
 struct FlightFileName {
-    long day = 0;
-    long month = 0;
-    long year = 0;  // the whole year, or only its last digit
+    int64_t day = 0;
+    int64_t month = 0;
+    int64_t year = 0;  // the whole year, or only its last digit
     bool wholeYear = false;
-    long serialNumber = 0;
-    long flightOfDay = 0;
+    int64_t serialNumber = 0;
+    int64_t flightOfDay = 0;
 };
 
 // Checks the name part of `path`: its first eight characters must form a short name, and
@@ -54,5 +54,5 @@ struct FlightFileName {
 // The explanation of a flight file name, in either form: "Datum: 19. Januar x9, Herst.:
 // Dravinko Variometer, SN: 1, Flug-Nr.: 1", the year as the name gives it ("x9" or
 // "2019"). Cut to the buffer, always terminated.
-void writeNameExplanation(std::span<char> explanation, long day, long month, const char* year, const char* maker,
-                          long serial, long flight, Language language = Language::GERMAN);
+void writeNameExplanation(std::span<char> explanation, int64_t day, int64_t month, const char* year, const char* maker,
+                          int64_t serial, int64_t flight, Language language = Language::GERMAN);

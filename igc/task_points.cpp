@@ -8,9 +8,9 @@
 namespace {
 
 struct Coordinate {
-    long degrees;
-    long minutes;
-    long seconds;
+    int64_t degrees;
+    int64_t minutes;
+    int64_t seconds;
     char hemisphere;
 };
 
@@ -32,6 +32,19 @@ std::string_view fieldText(const TaskBlock& block, int slot, std::size_t at)
     return {text, static_cast<std::size_t>(std::find(text, block.slots[slot] + SLOT_SIZE, '\0') - text)};
 }
 
+bool holdsPoint(const TaskBlock& block, int slot)
+{
+    const char* raw = block.slots[slot];
+    if (raw[0] == '\0') return false;  // empty slot
+    if (raw[0] != ' ' || raw[1] != ' ') return true;
+    // A name of blanks, or one that begins with two, is still a point when the slot has
+    // its coordinates: the C record carries it with the name as it stands. The recorder's
+    // vacant pattern has coordinates too, all zero, and holds no point.
+    Coordinate c;
+    return std::string_view(raw, SLOT_TEXT_LENGTH) != std::string_view(VACANT_POINT_SLOT, SLOT_TEXT_LENGTH) &&
+           scanCoordinate(fieldText(block, slot, POINT_LATITUDE_AT), 2, c);
+}
+
 }  // namespace
 
 TaskState emptyTaskState()
@@ -49,9 +62,7 @@ std::string_view slotText(const TaskBlock& block, int slot)
 
 void parseTaskPoint(TaskState& task, int slot, int entry)
 {
-    const char* raw = task.block.slots[slot];
-    if (raw[0] == ' ' && raw[1] == ' ') return;  // no point
-    if (raw[0] == '\0') return;                  // empty slot
+    if (!holdsPoint(task.block, slot)) return;
     ++task.turnPointCount;
 
     TaskPoint& point = task.points[entry];
@@ -81,9 +92,12 @@ void parseTaskPoints(TaskState& task)
     parseTaskPoint(task, SLOT_TAKEOFF, TASK_POINT_TAKEOFF);
     parseTaskPoint(task, SLOT_START, TASK_POINT_START);
     parseTaskPoint(task, SLOT_FINISH, TASK_POINT_FINISH);
+    // The turn points in their order, without the vacant slots between them: the C
+    // records list entries 3 to turnPointCount + 2, so a gap would stand there as a point
+    // of zeros and cost the last turn point its line.
     task.turnPointCount = 0;
     for (int slot = SLOT_TURNPOINT; slot <= SLOT_TURNPOINT_LAST; ++slot) {
-        parseTaskPoint(task, slot, slot - SLOT_TAKEOFF);
+        parseTaskPoint(task, slot, TASK_POINT_FIRST_TURN + task.turnPointCount);
     }
 }
 

@@ -14,6 +14,10 @@ struct TaskState {
     TaskPoint points[TASK_POINT_TABLE_SIZE];
     int16_t turnPointCount;
     bool taskPresent;  // set once the task container was read and its signature accepted
+    // The task payloads (tag 10 and tag 11) the container held, each one digested, counted
+    // up to 255; whether the last was of the older layout.
+    uint8_t blocksRead;
+    bool olderLayout;
 };
 
 // All zero, as at program start.
@@ -23,11 +27,14 @@ TaskState emptyTaskState();
 // ends with its 40 characters, never in the next slot.
 std::string_view slotText(const TaskBlock& block, int slot);
 
-// Decodes slot `slot` into TaskPoint `entry`; a filled slot is counted in turnPointCount
-// whether or not its coordinates can be read.
+// Decodes slot `slot` into TaskPoint `entry`; a slot that holds a point is counted in
+// turnPointCount whether or not its coordinates can be read. A slot holds no point when
+// it is empty (a terminator first), when it is the vacant pattern, or when its first two
+// characters are blanks and it has no latitude that reads.
 void parseTaskPoint(TaskState& task, int slot, int entry);
 // Takeoff, start and finish into entries 0 to 2, then turnPointCount from 0 over the turn
-// point slots 8 to 21 into entries 3 to 16 (no compaction: a vacant slot leaves a gap).
+// point slots 8 to 21, the n-th point found into entry 2 + n: the vacant slots between
+// turn points leave no gap among the entries.
 void parseTaskPoints(TaskState& task);
 // From character 39 of each slot downwards, blanks become terminators up to the first
 // character that is not a blank.

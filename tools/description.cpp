@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "igc_writer.h"
 #include "path_parts.h"
 
 namespace description {
@@ -124,6 +125,7 @@ Description readDescription(const std::string& path)
     std::ifstream in(path);
     if (!in) fail("cannot read " + path);
     Description d;
+    d.flight.gpsDatum = WRITTEN_GPS_DATUM;  // WGS-84, as a recorder writes it and the IGC file names it
     enum { NONE, FLIGHT, TASK } section = NONE;
     std::string line;
     int lineNumber = 0;

@@ -17,34 +17,34 @@ constexpr std::size_t EXTENDED_FIX_TEXT_LENGTH = 35;
 constexpr int DEFAULT_EXTENSION_VALUE = 3;
 constexpr char DEFAULT_EON_LETTER = 'Y';
 // Two-digit years below this are of the 2000s, the others of the 1900s.
-constexpr unsigned long YEAR_WINDOW_START = 95;
+constexpr uint64_t YEAR_WINDOW_START = 95;
 
-uint8_t low8(long value) { return static_cast<uint8_t>(static_cast<unsigned long>(value)); }
-uint16_t low16(long value) { return static_cast<uint16_t>(static_cast<unsigned long>(value)); }
+uint8_t low8(int64_t value) { return static_cast<uint8_t>(static_cast<uint64_t>(value)); }
+uint16_t low16(int64_t value) { return static_cast<uint16_t>(static_cast<uint64_t>(value)); }
 
-std::string_view columns(std::string_view line, long first, long count)
+std::string_view columns(std::string_view line, int64_t first, int64_t count)
 {
     return textFromColumn(line, first).substr(0, static_cast<std::size_t>(count));
 }
 
 // Reads "%2d%2d%2d" at `column`; fields the line does not supply stay 0. False when not
 // all three were read.
-bool readThreePairs(std::string_view line, long column, long (&values)[3])
+bool readThreePairs(std::string_view line, int64_t column, int64_t (&values)[3])
 {
     FieldCursor cursor = cursorAtColumn(line, column);
-    for (long& value : values) {
+    for (int64_t& value : values) {
         if (!readDecimal(cursor, 2, value)) return false;
     }
     return true;
 }
 
-long readExtensionValue(const FlightReading& reading, std::string_view line)
+int64_t readExtensionValue(const FlightReading& reading, std::string_view line)
 {
     if (reading.extensionStart == 0) return DEFAULT_EXTENSION_VALUE;
-    long width = static_cast<long>(reading.extensionEnd) - reading.extensionStart + 1;
+    int64_t width = static_cast<int64_t>(reading.extensionEnd) - reading.extensionStart + 1;
     if (width < 1) return 0;
     FieldCursor cursor = cursorAtColumn(line, reading.extensionStart);
-    long value = 0;
+    int64_t value = 0;
     readDecimal(cursor, static_cast<std::size_t>(width), value);
     return value;
 }
@@ -64,15 +64,15 @@ void storeRecord(FlightReading& reading, const FlightRecord& record)
     advanceSpinner(reading.spinner, index);
 }
 
-long fixedDecimal(std::string_view line, std::size_t at, std::size_t width)
+int64_t fixedDecimal(std::string_view line, std::size_t at, std::size_t width)
 {
-    long value = 0;
+    int64_t value = 0;
     return readFixedDecimal(line, at, width, value) ? value : 0;
 }
 
-unsigned long fixedDigits(std::string_view line, std::size_t at, std::size_t width)
+uint64_t fixedDigits(std::string_view line, std::size_t at, std::size_t width)
 {
-    unsigned long value = 0;
+    uint64_t value = 0;
     return readFixedDigits(line, at, width, value) ? value : 0;
 }
 
@@ -107,13 +107,13 @@ void handleARecord(FlightReading& reading, std::string_view line)
 {
     std::string_view maker = columns(line, 2, 3);
     if (maker.empty() || maker[0] != 'D') return;
-    long column = 0;
+    int64_t column = 0;
     if (maker.size() >= 2 && maker[1] >= '0' && maker[1] <= '9') {
         column = 3;
     } else if (maker == "DRV") {
         column = 5;
     }
-    long serial = 0;
+    int64_t serial = 0;
     FieldCursor cursor = cursorAtColumn(line, column);
     if (column != 0 && readDecimal(cursor, 5, serial)) reading.serialNumber = static_cast<int32_t>(serial);
 }
@@ -121,9 +121,9 @@ void handleARecord(FlightReading& reading, std::string_view line)
 void handleFlightHRecord(FlightReading& reading, std::string_view line)
 {
     if (columns(line, 2, 4) != "FDTE") return;
-    long date[3];
+    int64_t date[3];
     if (!readThreePairs(line, 6, date)) return;
-    const unsigned long shortYear = static_cast<unsigned long>(date[2]);
+    const uint64_t shortYear = static_cast<uint64_t>(date[2]);
     reading.flightDate.day = low8(date[0]);
     reading.flightDate.month = low8(date[1]);
     reading.flightDate.year = static_cast<uint16_t>(shortYear + (shortYear < YEAR_WINDOW_START ? 2000 : 1900));
@@ -136,13 +136,13 @@ void readIRecordGroups(FlightReading& reading, std::string_view line)
     reading.extensionStart = 0;
     reading.extensionEnd = 0;
     reading.eonColumn = 0;
-    long groups = 0;
+    int64_t groups = 0;
     FieldCursor countCursor = cursorAtColumn(line, 2);
     if (!readDecimal(countCursor, 2, groups)) return;
-    for (long group = 0; group < groups; ++group) {
+    for (int64_t group = 0; group < groups; ++group) {
         FieldCursor cursor = cursorAtColumn(line, 4 + 7 * group);
-        long start = 0;
-        long end = 0;
+        int64_t start = 0;
+        int64_t end = 0;
         char code[3];
         if (!readDecimal(cursor, 2, start) || !readDecimal(cursor, 2, end) || !readChars(cursor, code)) break;
         std::string_view name(code, 3);
@@ -177,8 +177,8 @@ void handleERecord(FlightReading& reading, std::string_view line)
         reading.pendingRecord = FlightRecord{};
         storeLe16(reading.pendingRecord.bytes.data(), RECORD_PHOTO_MARK);
     } else if (code == "PON" || code == "POF") {
-        long time[3] = {0, 0, 0};
-        long stamps[3] = {0, 0, 0};
+        int64_t time[3] = {0, 0, 0};
+        int64_t stamps[3] = {0, 0, 0};
         readThreePairs(line, 11, stamps);
         readThreePairs(line, 2, time);
         SwitchRecord event{};
@@ -241,7 +241,7 @@ void parseFixRecord(const FlightReading& reading, std::string_view line, FlightR
     fix.lonMinutes = static_cast<uint16_t>(fixedDigits(line, 18, 5));
     fix.pressureAltitude = static_cast<int16_t>(low16(fixedDecimal(line, 25, 5)));
     fix.gpsAltitude = older ? 0 : static_cast<int16_t>(low16(fixedDecimal(line, 30, 5)));
-    const long extension = readExtensionValue(reading, line);
+    const int64_t extension = readExtensionValue(reading, line);
     fix.flags = flagsFromLetters(characterAt(line, 14), characterAt(line, 23), characterAt(line, 24),
                                  readEonLetter(reading, line), static_cast<int>(extension & 0x0F));
     record = toRecord(fix);  // the kind stays as the view read it

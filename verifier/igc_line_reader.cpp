@@ -73,13 +73,12 @@ std::optional<IgcLine> readIgcLine(LineBuffer& buffer, ByteSource& source)
         }
         unread = unreadBytes(source);
     }
-    if (endsWithCarriageReturn) {
-        if (ended) {
-            --length;
-            kept = std::min(kept, length);
-        } else if (comment) {
-            lone = true;
-        }
+    // A carriage return before the line feed belongs to the line end; so does one that
+    // ends the file after a comment line, which no reader can take for the start of
+    // another line: a last comment line ends alike with CR LF, LF, CR or nothing.
+    if (endsWithCarriageReturn && (ended || comment)) {
+        --length;
+        kept = std::min(kept, length);
     }
     return finishedLine(std::string_view(buffer.data(), kept), length, ended, lone);
 }

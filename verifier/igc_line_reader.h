@@ -3,7 +3,8 @@
 // return right before the line feed belongs to the line end, so a file with CR LF line
 // ends and one with LF alone read as the same lines. A carriage return anywhere else in a
 // comment line is reported: some IGC readers take it for a line end, so the rest would be
-// a record for them. In any other line it is part of the text.
+// a record for them; one that is the last byte of the file ends the comment line as a line
+// end would, since nothing follows it. In any other line it is part of the text.
 #include <array>
 #include <cstddef>
 #include <cstdint>

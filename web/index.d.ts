@@ -4,7 +4,7 @@
 
 /** A warning beside the verdict: a code to act on and the program's line for it. */
 export interface Warning {
-  /** "renamed_file" (verify), "wide_key" (convert), ... */
+  /** "renamed_file" (verify), ... */
   code: string;
   /** The German line the program prints for it on standard error, as UTF-8 text. */
   text: string;

@@ -64,7 +64,6 @@ var PAGE_TEXTS = {
     unsignedFields: 'so wie die Datei es angibt, nicht signiert',
     warning_renamed_file:
       'Hinweis: Der Dateiname nennt ein anderes Datum, eine andere Seriennummer oder Flugnummer, als der Logger signiert hat.',
-    warning_wide_key: 'Hinweis: Der Schlüssel ist breiter, als die IGC-Datei trägt; logverif kann sie nicht prüfen.',
     warning_other: 'Hinweis:',
     programText: 'Programmtext',
     showFlight: 'Flug zeigen',
@@ -147,7 +146,6 @@ var PAGE_TEXTS = {
     download: 'Download {name}',
     unsignedFields: 'as the file states it, not signed',
     warning_renamed_file: 'Note: the file name gives another date, serial number or flight of the day than the recorder signed.',
-    warning_wide_key: 'Note: the key is wider than the IGC file carries; logverif cannot check it.',
     warning_other: 'Note:',
     programText: 'Program text (German)',
     showFlight: 'Show flight',

@@ -75,7 +75,13 @@ enum {
     LOGTOOLS_EXIT_UNKNOWN_RECORD_KIND = 11,
     LOGTOOLS_EXIT_TOO_LARGE = 12,
     LOGTOOLS_EXIT_OUTPUT_IS_INPUT = 13,     /* converting: the flight's name ends in .igc */
-    LOGTOOLS_EXIT_TASK_NOT_TEXT = 14
+    LOGTOOLS_EXIT_TASK_NOT_TEXT = 14,
+    LOGTOOLS_EXIT_CANNOT_READ = 15,         /* a read of an input file failed */
+    LOGTOOLS_EXIT_CONSOLE_FAILED = 16,      /* the programs only: standard output could not be written */
+    LOGTOOLS_EXIT_NOT_IN_COLUMNS = 17,      /* converting: a signed value wider than its column; no file */
+    LOGTOOLS_EXIT_FLIGHT_NOT_CHECKABLE = 18,/* converting: written, but logverif cannot check the flight */
+    LOGTOOLS_EXIT_TASK_NOT_CHECKABLE = 19,  /* converting: written, but logverif cannot check the task */
+    LOGTOOLS_EXIT_TASK_OF_ANOTHER_FLIGHT = 20 /* converting: the task is not this flight's; written without it */
 };
 
 /* Why a key file could not be read. */
@@ -234,7 +240,8 @@ LOGTOOLS_API int logtools_conversion_exit_code(const logtools_conversion* conver
 
 /*
  * The IGC file's bytes, exactly as logtrans writes them (CR LF line ends); NULL (length
- * 0) unless the exit code is 0.
+ * 0) when logtrans writes no file: it writes one for the exit code 0, and for 18, 19 and
+ * 20, which say what logverif cannot check in it or that the task was left out.
  */
 LOGTOOLS_API const uint8_t* logtools_conversion_igc(const logtools_conversion* conversion,
                                                     size_t* length) LOGTOOLS_NOEXCEPT;

@@ -271,7 +271,7 @@ class Conversion(_ProgramRun):
 
     @property
     def warnings(self) -> list[tuple[str, str]]:
-        """(code, text) of each warning, e.g. ("wide_key", ...)."""
+        """(code, text) of each warning, e.g. ("renamed_file", ...)."""
         return self._run.warnings
 
     def __repr__(self) -> str:

@@ -134,8 +134,9 @@ def test_wide_key_and_older_form_as_the_library_tells_them(conversion_inputs):
     cases = {case.label: case for case in conversion_inputs}
     wide = cases["wide key"]
     conversion = logtools.convert(wide.flight, wide.task, wide.name, wide.keys_text)
-    [(code, text)] = conversion.warnings
-    assert code == "wide_key" and text.startswith("Warnung: Der Schlüssel hat 1024 Bit")
+    # Written, but logverif cannot check it: the G records carry the key's first 512 bits.
+    assert conversion.exit_code == 18 and conversion.igc is not None
+    assert "1024 Bit" in conversion.stderr.decode("cp437")
 
     # Without its task: logverif holds an older-form file with a task as a changed task.
     older = cases["older form"]

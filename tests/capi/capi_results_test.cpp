@@ -97,7 +97,7 @@ TEST(CapiPrograms, GiveTheRecordedSampleAsLogtransAndLogverifDo)
     }
 }
 
-TEST(CapiConversion, NamesTheIgcFileAndWarnsOfAWideKey)
+TEST(CapiConversion, NamesTheIgcFileAndWritesOneLogverifCannotCheck)
 {
     const KeysHandle keys = keysFromText(recordedKeysText());
     const SeenConversion sample = convertThroughC(recordedFlight(), recordedTask(), "flights/91JD0011.dsf", keys.get());
@@ -109,15 +109,16 @@ TEST(CapiConversion, NamesTheIgcFileAndWarnsOfAWideKey)
     EXPECT_EQ(refused.igc, std::nullopt);
     EXPECT_EQ(refused.igcName, "");
 
+    // A key wider than the G records carry: the file is written, and the code says that
+    // logverif cannot check it.
     int wideKeys = 0;
     for (const ConversionCase& c : conversionCases()) {
         if (c.keysText != trustedKeysText({"test1024-e65537"})) continue;
         ++wideKeys;
         const SeenConversion wide = convertThroughC(c);
-        EXPECT_EQ(wide.exitCode, LOGTOOLS_EXIT_OK);
-        ASSERT_EQ(wide.warnings.size(), 1u);
-        EXPECT_EQ(wide.warnings[0].code, "wide_key");
-        EXPECT_NE(wide.warnings[0].text.find("1024 Bit"), std::string::npos);
+        EXPECT_EQ(wide.exitCode, LOGTOOLS_EXIT_FLIGHT_NOT_CHECKABLE);
+        EXPECT_TRUE(wide.igc);
+        EXPECT_NE(wide.err.find("1024 Bit"), std::string::npos) << wide.err;
     }
     EXPECT_EQ(wideKeys, 1);
 }

@@ -30,6 +30,10 @@ const std::vector<std::string> CONVERTER_TEXTS = {
     "Fehler! Ein Text der Aufgabe in Datei %s enth\x84lt ein Steuerzeichen.\n",
     "Fehler! Datei %s kann nicht gelesen werden.\n",
     "Fehler! Die Standardausgabe kann nicht geschrieben werden (der Lauf selbst ist vollst\x84ndig).\n",
+    "Fehler! Ein Wert in Datei %s passt nicht in seine Spalte der IGC-Datei.\n",
+    "Achtung! Die IGC-Datei %s ist geschrieben, logverif kann ihre Flugdaten aber nicht pr\x81" "fen.\n",
+    "Achtung! Die IGC-Datei %s ist geschrieben, logverif kann ihre Flugaufgabe aber nicht pr\x81" "fen.\n",
+    "Achtung! Die Flugaufgabe geh\x94rt nicht zu diesem Flug; die IGC-Datei %s ist ohne sie geschrieben.\n",
 };
 
 const std::vector<std::string> VERIFIER_TEXTS = {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "dsf_builder.h"
+#include "exit_codes.h"
+#include "messages.h"
 #include "process_runner.h"
 #include "program_folder.h"
 #include "sample_task.h"
@@ -65,11 +67,17 @@ std::string converting(int records)
     return "Konvertierung der Flugdaten: " + spinner + "OK\n";
 }
 
+// The end of a run that wrote 91JD0011.igc, which logverif cannot check: its exit code's
+// message and the line that names why.
+std::string notCheckable(int exitCode, const std::string& why)
+{
+    return fatalMessageText(converterMessages(), exitCode, "91JD0011.igc") + why + "\n";
+}
+
 std::string wideKeyWarning(int bits)
 {
-    return "Warnung: Der Schl\x81ssel hat " + std::to_string(bits) +
-           " Bit, die IGC-Datei 91JD0011.igc tr\x84gt nur seine ersten 512 Bit und kann von logverif nicht gepr\x81"
-           "ft werden.\n";
+    return notCheckable(EXIT_FLIGHT_NOT_CHECKABLE, "Der Schl\x81ssel hat " + std::to_string(bits) +
+                                                       " Bit, die IGC-Datei tr\x84gt nur seine ersten 512 Bit.");
 }
 
 // Everything a run in its own folder leaves behind.
@@ -147,7 +155,7 @@ dsf::FlightFixture sampleFlight(uint16_t version = 257)
     flight.containerVersion = version;
     flight.serialNumber = 4711;
     flight.flightDate = {17, 7, 2001};
-    flight.gpsDatum = 3;
+    flight.gpsDatum = 100;
     flight.records = {
         dsf::switchEvent(SWITCH_ON, 11, 58, 0, 1, 2, 3),
         dsf::fix(12, 0, 0, 50, 45123, 6, 5678, 0x34, 1234, 1250),
@@ -262,7 +270,12 @@ TEST(Conversion, OlderFormWithATaskBlock)
     folder.putTask(task);
     folder.putFlight(flight);
     Outcome run = folder.run();
-    EXPECT_EQ(run.result.exitCode, 0);
+    // The older form carries no task H records: the file is written, its task cannot be
+    // checked.
+    EXPECT_EQ(run.result.exitCode, EXIT_TASK_NOT_CHECKABLE);
+    EXPECT_EQ(run.result.err, notCheckable(EXIT_TASK_NOT_CHECKABLE,
+                                           "Die Flugdaten haben die \x84ltere Form (Version bis 256): ihre IGC-Datei "
+                                           "tr\x84gt die Texte der Flugaufgabe nicht."));
     EXPECT_EQ(run.result.out,
               intro("91JD0011.dsf") + openTask() + TASK_OK + openFlight() + flightChecked(5) + converting(5));
     ASSERT_TRUE(run.igc);
@@ -310,7 +323,11 @@ TEST(Conversion, WithAnOldLayoutTask)
     folder.putTask(task);
     folder.putFlight(flight);
     Outcome run = folder.run();
-    EXPECT_EQ(run.result.exitCode, 0);
+    // Its signature covers the 408 bytes, which no IGC file carries.
+    EXPECT_EQ(run.result.exitCode, EXIT_TASK_NOT_CHECKABLE);
+    EXPECT_EQ(run.result.err, notCheckable(EXIT_TASK_NOT_CHECKABLE,
+                                           "Die Flugaufgabe hat die \x84ltere Form von 408 Byte; signiert ist diese, "
+                                           "die IGC-Datei tr\x84gt die Form von 956 Byte."));
     EXPECT_EQ(run.result.out,
               intro("91JD0011.dsf") + openTask() + TASK_OK + openFlight() + flightChecked(5) + converting(5));
     ASSERT_TRUE(run.igc);
@@ -346,7 +363,8 @@ TEST(Conversion, AWideKeyIsCheckedWholeAndTravelsAsItsFirst512Bits)
     folder.putTask(task);
     folder.putFlight(flight);
     Outcome run = folder.run();
-    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    // Written, but logverif cannot check a key the file does not carry whole.
+    EXPECT_EQ(run.result.exitCode, EXIT_FLIGHT_NOT_CHECKABLE) << run.result.err;
     EXPECT_EQ(run.result.out,
               intro("91JD0011.dsf") + openTask() + TASK_OK + openFlight() + flightChecked(5) + converting(5));
     EXPECT_EQ(run.result.err, wideKeyWarning(1024));
@@ -377,7 +395,7 @@ TEST(Conversion, TheWideKeyWarningGoesByTheModulusNotItsStatedBitCount)
         flight.items.insert(flight.items.end(), c.extraKeyParts.begin(), c.extraKeyParts.end());
         folder.putFlight(flight);
         Outcome run = folder.run();
-        EXPECT_EQ(run.result.exitCode, 0) << c.what;
+        EXPECT_EQ(run.result.exitCode, c.err.empty() ? EXIT_OK : EXIT_FLIGHT_NOT_CHECKABLE) << c.what;
         EXPECT_EQ(run.result.err, c.err) << c.what;
         EXPECT_TRUE(run.igc) << c.what;
     }

@@ -411,14 +411,14 @@ TEST(TaskText, OnlyWhatTheRecordsCarryIsLookedAt)
     // The coordinates' digits are read as numbers; a point slot's blank or line feed
     // before them is skipped by the conversion and never written.
     EXPECT_TRUE(recordsAreText(sampleTask(), [](TaskBlock& b) { b.slots[SLOT_TURNPOINT][POINT_LATITUDE_AT] = '\n'; }));
-    // A turn point after a vacant slot has no C record of its own (the records list the
-    // entries by count), so its name is never written; the same name in a listed one is.
+    // A turn point after a vacant slot has its C record too: the records list the turn
+    // points without the gap.
     dsf::TaskFixture gap = sampleTask();
     gap.turnPoints = {dsf::PointText{"TP1", "504530N", "0060701E"}, std::nullopt,
                       dsf::PointText{"TP\r3", "503000N", "0070000E"}};
-    EXPECT_TRUE(recordsAreText(gap));
-    gap.turnPoints[1] = dsf::PointText{"TP\r2", "503000N", "0070000E"};
     EXPECT_FALSE(recordsAreText(gap));
+    // A vacant slot's characters are never written.
+    EXPECT_TRUE(recordsAreText(sampleTask(), [](TaskBlock& b) { b.slots[SLOT_TURNPOINT + 5][39] = '\r'; }));
 }
 
 // ---- the file ----------------------------------------------------------------------

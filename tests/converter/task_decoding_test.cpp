@@ -100,6 +100,12 @@ TEST(TaskPoints, SlotTextsDecodeLikeTheRecorderWritesThem)
         {"vacant pattern", VACANT_POINT_SLOT, 0, ZERO_POINT},
         {"one leading blank is a point", padded(" X", 21) + "505030N 0061540E   ", 1,
          {50, 50, 30, 'N', 6, 15, 40, 'E', " X"}},
+        // Two leading blanks, or a name of blanks: a point still, where coordinates stand.
+        {"a name after two blanks", padded("  X", 21) + "505030N 0061540E   ", 1,
+         {50, 50, 30, 'N', 6, 15, 40, 'E', "  X"}},
+        {"no name", padded("", 21) + "505030N 0061540E   ", 1, {50, 50, 30, 'N', 6, 15, 40, 'E', ""}},
+        {"two blanks and no coordinates", padded("  X", 40), 0, ZERO_POINT},
+        {"forty blanks", padded("", 40), 0, ZERO_POINT},
         {"empty slot", std::string(SLOT_SIZE, '\0'), 0, ZERO_POINT},
         // The coordinates stand at their columns; the name ends at its terminator.
         {"a terminator inside the name", padded(std::string("AB\0CD", 5), 21) + "493015N 0071502E   ", 1,
@@ -116,7 +122,7 @@ TEST(TaskPoints, SlotTextsDecodeLikeTheRecorderWritesThem)
     }
 }
 
-TEST(TaskPoints, AVacantTurnPointLeavesAGapAndIsNotCounted)
+TEST(TaskPoints, AVacantTurnPointIsNotCountedAndLeavesNoGap)
 {
     dsf::TaskFixture fixture;
     fixture.takeoff = {"Start", "505030N", "0061540E"};
@@ -130,9 +136,8 @@ TEST(TaskPoints, AVacantTurnPointLeavesAGapAndIsNotCounted)
     EXPECT_TRUE(isZero(task->points[TASK_POINT_START])) << "the start slot holds the vacant pattern";
     EXPECT_EQ(valuesOf(task->points[TASK_POINT_FINISH]), (PointValues{51, 0, 0, 'N', 7, 0, 0, 'E', "Ziel"}));
     EXPECT_EQ(task->points[3].pointName, std::string("TP1"));
-    EXPECT_TRUE(isZero(task->points[4]));
-    EXPECT_EQ(task->points[5].pointName, std::string("TP3"));
-    EXPECT_TRUE(isZero(task->points[6]));
+    EXPECT_EQ(valuesOf(task->points[4]), (PointValues{50, 30, 0, 'N', 8, 0, 0, 'E', "TP3"}));
+    EXPECT_TRUE(isZero(task->points[5]));
 }
 
 TEST(TaskPoints, TakeoffStartAndFinishAreNotCountedAsTurnPoints)

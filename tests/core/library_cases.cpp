@@ -110,7 +110,7 @@ std::vector<ConversionCase> conversionCases()
         {"a changed task", FLIGHT_NAME, flightSignedWith(SAMPLE_KEY), changedTask, keys, 9},
         {"an untrusted key", FLIGHT_NAME, flightSignedWith(SAMPLE_KEY), std::nullopt, trustedKeysText({"test512-e3"}), 7},
         {"a key wider than the file carries", FLIGHT_NAME, flightSignedWith("test1024-e65537"), std::nullopt,
-         trustedKeysText({"test1024-e65537"}), 0},
+         trustedKeysText({"test1024-e65537"}), 18},
         {"an unknown tag", FLIGHT_NAME, unknownTag, std::nullopt, keys, 2},
         {"no container", FLIGHT_NAME, Bytes{'n', 'o', '\n'}, std::nullopt, keys, 6},
         {"no short name", "flight.dsf", flightSignedWith(SAMPLE_KEY), std::nullopt, keys, 5},

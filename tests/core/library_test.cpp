@@ -31,10 +31,9 @@ TEST(Library, ConvertsAsLogtransDoes)
         EXPECT_EQ(library.out, program.out) << c.what;
         EXPECT_EQ(library.err, program.err) << c.what;
         const std::filesystem::path written = folder / igcNameOf(c.flightName);
-        if (program.exitCode == 0) {
+        if (std::filesystem::exists(written)) {
             EXPECT_EQ(library.igc, readFileText(written)) << c.what;
         } else {
-            EXPECT_FALSE(std::filesystem::exists(written)) << c.what;
             EXPECT_FALSE(library.igc) << c.what;
         }
     }

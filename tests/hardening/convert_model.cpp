@@ -35,8 +35,10 @@ ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Byte
     CollectedConsole console;
     IgcInMemory igc;
     ConversionOutcome outcome;
-    outcome.exitCode = runConversion(console, request, igc).exitCode;
-    if (outcome.exitCode == EXIT_OK) outcome.igcText = std::move(igc.bytes);
+    const ConversionResult result = runConversion(console, request, igc);
+    outcome.exitCode = result.exitCode;
+    if (igc.stored) outcome.igcText = std::move(igc.bytes);
     outcome.err = std::move(console.err);
+    outcome.detail = result.detail;
     return outcome;
 }

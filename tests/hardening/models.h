@@ -22,7 +22,8 @@ inline bool isConverterCode(int c)
 {
     return c == EXIT_OK || c == EXIT_UNKNOWN_TAG || c == EXIT_CANNOT_OPEN || c == EXIT_WRONG_FORMAT ||
            c == EXIT_CANNOT_DECRYPT || c == EXIT_CANNOT_WRITE || c == EXIT_FLIGHT_CHANGED ||
-           c == EXIT_UNKNOWN_RECORD_KIND || c == EXIT_TOO_LARGE || c == EXIT_TASK_NOT_TEXT;
+           c == EXIT_UNKNOWN_RECORD_KIND || c == EXIT_TOO_LARGE || c == EXIT_TASK_NOT_TEXT || c == EXIT_NOT_IN_COLUMNS ||
+           c == EXIT_FLIGHT_NOT_CHECKABLE || c == EXIT_TASK_NOT_CHECKABLE || c == EXIT_TASK_OF_ANOTHER_FLIGHT;
 }
 inline bool isVerifierCode(int c)
 {
@@ -32,8 +33,11 @@ inline bool isVerifierCode(int c)
 
 struct ConversionOutcome {
     int exitCode = -1;
-    std::string igcText;  // what logtrans writes; empty unless exitCode is 0
+    std::string igcText;  // what logtrans writes; empty when it writes no file
     std::string err;      // what logtrans writes on standard error, for the sample's names
+    // For the codes decided once both checks passed (convertibility.h): the line or lines
+    // that name why, as standard error shows them after the message.
+    std::string detail;
 };
 
 // logtrans on a flight container and, when given, the task container beside it.

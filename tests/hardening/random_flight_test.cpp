@@ -48,16 +48,7 @@ dsf::FlightFixture randomFlight(std::mt19937& random)
         default: flight.records.push_back(randomFix(random, false)); break;
         }
     }
-    // The older form signs 14 bytes of a record: the GPS altitude and EON it cannot carry.
-    if (flight.containerVersion == 256) {
-        for (FlightRecord& record : flight.records) {
-            if (recordKind(record) == RECORD_SWITCH) continue;
-            FixRecord fix = fixView(record);
-            fix.gpsAltitude = 0;
-            fix.flags &= static_cast<uint8_t>(~FLAG_EON);
-            record = toRecord(fix);
-        }
-    }
+    if (flight.containerVersion == 256) toOlderForm(flight);
     return flight;
 }
 

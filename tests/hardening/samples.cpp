@@ -5,9 +5,7 @@
 
 #include "messages.h"
 
-namespace {
-
-dsf::FlightFixture flightFixture()
+dsf::FlightFixture sampleFlightFixture()
 {
     dsf::FlightFixture flight;
     flight.gpsDatum = 100;
@@ -21,7 +19,7 @@ dsf::FlightFixture flightFixture()
     return flight;
 }
 
-dsf::TaskFixture taskFixture()
+dsf::TaskFixture sampleTaskFixture()
 {
     dsf::TaskFixture task;
     task.takeoff = dsf::PointText{"Oerlinghausen", "515602N", "0083940E"};
@@ -31,16 +29,23 @@ dsf::TaskFixture taskFixture()
     return task;
 }
 
-}  // namespace
-
-dsf::Container sampleFlightContainer()
+void toOlderForm(dsf::FlightFixture& flight)
 {
-    return dsf::flightContainer(flightFixture(), dsf::testKey(SAMPLE_KEY));
+    flight.containerVersion = 256;
+    for (FlightRecord& record : flight.records) {
+        if (recordKind(record) == RECORD_SWITCH) continue;
+        FixRecord fix = fixView(record);
+        fix.gpsAltitude = 0;
+        fix.flags &= static_cast<uint8_t>(~FLAG_EON);
+        record = toRecord(fix);
+    }
 }
+
+dsf::Container sampleFlightContainer() { return dsf::flightContainer(sampleFlightFixture(), dsf::testKey(SAMPLE_KEY)); }
 
 dsf::Container sampleTaskContainer()
 {
-    return dsf::taskContainer(dsf::taskBlock(taskFixture()), dsf::testKey(SAMPLE_KEY));
+    return dsf::taskContainer(dsf::taskBlock(sampleTaskFixture()), dsf::testKey(SAMPLE_KEY));
 }
 
 Bytes sampleFlight() { return dsf::containerBytes(sampleFlightContainer()); }

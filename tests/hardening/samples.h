@@ -18,6 +18,11 @@ constexpr const char* OUTPUT_NAME = "17HD3MV1.igc";
 
 // A flight of fixes, a photo mark and switch events with its task, signed with
 // SAMPLE_KEY, in the item order a recorder writes.
+dsf::FlightFixture sampleFlightFixture();
+dsf::TaskFixture sampleTaskFixture();
+// Version 256, the older form: its records without the GPS altitude and the EON flag,
+// which it neither signs nor carries.
+void toOlderForm(dsf::FlightFixture& flight);
 dsf::Container sampleFlightContainer();
 dsf::Container sampleTaskContainer();
 Bytes sampleFlight();

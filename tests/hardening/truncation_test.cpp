@@ -1,6 +1,6 @@
 // Every cut of the sample containers: the exit code follows from what the cut leaves
 // (no header line, no complete key, altered data), never 0 for a shortened container,
-// and no output file appears.
+// and no output file appears. Every cut of an IGC file at a line end: never passed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,3 +160,29 @@ TEST(ContainerTruncationRuns, TaskContainerCutsEndBeforeTheFlightIsRead)
 }
 
 }  // namespace
+
+// An IGC file cut at the end of any of its lines is never passed. Signed with a key of 256
+// bits, the last G record carries only zeros, the very bytes the verifier holds before it
+// reads it: both signatures still hold without it, and only the comparison with the lines
+// written finds that the file ends before them.
+TEST(IgcTruncation, AFileCutAtTheEndOfAnyLineIsAChange)
+{
+    const dsf::TestKey& shortKey = dsf::testKey("test256-e65537");
+    trustKeysInProcess(trustedKeysText({SAMPLE_KEY, shortKey.name}));
+    const std::string igc =
+        convertInProcess(dsf::containerBytes(dsf::flightContainer(sampleFlightFixture(), shortKey)),
+                         dsf::containerBytes(dsf::taskContainer(dsf::taskBlock(sampleTaskFixture()), shortKey)))
+            .igcText;
+    ASSERT_EQ(verifyInProcess(igc), EXIT_OK);
+    const std::size_t lastLine = igc.rfind("\r\n", igc.size() - 3) + 2;
+    ASSERT_EQ(igc.substr(lastLine), "GPN2:" + std::string(64, '0') + "\r\n");
+    std::size_t lines = 0;
+    for (std::size_t end = igc.find("\r\n"); end + 2 < igc.size(); end = igc.find("\r\n", end + 2)) {
+        ++lines;
+        EXPECT_NE(verifyInProcess(igc.substr(0, end + 2)), EXIT_OK) << "cut after line " << lines;
+    }
+    const VerificationOutcome cut = verifyInProcessNamingTheLine(igc.substr(0, lastLine));
+    EXPECT_EQ(cut.exitCode, EXIT_FLIGHT_CHANGED);
+    EXPECT_EQ(cut.namedLine, "Die Datei endet vor Zeile " + std::to_string(lines + 1) + ", erwartet: GPN2:" +
+                                 std::string(64, '0'));
+}

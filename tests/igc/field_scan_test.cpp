@@ -1,7 +1,7 @@
-// The bounded field reads against the C library's sscanf and strtol on the same text.
+// The bounded field reads against the C library's sscanf and strtoll on the same text.
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,12 +30,12 @@ TEST(FieldScan, DecimalReadsAgreeWithSscanf)
 {
     for (const std::string& text : sampleTexts()) {
         for (int width : {1, 2, 3, 5}) {
-            const std::string format = "%" + std::to_string(width) + "ld%n";
-            long expected = 0;
+            const std::string format = "%" + std::to_string(width) + "lld%n";
+            long long expected = 0;
             int consumed = 0;
             bool expectedRead = std::sscanf(text.c_str(), format.c_str(), &expected, &consumed) == 1;
             FieldCursor cursor{text, 0};
-            long value = -1;
+            int64_t value = -1;
             bool read = readDecimal(cursor, static_cast<std::size_t>(width), value);
             ASSERT_EQ(read, expectedRead) << '"' << text << "\" width " << width;
             if (read) {
@@ -58,21 +58,36 @@ TEST(FieldScan, UnsignedReadsWrapNegativeValuesLikeSscanf)
     }
 }
 
-TEST(FieldScan, LeadingNumberAgreesWithStrtol)
+// Without a width the read is strtoll's, held at the 64-bit limits on every platform (a
+// 32-bit long, as on WebAssembly and Windows, would hold 4294967297 at 2147483647).
+TEST(FieldScan, ReadsWithoutAWidthAgreeWithStrtoll)
 {
-    for (const std::string& text : sampleTexts()) {
-        std::string line = "HFRFWFIRMWAREVERSION:" + text;
-        EXPECT_EQ(leadingNumber(line, 22), std::strtol(text.c_str(), nullptr, 10)) << text;
+    for (std::string text : sampleTexts()) {
+        for (const char* more : {"", "4294967297", "99999999999999999999999"}) {
+            text += more;
+            FieldCursor cursor{text, 0};
+            int64_t value = 0;
+            const bool read = readDecimal(cursor, 0, value);
+            char* end = nullptr;
+            const long long expected = std::strtoll(text.c_str(), &end, 10);
+            ASSERT_EQ(read, end != text.c_str()) << text;
+            if (read) {
+                EXPECT_EQ(value, expected) << text;
+            }
+        }
     }
-    EXPECT_EQ(leadingNumber("HFRFWFIRMWAREVERSION:99999999999999999999999", 22), LONG_MAX);
+    FieldCursor cursor{"-99999999999999999999999", 0};
+    int64_t value = 0;
+    ASSERT_TRUE(readDecimal(cursor, 0, value));
+    EXPECT_EQ(value, INT64_MIN);
 }
 
 TEST(FieldScan, ColumnsBeyondTheLineYieldNothing)
 {
     const std::string_view line = "B12";
-    for (long column : {-5L, 0L, 4L, 40L}) {
+    for (int64_t column : std::initializer_list<int64_t>{-5, 0, 4, 40, INT64_MAX}) {
         FieldCursor cursor = cursorAtColumn(line, column);
-        long value = 7;
+        int64_t value = 7;
         EXPECT_FALSE(readDecimal(cursor, 2, value)) << column;
         EXPECT_EQ(value, 7);
         EXPECT_EQ(textFromColumn(line, column), "") << column;

@@ -160,6 +160,11 @@ TEST(FixLine, LinesThatFollowOneAnotherAreReadAsOneByOne)
             EXPECT_EQ(readFormattedFixLines(span(all, cut), extended, first, records, used), 2u) << cut;
             EXPECT_EQ(used, ends[1]);
         }
+        // Bytes that end with a line's own line end, CR LF and LF alone: that line is whole.
+        for (const std::size_t line : {2, 3}) {
+            EXPECT_EQ(readFormattedFixLines(span(all, ends[line]), extended, first, records, used), line + 1) << line;
+            EXPECT_EQ(used, ends[line]);
+        }
         EXPECT_EQ(readFormattedFixLines(span(all, ends[5]).subspan(ends[0] - 1), extended, first, records, used), 0u);
         EXPECT_EQ(used, 0u);
     }
@@ -191,10 +196,14 @@ TEST(FixLine, FixesThatFollowOneAnotherAreFormattedAsOneByOne)
             ASSERT_EQ(formatFixLines(run, extended, out, length), 5u);
             EXPECT_EQ(std::string(out.data(), length), expected);
         }
-        // Room for two lines and one byte short of the room for a third.
+        // Room for two lines and one byte short of the room for a third; then exactly the
+        // room for three.
         const std::size_t twoLines = 2 * expected.size() / records.size();
         EXPECT_EQ(formatFixLines(records, extended, std::span(out).first(twoLines + FIX_LINE_ROOM - 1), length), 2u);
         EXPECT_EQ(std::string(out.data(), length), expected.substr(0, length));
+        EXPECT_EQ(formatFixLines(records, extended, std::span(out).first(twoLines + FIX_LINE_ROOM), length), 3u);
+        EXPECT_EQ(std::string(out.data(), length), expected.substr(0, length));
+        EXPECT_EQ(length, 3 * expected.size() / records.size());
         EXPECT_EQ(formatFixLines(std::span(records).first(0), extended, out, length), 0u);
         EXPECT_EQ(length, 0u);
     }

@@ -46,7 +46,7 @@ std::string printfUnsigned(unsigned long value, int width)
 
 struct ScanResult {
     bool read = false;
-    long value = 0;
+    long long value = 0;
     int consumed = 0;
 };
 
@@ -54,12 +54,12 @@ struct ScanResult {
 ScanResult scanfField(const std::string& field, std::size_t width, bool isUnsigned)
 {
     char format[16];
-    std::snprintf(format, sizeof format, isUnsigned ? "%%%zulu%%n" : "%%%zuld%%n", width);
+    std::snprintf(format, sizeof format, isUnsigned ? "%%%zullu%%n" : "%%%zulld%%n", width);
     ScanResult result;
     if (isUnsigned) {
-        unsigned long value = 0;
+        unsigned long long value = 0;
         result.read = std::sscanf(field.c_str(), format, &value, &result.consumed) == 1;
-        result.value = static_cast<long>(value);
+        result.value = static_cast<long long>(value);
     } else {
         result.read = std::sscanf(field.c_str(), format, &result.value, &result.consumed) == 1;
     }
@@ -146,7 +146,7 @@ TEST(FixedFields, ReadsFieldsThatFillTheirColumnsAsScanfDoes)
         const char* text;
         std::size_t width;
         bool read;
-        long value;
+        int64_t value;
     } const cases[] = {
         {"12", 2, true, 12},      {"07", 2, true, 7},        {"00000", 5, true, 0},   {"45123", 5, true, 45123},
         {"-0012", 5, true, -12},  {"+0012", 5, true, 12},    {"-1", 2, true, -1},     {"-32768", 6, true, -32768},
@@ -158,7 +158,7 @@ TEST(FixedFields, ReadsFieldsThatFillTheirColumnsAsScanfDoes)
         {"", 1, false, 0},        {"N", 1, false, 0},
     };
     for (const Case& c : cases) {
-        long value = 4711;
+        int64_t value = 4711;
         bool read = readFixedDecimal(c.text, 0, c.width, value);
         EXPECT_EQ(read, c.read) << '"' << c.text << "\" width " << c.width;
         if (!read) {
@@ -171,7 +171,7 @@ TEST(FixedFields, ReadsFieldsThatFillTheirColumnsAsScanfDoes)
         EXPECT_EQ(scanned.value, value) << c.text;
         EXPECT_EQ(static_cast<std::size_t>(scanned.consumed), c.width) << c.text;
     }
-    unsigned long digits = 1;
+    uint64_t digits = 1;
     EXPECT_TRUE(readFixedDigits("05678N", 0, 5, digits));
     EXPECT_EQ(digits, 5678u);
     EXPECT_FALSE(readFixedDigits("-0012", 0, 5, digits));  // "%5u" would wrap it: the general way
@@ -196,10 +196,10 @@ TEST(FixedFields, GeneratedFieldsReadAsScanfDoes)
         text.clear();
         for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
         const bool isUnsigned = random() % 2 == 0;
-        long value = 0;
-        unsigned long digits = 0;
+        int64_t value = 0;
+        uint64_t digits = 0;
         bool read = isUnsigned ? readFixedDigits(text, 0, width, digits) : readFixedDecimal(text, 0, width, value);
-        if (isUnsigned) value = static_cast<long>(digits);
+        if (isUnsigned) value = static_cast<int64_t>(digits);
 
         std::string_view field = std::string_view(text).substr(0, width);
         bool fillsColumns = field.find_first_not_of("0123456789") == std::string_view::npos;

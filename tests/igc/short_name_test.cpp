@@ -72,17 +72,19 @@ TEST(ShortName, LongestExplanationFitsTheBuffer)
     EXPECT_STREQ(text.data(), "Date: 31 September x9, Maker: Dravinko Variometer, SN: 46655, Flight no.: 35");
 }
 
-TEST(ShortName, PieceValueReadsLikeStrtol)
+TEST(ShortName, PieceValueReadsLikeStrtoll)
 {
     struct PieceCase {
         const char* text;
         std::size_t start;
         std::size_t length;
-        long value;
+        int64_t value;
     } cases[] = {
         {"91JD0011", 2, 1, 19}, {"91JD0011", 4, 3, 1},  {"abcZZZ", 3, 3, 46655}, {"ab-1Z", 2, 3, -71},
         {"x 7", 1, 2, 7},       {"x+z", 1, 2, 35},      {"1_2", 0, 3, 1},        {"_", 0, 1, 0},
         {"abc", 3, 1, 0},       {"abc", 10, 1, 0},      {"zz", 0, 2, 1295},
+        // Beyond 32 bits, alike on every platform.
+        {"zzzzzzz", 0, 7, 78364164095},
     };
     for (const PieceCase& c : cases) {
         EXPECT_EQ(pieceValue(c.text, c.start, c.length, 36), c.value) << c.text << " @" << c.start;

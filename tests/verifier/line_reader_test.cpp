@@ -48,7 +48,10 @@ TEST(IgcLineReader, SplitsAtLineFeedsAndReportsWhatReadersMightSplitDifferently)
         {"last line without a line end", "Lab\r\nLxyz", {"Lab", "Lxyz|no end"}},
         {"an empty line", "\r\n\n", {"", ""}},
         {"a carriage return inside", "Lab\rB12\r\n", {"Lab\rB12|lone CR"}},
-        {"a carriage return at the end of the file", "Lab\r", {"Lab\r|no end|lone CR"}},
+        // One rule for a last comment line: whatever it ends with, nothing follows it.
+        {"a carriage return at the end of the file", "Lab\r", {"Lab|no end"}},
+        {"two carriage returns at the end of the file", "Lab\r\r", {"Lab\r|no end|lone CR"}},
+        {"a record's carriage return at the end of the file is its text", "B12\r", {"B12\r|no end"}},
         {"two before the line feed", "Lab\r\r\n", {"Lab\r|lone CR"}},
         {"a zero byte stays", std::string("Lab\0cd\r\n", 8), {std::string("Lab\0cd", 6)}},
         {"the longest kept line", kept + "\r\n", {kept}},

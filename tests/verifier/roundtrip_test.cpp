@@ -99,9 +99,8 @@ TEST(RoundTrip, FixesPhotoMarksAndSwitchEventsInEveryNeighbourSituation)
         {"older form with a switch-on before a fix",
          flightOf({markAt(0, 0), onAt(0, 1), fixAt(0, 2), offAt(0, 3), onAt(0, 4), markAt(0, 5), onAt(0, 6)}, 256),
          std::nullopt, 0, Stage::FlightVerdict},
-        // What the IGC text cannot carry cannot be rebuilt.
-        {"switch record with another state writes no line", flightOf({fixAt(0, 1), switchEvent(5, 10, 0, 2)}),
-         std::nullopt, 9, Stage::FlightStatus},
+        // What the IGC text cannot carry cannot be rebuilt: logtrans writes the file and
+        // says so (tests/hardening/convertibility_test.cpp has every such kind).
         {"older form with EON set", flightOf({fixAt(0, 1, FLAG_EON)}, 256), std::nullopt, 9, Stage::FlightStatus},
     };
     for (const RoundTrip& c : cases) expectRoundTrip(c);

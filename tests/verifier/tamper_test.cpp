@@ -244,11 +244,14 @@ TEST(Tampering, CommentsAnywhereAndLineFeedsAloneStillPass)
         if (i % 4 == 0) text += "L comment " + std::to_string(i) + std::string(100, '-') + "\r\n";
         if (i % 7 == 0) text += std::string("L\tany\x01 bytes\0 \x7F\xE1 B1234", 23) + "\n";
     }
-    text += "Llast comment without a line end";
     InstalledPrograms programs;
-    RunResult run = programs.verifyText(SAMPLE_NAME, text);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, transcript(SAMPLE_NAME, Stage::TaskVerdict));
+    RunResult run;
+    // A last comment line ends alike with or without its carriage return and line feed.
+    for (const char* lineEnd : {"", "\r", "\n", "\r\n"}) {
+        run = programs.verifyText(SAMPLE_NAME, text + "Llast comment" + lineEnd);
+        EXPECT_EQ(run.exitCode, 0) << run.err << "last comment ending in \"" << lineEnd << '"';
+        EXPECT_EQ(run.out, transcript(SAMPLE_NAME, Stage::TaskVerdict));
+    }
 
     std::string lineFeedsOnly;
     for (const std::string& line : lines) lineFeedsOnly += line + "\n";
@@ -321,6 +324,8 @@ TEST(Tampering, EveryVisibleAlterationIsFoundAndItsLineNamed)
          "Zeile 2 "},
         {"a lone carriage return in a comment",
          [&](std::string& text) { text.insert(text.find("\r\nB") + 2, "Lnote\r" + fix + "\r\n"); }, 9, "Zeile "},
+        {"two carriage returns after a last comment", [&](std::string& text) { text += "Lnote\r\r"; }, 9,
+         "Zeile "},
         {"a lone carriage return in a record",
          [&](std::string& text) { text.insert(text.find(fix) + fix.size(), "\r"); }, 9, "Zeile "},
         {"text after a zero byte", [&](std::string& text) { text.insert(text.find(fix) + fix.size(), std::string(1, '\0') + "x"); },

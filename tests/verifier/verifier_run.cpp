@@ -45,7 +45,11 @@ std::string convertWithLogtrans(const InstalledPrograms& programs, const std::st
         writeFileBytes(programs.dir / (baseName + ".dfo"), dsf::containerBytes(container));
     }
     RunResult run = runProgram(programs.logtrans, {baseName + ".dsf"}, {.workDir = programs.dir.path()});
-    if (run.exitCode != 0) return {};
+    const int code = run.exitCode;
+    if (code != EXIT_OK && code != EXIT_FLIGHT_NOT_CHECKABLE && code != EXIT_TASK_NOT_CHECKABLE &&
+        code != EXIT_TASK_OF_ANOTHER_FLIGHT) {
+        return {};
+    }
     return readFileText(programs.dir / (baseName + ".igc"));
 }
 

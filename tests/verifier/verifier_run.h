@@ -34,7 +34,8 @@ struct TaskInput {
 };
 
 // Writes NAME.dsf (and NAME.dfo with a task) signed with `key` into the programs' folder
-// and converts it with logtrans; returns the IGC file's text, empty when logtrans failed.
+// and converts it with logtrans; returns the IGC file's text, empty when logtrans wrote
+// none (it ended with a code other than 0 and those that say what logverif cannot check).
 std::string convertWithLogtrans(const InstalledPrograms& programs, const std::string& baseName,
                                 const dsf::FlightFixture& flight, const std::optional<TaskInput>& task,
                                 const dsf::TestKey& key);

@@ -92,6 +92,14 @@ test('file names, key files and inputs at the edges', async (t) => {
       keys: sample.keys,
     },
     {
+      // Read into 64 bits on both sides: a 32-bit long would hold it at another value, so
+      // that the module named no line where the native program names one.
+      label: 'a flight number beyond 32 bits',
+      name: native.SAMPLE_NAME,
+      bytes: Buffer.from(text.replace(/\r\nHFFNOFLIGHTNO:\d+/, '\r\nHFFNOFLIGHTNO:4294967297'), 'latin1'),
+      keys: sample.keys,
+    },
+    {
       label: 'a fix changed',
       name: native.SAMPLE_NAME,
       bytes: Buffer.from(text.replace(/\r\nB(\d)/, (m, d) => `\r\nB${(Number(d) + 1) % 10}`), 'latin1'),

@@ -93,9 +93,15 @@ TEST(TaskRebuild, FlightNumberAndFirmwareGoToTheTail)
     } cases[] = {
         {{"HFFNOFLIGHTNO:7"}, "07 00 00 00"},
         {{"HFFNOFLIGHTNO:-2"}, "FE FF 00 00"},
+        // The low 16 bits of the number read whole, on every platform (not of a 32-bit
+        // long's limit).
+        {{"HFFNOFLIGHTNO:4294967297"}, "01 00 00 00"},
         {{"HFFNOFLIGHTNO:7", "HFFNOFLIGHTNO:x"}, "07 00 00 00"},
         {{"HFRFWFIRMWAREVERSION:3.2"}, "00 00 03 02"},
-        {{"HFRFWFIRMWAREVERSION:12.1"}, "00 00 0C 00"},
+        // The major number is read whole, however many digits it has.
+        {{"HFRFWFIRMWAREVERSION:12.1"}, "00 00 0C 01"},
+        {{"HFRFWFIRMWAREVERSION:123.0"}, "00 00 7B 00"},
+        {{"HFRFWFIRMWAREVERSION:12"}, "00 00 0C 00"},
         {{"HFRFWFIRMWAREVERSION:3.2", "HFRFWFIRMWAREVERSION:"}, "00 00 00 00"},
         {{"HFRFWFIRMWAREVERSION:3.258"}, "00 00 03 02"},
     };

@@ -10,7 +10,7 @@ namespace {
 
 struct TextKey {
     std::string_view key;
-    long valueColumn;
+    int64_t valueColumn;
     int slot;
 };
 
@@ -19,17 +19,16 @@ constexpr TextKey TEXT_KEYS[] = {
     {"FGID", 15, SLOT_GLIDER_ID},   {"FTOT", 17, SLOT_TASK_TYPE},   {"FTOS", 18, SLOT_START_TYPE},
 };
 constexpr std::string_view FLIGHT_NUMBER_KEY = "FFNO";
-constexpr long FLIGHT_NUMBER_COLUMN = 15;
+constexpr int64_t FLIGHT_NUMBER_COLUMN = 15;
 constexpr std::string_view FIRMWARE_KEY = "FRFW";
-constexpr long FIRMWARE_MAJOR_COLUMN = 22;
-constexpr long FIRMWARE_MINOR_COLUMN = 24;
+constexpr int64_t FIRMWARE_COLUMN = 22;
 
 constexpr std::string_view TASK_HEADER_TEXT = "Flug-Aufgabe";
-constexpr long TASK_HEADER_TEXT_COLUMN = 26;
-constexpr long TURN_POINT_COUNT_COLUMN = 24;
-constexpr long LATITUDE_COLUMN = 2;
-constexpr long LONGITUDE_COLUMN = 10;
-constexpr long POINT_NAME_COLUMN = 24;
+constexpr int64_t TASK_HEADER_TEXT_COLUMN = 26;
+constexpr int64_t TURN_POINT_COUNT_COLUMN = 24;
+constexpr int64_t LATITUDE_COLUMN = 2;
+constexpr int64_t LONGITUDE_COLUMN = 10;
+constexpr int64_t POINT_NAME_COLUMN = 24;
 
 // The tail fields as the shared block layout places them.
 constexpr std::size_t BLOCK_OFFSET_FLIGHT_NUMBER = offsetof(TaskBlock, flightNumber);
@@ -52,10 +51,10 @@ std::size_t slotOffset(int slot, std::size_t character) { return static_cast<std
 // Reads degrees, thousandths of a minute and the hemisphere at `column` and writes them
 // back as degrees, minutes, seconds and hemisphere. Fields the line does not supply are
 // 0, a missing hemisphere a zero byte.
-void copyCoordinate(TaskReading& task, std::size_t offset, std::string_view line, long column, int degreeDigits)
+void copyCoordinate(TaskReading& task, std::size_t offset, std::string_view line, int64_t column, int degreeDigits)
 {
     FieldCursor cursor = cursorAtColumn(line, column);
-    long degrees = 0;
+    int64_t degrees = 0;
     uint32_t thousandths = 0;
     char hemisphere = '\0';
     if (readDecimal(cursor, static_cast<std::size_t>(degreeDigits), degrees) &&
@@ -89,6 +88,25 @@ int taskKeyIndex(std::string_view key)
     return TASK_KEY_COUNT;
 }
 
+// "%d.%d" from the value column: the major number whole, however many digits it has (a
+// recorder's firmware 10.2 is written so), then the minor number after the point; a part
+// without digits counts 0. Low 16 bits of the major plus 256 times the low 8 bits of the
+// minor.
+uint16_t firmwareVersionOf(std::string_view line)
+{
+    FieldCursor cursor = cursorAtColumn(line, FIRMWARE_COLUMN);
+    int64_t major = 0;
+    int64_t minor = 0;
+    if (!readDecimal(cursor, 0, major)) major = 0;
+    if (cursor.at < cursor.text.size() && cursor.text[cursor.at] == '.') {
+        ++cursor.at;
+        if (!readDecimal(cursor, 0, minor)) minor = 0;
+    }
+    const auto low = static_cast<uint16_t>(static_cast<uint64_t>(major));
+    const auto high = static_cast<uint8_t>(static_cast<uint64_t>(minor));
+    return static_cast<uint16_t>(low + high * 256);
+}
+
 void readTaskPoint(TaskReading& task, std::string_view line)
 {
     task.taskSeen = true;
@@ -118,15 +136,13 @@ void handleTaskHRecord(TaskReading& task, std::string_view line)
         }
     }
     if (key == FLIGHT_NUMBER_KEY) {
-        long number = 0;
+        int64_t number = 0;
         FieldCursor cursor = cursorAtColumn(line, FLIGHT_NUMBER_COLUMN);
         if (readDecimal(cursor, 0, number)) {
-            storeLe16(bytes.data() + BLOCK_OFFSET_FLIGHT_NUMBER, static_cast<uint16_t>(static_cast<unsigned long>(number)));
+            storeLe16(bytes.data() + BLOCK_OFFSET_FLIGHT_NUMBER, static_cast<uint16_t>(static_cast<uint64_t>(number)));
         }
     } else if (key == FIRMWARE_KEY) {
-        auto major = static_cast<uint16_t>(static_cast<unsigned long>(leadingNumber(line, FIRMWARE_MAJOR_COLUMN)));
-        auto minor = static_cast<uint8_t>(static_cast<unsigned long>(leadingNumber(line, FIRMWARE_MINOR_COLUMN)));
-        storeLe16(bytes.data() + BLOCK_OFFSET_FIRMWARE, static_cast<uint16_t>(major + minor * 256));
+        storeLe16(bytes.data() + BLOCK_OFFSET_FIRMWARE, firmwareVersionOf(line));
     }
 }
 
@@ -136,7 +152,7 @@ void handleCRecord(TaskReading& task, std::string_view line)
         readTaskPoint(task, line);
         return;
     }
-    long count = 0;
+    int64_t count = 0;
     FieldCursor cursor = cursorAtColumn(line, TURN_POINT_COUNT_COLUMN);
     readDecimal(cursor, 2, count);
     task.turnPointCount = static_cast<int16_t>(count);
