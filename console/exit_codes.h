@@ -24,3 +24,10 @@ constexpr int EXIT_NOT_IN_COLUMNS = 17;          // a value wider than its IGC c
 constexpr int EXIT_FLIGHT_NOT_CHECKABLE = 18;    // written, logverif cannot check the flight; text: the IGC file
 constexpr int EXIT_TASK_NOT_CHECKABLE = 19;      // written with the task, logverif cannot check it; text: the IGC file
 constexpr int EXIT_TASK_OF_ANOTHER_FLIGHT = 20;  // the task is not this flight's, written without it; text: the IGC file
+
+// The codes logtrans ends with after it wrote the IGC file.
+constexpr bool conversionWroteFile(int code)
+{
+    return code == EXIT_OK || code == EXIT_FLIGHT_NOT_CHECKABLE || code == EXIT_TASK_NOT_CHECKABLE ||
+           code == EXIT_TASK_OF_ANOTHER_FLIGHT;
+}

@@ -199,8 +199,7 @@ bool verdictAgrees(int converterCode, int verifierCode)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    trustTestKeys();
-    silenceStandardOutput();
+    trustKeysInProcess(testKeysText());
     return 0;
 }
 

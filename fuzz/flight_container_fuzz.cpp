@@ -28,7 +28,7 @@ void convertAsTheProgramDoes(std::span<const uint8_t> bytes)
     DiscardedConsole console;
     IgcInMemory igc;
     const int code = runConversion(console, request, igc).exitCode;
-    if ((code == EXIT_OK) != igc.stored) std::abort();
+    if (conversionWroteFile(code) != igc.stored) std::abort();
 }
 
 }  // namespace
