@@ -136,6 +136,12 @@ constexpr Texts TEXTS = {
     .renamedDate = "Datum %02u.%02u.%04u",
     .renamedSerial = "SN %s",
     .renamedFlight = "Flug-Nr. %s",
+    .otherMakerWarning = "Warnung: Der Dateiname %s nennt einen anderen Hersteller (%s) als den des Rekorders (D, DRV)"
+                         " - der Hersteller im Namen ist nicht signiert.",
+    .unsignedDateWarning = "Warnung: Das Datum im Dateinamen %s ist nicht signiert (Flugdaten der \x84lteren Form)"
+                           " und wurde nicht gepr\x81" "ft.",
+    .unsignedFlightWarning = "Warnung: Die Flug-Nr. im Dateinamen %s ist nicht signiert (Flug ohne Aufgabe)"
+                             " und wurde nicht gepr\x81" "ft.",
     .differentLine = "Zeile %u weicht ab, erwartet: %.*s",
     .missingLine = "Die Datei endet vor Zeile %u, erwartet: %.*s",
     .extraLine = "Zeile %u: erwartet war das Dateiende.",
@@ -303,6 +309,12 @@ constexpr Texts TEXTS = {
     .renamedDate = "date %02u.%02u.%04u",
     .renamedSerial = "SN %s",
     .renamedFlight = "flight no. %s",
+    .otherMakerWarning = "Warning: The file name %s names another maker (%s) than the recorder's (D, DRV)"
+                         " - the maker in the name is not signed.",
+    .unsignedDateWarning = "Warning: The date in the file name %s is not signed (flight data of the older form)"
+                           " and was not checked.",
+    .unsignedFlightWarning = "Warning: The flight no. in the file name %s is not signed (a flight without task)"
+                             " and was not checked.",
     .differentLine = "Line %u differs, expected: %.*s",
     .missingLine = "The file ends before line %u, expected: %.*s",
     .extraLine = "Line %u: the end of the file was expected.",

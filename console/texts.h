@@ -77,6 +77,11 @@ struct Texts {
     const char* renamedDate;     // day, month, year
     const char* renamedSerial;   // "%s": the number
     const char* renamedFlight;   // "%s": the number
+    // What a passing file's name says that no signature covers; the file, then for
+    // otherMaker the maker the name gives.
+    const char* otherMakerWarning;
+    const char* unsignedDateWarning;    // a flight of the older form, which does not sign its date
+    const char* unsignedFlightWarning;  // a flight without task, which does not sign its flight of the day
     const char* differentLine;   // the line number, the line written there
     const char* missingLine;
     const char* extraLine;

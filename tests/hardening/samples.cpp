@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console_output.h"
 #include "messages.h"
 
 namespace {
@@ -74,6 +75,11 @@ const std::string& sampleIgcWithoutTask()
         return convertInProcess(sampleFlight(), std::nullopt).igcText;
     }();
     return text;
+}
+
+std::string unsignedFlightWarning(const std::string& name)
+{
+    return formatText(textsFor(Language::GERMAN).unsignedFlightWarning, name.c_str()) + "\n";
 }
 
 std::string converterMessage(int exitCode, const std::string& text)
