@@ -29,6 +29,9 @@ struct ProgramTexts {
     const char* usageSuccess;      // --help: what exit code 0 means
     const char* usageHint;         // the line after the usage error: where to read more
     const char* nameHint;          // the line after a refused name: what a name looks like
+    // The run over several files: the counts of files, passed (of those, with a warning),
+    // failed and not done ("%u" each).
+    const char* summaryLine;
     MessageTable messages;         // "%s": the file the message is about
     // A second message of a code (logtrans ends a failed task check with code 9 too), for
     // --help; 0 and nullptr for none.

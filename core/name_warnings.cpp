@@ -22,8 +22,8 @@ std::vector<Warning> unsignedNameWarnings(const FlightFileName& name, const Sign
     const std::string shownName = escapeControlBytes(fileName);
     std::vector<Warning> warnings;
     if (!isRecorderMaker(name)) {
-        warnings.push_back({WarningCode::OTHER_MAKER,
-                            formatText(texts.otherMakerWarning, shownName.c_str(), escapeControlBytes(name.maker).c_str())});
+        warnings.push_back({WarningCode::OTHER_MAKER, formatText(texts.otherMakerWarning, shownName.c_str(),
+                                                                 escapeControlBytes(name.maker).c_str())});
     }
     if (!facts.dateSigned) {
         warnings.push_back({WarningCode::UNSIGNED_DATE, formatText(texts.unsignedDateWarning, shownName.c_str())});

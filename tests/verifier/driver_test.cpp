@@ -50,10 +50,17 @@ TEST(VerifierDriver, CommandLineAndFileNameFailures)
 {
     InstalledPrograms programs;
     const std::string banner = transcript(SAMPLE_NAME, Stage::Reading).substr(0, 3 * 80 + 1);
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {SAMPLE_NAME, "second"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {SAMPLE_NAME, "--version"}}) {
         RunResult run = runProgram(programs.logverif, args, {.workDir = programs.dir.path()});
         EXPECT_EQ(run.exitCode, 3);
         EXPECT_EQ(run.out, banner);
+        EXPECT_EQ(run.err, messageOf(3) + USAGE_HINT);
+    }
+    // The verdict forms print no banner, and only one of them can be asked for.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--json"}, {"--csv", "-q", SAMPLE_NAME}}) {
+        RunResult run = runProgram(programs.logverif, args, {.workDir = programs.dir.path()});
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, messageOf(3) + USAGE_HINT);
     }
     // The month character 0 is no month; the file exists but is not opened.
