@@ -7,7 +7,7 @@
 #include "command_line.h"
 #include "exit_codes.h"
 #include "key_file.h"
-#include "many_files.h"
+#include "verifier_files.h"
 #include "messages.h"
 #include "output_encoding.h"
 #include "standard_streams.h"
