@@ -1,11 +1,12 @@
 #pragma once
 // The exit codes of both programs: one numbering, each code's meaning the same in both.
-// A program that never ends with a code keeps its number free.
+// A program that never ends with a code keeps its number free. A run over several files
+// ends with the code of the first file that did not pass (shell/many_files.h).
 
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_NO_MEMORY = 1;            // logtrans: the flight record buffer
 constexpr int EXIT_UNKNOWN_TAG = 2;          // logtrans: a container tag; logverif: a line's first character
-constexpr int EXIT_USAGE = 3;                // not exactly one argument
+constexpr int EXIT_USAGE = 3;                // no file argument, or an option amiss
 constexpr int EXIT_CANNOT_OPEN = 4;          // text: the argument
 constexpr int EXIT_BAD_NAME = 5;             // not an IGC file name; text: the argument
 constexpr int EXIT_WRONG_FORMAT = 6;         // logtrans: not a DSF container; text: the argument

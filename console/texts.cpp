@@ -23,17 +23,21 @@ constexpr ProgramTexts CONVERTER = {
     .versionLine = "LOGTRANS v1.9 Deutsche Version",
     .titleLine = "DSF->IGC-Datei-Konverter",
     .usageDescription =
-        "Aufruf: logtrans [--lang=de|en] [--keys DATEI] <dsffilename>\n"
+        "Aufruf: logtrans [--lang=de|en] [--keys DATEI] <dsffilename>...\n"
         "        logtrans --help | -h | --version\n"
         "\n"
         "Pr\x81" "ft die Signaturen der Flugaufgabe neben <dsffilename> (gleicher Name,\n"
         "Endung .dfo) und der Flugdaten <dsffilename> und schreibt die Flugdaten danach\n"
         "als IGC-Datei daneben (gleicher Name, Endung .igc).\n"
         "<dsffilename> muss einen kurzen IGC-Dateinamen haben, z.B. 91JD0011.dsf (Jahr,\n"
-        "Monat, Tag, Hersteller, Seriennummer, Flug des Tages).\n",
+        "Monat, Tag, Hersteller, Seriennummer, Flug des Tages).\n"
+        "Mehrere Dateien werden nacheinander konvertiert, danach folgt eine\n"
+        "Zusammenfassung; der R\x81" "ckgabewert ist dann der der ersten Datei, die nicht\n"
+        "konvertiert wurde (0, wenn alle konvertiert wurden).\n",
     .usageSuccess = "Die Flugdaten wurden konvertiert.",
     .usageHint = "Hilfe: logtrans --help",
     .nameHint = "Erwartet: ein kurzer IGC-Dateiname wie 91JD0011.dsf (ein langer nur bei logverif).",
+    .summaryLine = "Dateien: %u, konvertiert: %u (mit Warnung: %u), ge\x84ndert: %u, Fehler: %u",
     .messages =
         {
             nullptr,
@@ -68,17 +72,24 @@ constexpr ProgramTexts VERIFIER = {
     .versionLine = "LOGVERIF v1.9 Deutsche Version",
     .titleLine = nullptr,
     .usageDescription =
-        "Aufruf: logverif [--lang=de|en] [--keys DATEI] <igcfilename>\n"
+        "Aufruf: logverif [--lang=de|en] [--keys DATEI] [--json | --csv | -q]\n"
+        "                 <igcfilename>...\n"
         "        logverif --help | -h | --version\n"
         "\n"
-        "Pr\x81" "ft die Signaturen einer von logtrans geschriebenen IGC-Datei: ob die\n"
+        "Pr\x81" "ft die Signaturen von IGC-Dateien, die logtrans geschrieben hat: ob die\n"
         "Flugdaten und die Flugaufgabe unver\x84ndert sind.\n"
         "<igcfilename> muss einen IGC-Dateinamen haben, kurz wie 91JD0011.igc oder lang\n"
         "wie 2019-01-19-DRV-00001-01.igc (Datum, Hersteller, Seriennummer, Flug des\n"
-        "Tages).\n",
+        "Tages).\n"
+        "Mehrere Dateien werden nacheinander gepr\x81" "ft, danach folgt eine Zusammenfassung;\n"
+        "der R\x81" "ckgabewert ist dann der der ersten Datei, die nicht bestanden hat (0,\n"
+        "wenn alle bestanden haben).\n"
+        "--json: je Datei ein JSON-Objekt in einer Zeile (UTF-8). --csv: eine CSV-Tabelle\n"
+        "mit Kopfzeile (UTF-8). -q, --quiet: je Datei eine Zeile mit dem Ergebnis.\n",
     .usageSuccess = "Die Flugdaten (und die Flugaufgabe) wurden nicht ge\x84ndert.",
     .usageHint = "Hilfe: logverif --help",
     .nameHint = "Erwartet: kurz wie 91JD0011.igc oder lang wie 2019-01-19-DRV-00001-01.igc.",
+    .summaryLine = "Dateien: %u, unver\x84ndert: %u (mit Warnung: %u), ge\x84ndert: %u, nicht pr\x81" "fbar: %u",
     .messages =
         {
             nullptr,
@@ -140,6 +151,12 @@ constexpr Texts TEXTS = {
     .renamedDate = "Datum %02u.%02u.%04u",
     .renamedSerial = "SN %s",
     .renamedFlight = "Flug-Nr. %s",
+    .otherMakerWarning = "Warnung: Der Dateiname %s nennt einen anderen Hersteller (%s) als den des Rekorders (D, DRV)"
+                         " - der Hersteller im Namen ist nicht signiert.",
+    .unsignedDateWarning = "Warnung: Das Datum im Dateinamen %s ist nicht signiert (Flugdaten der \x84lteren Form)"
+                           " und wurde nicht gepr\x81" "ft.",
+    .unsignedFlightWarning = "Warnung: Die Flug-Nr. im Dateinamen %s ist nicht signiert (Flug ohne Aufgabe)"
+                             " und wurde nicht gepr\x81" "ft.",
     .differentLine = "Zeile %u weicht ab, erwartet: %.*s",
     .missingLine = "Die Datei endet vor Zeile %u, erwartet: %.*s",
     .extraLine = "Zeile %u: erwartet war das Dateiende.",
@@ -196,17 +213,21 @@ constexpr ProgramTexts CONVERTER = {
     .versionLine = "LOGTRANS v1.9 English Version",
     .titleLine = "DSF->IGC file converter",
     .usageDescription =
-        "Usage: logtrans [--lang=de|en] [--keys FILE] <dsffilename>\n"
+        "Usage: logtrans [--lang=de|en] [--keys FILE] <dsffilename>...\n"
         "       logtrans --help | -h | --version\n"
         "\n"
         "Checks the signatures of the task beside <dsffilename> (same name, extension\n"
         ".dfo) and of the flight data <dsffilename>, then writes the flight data beside\n"
         "it as an IGC file (same name, extension .igc).\n"
         "<dsffilename> must have a short IGC file name, e.g. 91JD0011.dsf (year, month,\n"
-        "day, manufacturer, serial number, flight of the day).\n",
+        "day, manufacturer, serial number, flight of the day).\n"
+        "Several files are converted one after the other, then a summary follows; the\n"
+        "exit code is then that of the first file that was not converted (0 when all\n"
+        "were).\n",
     .usageSuccess = "The flight data were converted.",
     .usageHint = "Help: logtrans --help",
     .nameHint = "Expected: a short IGC file name such as 91JD0011.dsf (a long one only in logverif).",
+    .summaryLine = "Files: %u, converted: %u (with warnings: %u), changed: %u, errors: %u",
     .messages =
         {
             nullptr,
@@ -239,17 +260,24 @@ constexpr ProgramTexts VERIFIER = {
     .versionLine = "LOGVERIF v1.9 English Version",
     .titleLine = nullptr,
     .usageDescription =
-        "Usage: logverif [--lang=de|en] [--keys FILE] <igcfilename>\n"
+        "Usage: logverif [--lang=de|en] [--keys FILE] [--json | --csv | -q]\n"
+        "                <igcfilename>...\n"
         "       logverif --help | -h | --version\n"
         "\n"
-        "Checks the signatures of an IGC file written by logtrans: whether the flight\n"
+        "Checks the signatures of IGC files written by logtrans: whether the flight\n"
         "data and the task are unchanged.\n"
         "<igcfilename> must have an IGC file name, short as in 91JD0011.igc or long as\n"
         "in 2019-01-19-DRV-00001-01.igc (date, manufacturer, serial number, flight of\n"
-        "the day).\n",
+        "the day).\n"
+        "Several files are checked one after the other, then a summary follows; the\n"
+        "exit code is then that of the first file that did not pass (0 when all\n"
+        "passed).\n"
+        "--json: one JSON object a line per file (UTF-8). --csv: a CSV table with a\n"
+        "header row (UTF-8). -q, --quiet: one line with the verdict per file.\n",
     .usageSuccess = "The flight data (and the task) were not changed.",
     .usageHint = "Help: logverif --help",
     .nameHint = "Expected: short as in 91JD0011.igc or long as in 2019-01-19-DRV-00001-01.igc.",
+    .summaryLine = "Files: %u, passed: %u (with warnings: %u), failed: %u, not checked: %u",
     .messages =
         {
             nullptr,
@@ -311,6 +339,12 @@ constexpr Texts TEXTS = {
     .renamedDate = "date %02u.%02u.%04u",
     .renamedSerial = "SN %s",
     .renamedFlight = "flight no. %s",
+    .otherMakerWarning = "Warning: The file name %s names another maker (%s) than the recorder's (D, DRV)"
+                         " - the maker in the name is not signed.",
+    .unsignedDateWarning = "Warning: The date in the file name %s is not signed (flight data of the older form)"
+                           " and was not checked.",
+    .unsignedFlightWarning = "Warning: The flight no. in the file name %s is not signed (a flight without task)"
+                             " and was not checked.",
     .differentLine = "Line %u differs, expected: %.*s",
     .missingLine = "The file ends before line %u, expected: %.*s",
     .extraLine = "Line %u: the end of the file was expected.",

@@ -29,6 +29,9 @@ struct ProgramTexts {
     const char* usageSuccess;      // --help: what exit code 0 means
     const char* usageHint;         // the line after the usage error: where to read more
     const char* nameHint;          // the line after a refused name: what a name looks like
+    // The run over several files: the counts of files, passed (of those, with a warning),
+    // failed and not done ("%u" each).
+    const char* summaryLine;
     MessageTable messages;         // "%s": the file the message is about
     // A second message of a code (logtrans ends a failed task check with code 9 too), for
     // --help; 0 and nullptr for none.
@@ -77,6 +80,11 @@ struct Texts {
     const char* renamedDate;     // day, month, year
     const char* renamedSerial;   // "%s": the number
     const char* renamedFlight;   // "%s": the number
+    // What a passing file's name says that no signature covers; the file, then for
+    // otherMaker the maker the name gives.
+    const char* otherMakerWarning;
+    const char* unsignedDateWarning;    // a flight of the older form, which does not sign its date
+    const char* unsignedFlightWarning;  // a flight without task, which does not sign its flight of the day
     const char* differentLine;   // the line number, the line written there
     const char* missingLine;
     const char* extraLine;

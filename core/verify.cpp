@@ -11,6 +11,7 @@
 #include "failure_cause.h"
 #include "igc_file.h"
 #include "messages.h"
+#include "name_warnings.h"
 #include "prefault.h"
 #include "task_points.h"
 #include "verification.h"
@@ -187,11 +188,12 @@ VerificationResult runVerificationOf(ConsoleSink& console, const VerificationReq
         return result;
     }
     const std::string warning = renamedFileWarning(name.fields, *state, request.fileName, request.language);
-    if (!warning.empty()) {
-        console.write(ConsoleStream::ERR, warning + "\n");
-        result.warnings.push_back({WarningCode::RENAMED_FILE, warning});
-    }
+    if (!warning.empty()) result.warnings.push_back({WarningCode::RENAMED_FILE, warning});
     result.facts = signedFactsOf(*state);
+    for (Warning& unsignedPart : unsignedNameWarnings(name.fields, *result.facts, request.fileName, request.language)) {
+        result.warnings.push_back(std::move(unsignedPart));
+    }
+    for (const Warning& each : result.warnings) console.write(ConsoleStream::ERR, each.text + "\n");
     result.state = std::move(state);
     return result;
 }

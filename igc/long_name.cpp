@@ -59,7 +59,10 @@ NameResult decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_
     const std::string year = name.substr(YEAR_AT, 4);
     const int64_t serial = decimal(name, SERIAL_AT, 5);
     writeNameExplanation(explanation, day, month, year.c_str(), maker, serial, flight, language);
-    if (fields != nullptr) *fields = FlightFileName{day, month, decimal(name, YEAR_AT, 4), true, serial, flight};
+    if (fields != nullptr) {
+        *fields = FlightFileName{day, month, decimal(name, YEAR_AT, 4), true, serial, flight};
+        code.copy(fields->maker, MAKER_CODE_LENGTH);
+    }
     return NameResult::OK;
 }
 

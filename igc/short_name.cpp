@@ -43,7 +43,11 @@ NameResult decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEX
 
     const char year[] = {'x', static_cast<char>('0' + yearDigit), '\0'};
     writeNameExplanation(explanation, day, month, year, MAKER_NAMES[maker], serial, flight, language);
-    if (fields != nullptr) *fields = FlightFileName{day, month, yearDigit, false, serial, flight};
+    if (fields != nullptr) {
+        *fields = FlightFileName{day, month, yearDigit, false, serial, flight};
+        const char letter = name[3];
+        fields->maker[0] = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+    }
     return NameResult::OK;
 }
 

@@ -33,6 +33,9 @@ extern const char* const MAKER_NAMES[36];
 // strtoll reads them in the given base; characters beyond the text count as absent.
 int64_t pieceValue(std::string_view text, std::size_t start, std::size_t length, int base);
 
+// The manufacturer character of the recorders whose flights the programs read.
+constexpr char RECORDER_MAKER_LETTER = 'D';
+
 // What a flight file name says of its flight.
 struct FlightFileName {
     int64_t day = 0;
@@ -41,6 +44,9 @@ struct FlightFileName {
     bool wholeYear = false;
     int64_t serialNumber = 0;
     int64_t flightOfDay = 0;
+    // The manufacturer as the name gives it, in upper case: the short name's character or
+    // the long name's three-letter code.
+    char maker[4] = {};
 };
 
 // Checks the name part of `path`: its first eight characters must form a short name, and

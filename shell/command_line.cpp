@@ -36,6 +36,20 @@ void fail(CommandLine& line, CommandLineStatus status)
     if (line.status == CommandLineStatus::OK) line.status = status;
 }
 
+std::optional<OutputForm> outputFormOf(std::string_view argument)
+{
+    if (argument == "--json") return OutputForm::JSON;
+    if (argument == "--csv") return OutputForm::CSV;
+    if (argument == "-q" || argument == "--quiet") return OutputForm::QUIET;
+    return std::nullopt;
+}
+
+void setOutputForm(CommandLine& line, OutputForm form)
+{
+    if (line.output != OutputForm::TRANSCRIPT && line.output != form) fail(line, CommandLineStatus::TWO_OUTPUT_FORMS);
+    line.output = form;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv, const char* languageVariable)
@@ -44,6 +58,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const char* lang
     if (languageVariable != nullptr) line.language = languageNamed(languageVariable).value_or(Language::GERMAN);
     bool optionsEnded = false;
     InfoOption info = InfoOption::NONE;  // what the first file argument asks, when given before "--"
+    bool infoAmongFiles = false;         // a later file argument before "--" asks about the program
     for (int next = 1; next < argc;) {
         const std::string_view argument = argv[next++];
         if (optionsEnded) {
@@ -59,15 +74,25 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const char* lang
         } else if (const auto keys = optionValue(argument, KEYS_OPTION, argc, argv, next)) {
             if (keys->empty()) fail(line, CommandLineStatus::MISSING_VALUE);
             line.keysFile = std::string(*keys);
+        } else if (const auto form = outputFormOf(argument)) {
+            setOutputForm(line, *form);
         } else {
-            if (line.files.empty()) info = infoOptionOf(argument);
+            if (line.files.empty()) {
+                info = infoOptionOf(argument);
+            } else if (infoOptionOf(argument) != InfoOption::NONE) {
+                infoAmongFiles = true;
+            }
             line.files.emplace_back(argument);
         }
     }
-    // Asked about the program only when that is the one argument, as it always was.
+    // Asked about the program only when that is the one argument, as it always was; among
+    // other files it is a mistake of the command line, as it was when a second argument
+    // was one.
     if (line.files.size() == 1 && info != InfoOption::NONE) {
         line.info = info;
         line.files.clear();
+    } else if (info != InfoOption::NONE || infoAmongFiles) {
+        fail(line, CommandLineStatus::INFO_NOT_ALONE);
     }
     return line;
 }

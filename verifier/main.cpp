@@ -1,13 +1,13 @@
 // logverif: rebuilds from an IGC file written by logtrans what the recorder signed,
 // checks the flight and task signatures with the key the file carries, and holds the
-// file against the lines logtrans writes for the signed data.
+// file against the lines logtrans writes for the signed data; over each file named.
 #include <cstdio>
 #include <cstdlib>
 
 #include "command_line.h"
 #include "exit_codes.h"
-#include "input_file.h"
 #include "key_file.h"
+#include "verifier_files.h"
 #include "messages.h"
 #include "output_encoding.h"
 #include "standard_streams.h"
@@ -25,25 +25,19 @@ int verifyFromCommandLine(int argc, char** argv, StandardConsole& console)
         printVersion(program.versionLine);
         return EXIT_OK;
     }
-    writeVerifierBanner(console, line.language);
+    // The banner heads the transcript; the other forms print only the verdicts.
+    const bool transcript = line.output == OutputForm::TRANSCRIPT;
     const KeyPlaceSources keyPlaces = keyPlaceSources(argv[0], line.keysFile);
     if (line.info == InfoOption::USAGE) {
+        writeVerifierBanner(console, line.language);
         printUsage(program, texts, defaultKeyPlaces(keyPlaces));
         return EXIT_OK;
     }
-    if (line.status != CommandLineStatus::OK || line.files.size() != 1) {
+    if (line.status != CommandLineStatus::OK || line.files.empty()) {
+        if (transcript) writeVerifierBanner(console, line.language);
         return writeFatalMessage(console, program.messages, EXIT_USAGE, {}, program.usageHint);
     }
-    const char* fileName = line.files.front().c_str();
-    CheckedName name;
-    if (const int code = checkVerifierName(console, fileName, name, line.language)) return code;
-
-    const LoadedKeys keys = loadTrustedKeys(keyPlaces, line.language);
-    if (!keys.warnings.empty()) console.write(ConsoleStream::ERR, keys.warnings);
-    InputBuffer bytes;
-    const InputStatus status = readWholeFile(fileName, MAX_IGC_FILE_BYTES, bytes);
-    const VerificationRequest request{fileName, {status, bytes.bytes()}, keys.keys, line.language};
-    return runVerificationOf(console, request, name).exitCode;
+    return verifyFiles(console, stdout, line, keyPlaces);
 }
 
 }  // namespace

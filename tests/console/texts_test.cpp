@@ -24,6 +24,7 @@ void addProgram(Entries& entries, const std::string& who, const ProgramTexts& p)
                                      {"usageSuccess", p.usageSuccess},
                                      {"usageHint", p.usageHint},
                                      {"nameHint", p.nameHint},
+                                     {"summaryLine", p.summaryLine},
                                      {"secondMessage", p.secondMessage}}) {
         entries.emplace_back(who + "." + name, text);
     }
@@ -57,6 +58,8 @@ Entries entriesOf(const Texts& t)
         ENTRY(opening),           ENTRY(readingTask),
         ENTRY(renamedWarning),    ENTRY(renamedDate),
         ENTRY(renamedSerial),     ENTRY(renamedFlight),
+        ENTRY(otherMakerWarning), ENTRY(unsignedDateWarning),
+        ENTRY(unsignedFlightWarning),
         ENTRY(differentLine),     ENTRY(missingLine),
         ENTRY(extraLine),         ENTRY(loneCarriageReturn),
         ENTRY(noLineEnd),         ENTRY(noSignature),

@@ -28,9 +28,11 @@ TEST(ConverterEntry, BannerRowsAreSeventyNineWide)
     }
 }
 
-TEST(ConverterEntry, WrongArgumentCountEndsWithCodeThree)
+// No file, --help beside a file, or a form of logverif's verdicts.
+TEST(ConverterEntry, ACommandLineAmissEndsWithCodeThree)
 {
-    const std::vector<std::vector<std::string>> argumentLists = {{}, {"91JD0011.dsf", "second"}};
+    const std::vector<std::vector<std::string>> argumentLists = {
+        {}, {"91JD0011.dsf", "--help"}, {"--json", "91JD0011.dsf"}, {"91JD0011.dsf", "-q"}};
     for (const auto& args : argumentLists) {
         RunResult run = runProgram(LOGTRANS_EXE, args);
         EXPECT_EQ(run.exitCode, 3);

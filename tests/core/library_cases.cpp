@@ -65,31 +65,43 @@ Bytes withRecordChanged(Bytes container)
     return container;
 }
 
-std::span<const uint8_t> bytesOf(const std::string& text)
+// The IGC file logtrans writes for a flight container, with the task container beside it
+// when there is one.
+std::string igcOf(const Bytes& flight, const std::optional<Bytes>& task)
 {
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+    ConversionRequest request;
+    request.argument = FLIGHT_NAME;
+    request.flight = {InputStatus::OK, flight};
+    if (task) request.task = {InputStatus::OK, *task};
+    const std::vector<TrustedKey> keys = parseTrustedKeys(trustedKeysText(), "k", nullptr);
+    request.keys = keys;
+    DiscardedConsole console;
+    IgcInMemory file;
+    (void)runConversion(console, request, file);
+    return file.bytes;
 }
 
 const std::string& fixtureIgc()
 {
-    static const std::string igc = [] {
-        ConversionRequest request;
-        request.argument = FLIGHT_NAME;
-        const Bytes flight = flightSignedWith(SAMPLE_KEY);
-        const Bytes task = taskSignedWith(SAMPLE_KEY);
-        request.flight = {InputStatus::OK, flight};
-        request.task = {InputStatus::OK, task};
-        const std::vector<TrustedKey> keys = parseTrustedKeys(trustedKeysText(), "k", nullptr);
-        request.keys = keys;
-        DiscardedConsole console;
-        IgcInMemory file;
-        (void)runConversion(console, request, file);
-        return file.bytes;
-    }();
+    static const std::string igc = igcOf(flightSignedWith(SAMPLE_KEY), taskSignedWith(SAMPLE_KEY));
     return igc;
 }
 
+// The fixture flight without task, in the extended form or in the older one, which does
+// not sign the date.
+std::string fixtureIgcWithoutTask(uint16_t containerVersion)
+{
+    dsf::FlightFixture flight = fixtureFlight();
+    flight.containerVersion = containerVersion;
+    return igcOf(dsf::containerBytes(dsf::flightContainer(flight, dsf::testKey(SAMPLE_KEY))), std::nullopt);
+}
+
 }  // namespace
+
+std::span<const uint8_t> bytesOfText(const std::string& text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 std::string taskNameOf(const std::string& flightName) { return flightName.substr(0, flightName.size() - 4) + ".dfo"; }
 std::string igcNameOf(const std::string& flightName) { return flightName.substr(0, flightName.size() - 4) + ".igc"; }
@@ -142,6 +154,9 @@ std::vector<VerificationCase> verificationCases()
         {"a comment line added", "17HD3MV1.igc", commented, keys, 0},
         {"a long name", "2001-07-17-DRV-04711-01.igc", igc, keys, 0},
         {"renamed", "17HD3MV2.igc", igc, keys, 0},
+        {"under another maker's name", "17HC3MV1.igc", igc, keys, 0},
+        {"without task", "17HD3MV1.igc", fixtureIgcWithoutTask(257), keys, 0},
+        {"of the older form without task", "2001-07-17-LXN-04711-01.igc", fixtureIgcWithoutTask(256), keys, 0},
         {"a fix digit changed", "17HD3MV1.igc", withOneFixDigitChanged(igc), keys, 9},
         {"a fix line removed", "17HD3MV1.igc", lineRemoved, keys, 9},
         {"cut in the middle", "17HD3MV1.igc", igc.substr(0, igc.size() / 2), keys, 7},
@@ -171,6 +186,6 @@ LibraryVerification verifyWithLibrary(const VerificationCase& c)
 {
     const std::vector<TrustedKey> keys = parseTrustedKeys(c.keysText, "k", nullptr);
     CollectedConsole console;
-    const VerificationResult result = verifyFile(console, {c.fileName, {InputStatus::OK, bytesOf(c.igc)}, keys});
+    const VerificationResult result = verifyFile(console, {c.fileName, {InputStatus::OK, bytesOfText(c.igc)}, keys});
     return {result.exitCode, console.out, console.err};
 }

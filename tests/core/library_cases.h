@@ -3,6 +3,7 @@
 // results in the programs' terms: exit code, both console streams, the IGC file.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,16 @@ struct VerificationCase {
 // file that is no container, a name that is none.
 std::vector<ConversionCase> conversionCases();
 // The fixture flight's IGC file first (genuine, with its task), then changed, cut,
-// renamed, untrusted and misnamed forms of it.
+// renamed, untrusted and misnamed forms of it, and the flight without task in both forms.
 std::vector<VerificationCase> verificationCases();
 
 // The fixes and photo marks of the fixture flight.
 std::size_t sampleFixCount();
 // The file with the last digit of its first fix line's pressure altitude changed.
 std::string withOneFixDigitChanged(const std::string& igc);
+
+// A text's bytes as the library's calls take them.
+std::span<const uint8_t> bytesOfText(const std::string& text);
 
 std::string taskNameOf(const std::string& flightName);
 std::string igcNameOf(const std::string& flightName);

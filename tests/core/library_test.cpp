@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "convert.h"
 #include "dsf_builder.h"
 #include "library_cases.h"
 #include "program_folder.h"
 #include "trusted_keys.h"
+#include "verdict_json.h"
 #include "verify.h"
 
 namespace {
@@ -103,6 +107,40 @@ TEST(Library, ResultsCarryTheLineTheWarningsAndTheSignedFacts)
     EXPECT_EQ(renamed.exitCode, 0);
     ASSERT_EQ(renamed.warnings.size(), 1u);
     EXPECT_EQ(renamed.warnings[0].code, WarningCode::RENAMED_FILE);
+}
+
+// Every part of the name that no signature covers is warned about, in the result and in
+// the verdict's JSON by its code.
+TEST(Library, WarnsOfWhatTheNameSaysWithoutASignature)
+{
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"genuine", {}},
+        {"renamed", {"renamed_file"}},
+        {"under another maker's name", {"other_maker"}},
+        {"without task", {"unsigned_flight_number"}},
+        {"of the older form without task", {"other_maker", "unsigned_date", "unsigned_flight_number"}},
+    };
+    for (const VerificationCase& c : verificationCases()) {
+        const auto codes = expected.find(c.what);
+        if (codes == expected.end()) continue;
+        const std::vector<TrustedKey> keys = parseTrustedKeys(c.keysText, "k", nullptr);
+        CollectedConsole console;
+        const VerificationResult result =
+            verifyFile(console, {c.fileName, {InputStatus::OK, bytesOfText(c.igc)}, keys});
+        ASSERT_EQ(result.exitCode, 0) << c.what;
+        std::vector<std::string> seen;
+        std::string lines;
+        for (const Warning& warning : result.warnings) {
+            seen.emplace_back(warningCodeName(warning.code));
+            lines += warning.text + "\n";
+        }
+        EXPECT_EQ(seen, codes->second) << c.what;
+        EXPECT_EQ(console.err, lines) << c.what;
+        const nlohmann::json verdict = nlohmann::json::parse(verdictJson(result, c.fileName));
+        std::vector<std::string> inJson;
+        for (const auto& warning : verdict["warnings"]) inJson.push_back(warning["code"]);
+        EXPECT_EQ(inJson, codes->second) << c.what;
+    }
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST(ConsoleForms, BothProgramsInEnglish)
 
     RunResult help = sample.run(sample.logtrans, {"--help", "--lang=en"});
     EXPECT_EQ(help.exitCode, EXIT_OK);
-    for (const char* line : {"Usage: logtrans [--lang=de|en] [--keys FILE] <dsffilename>\n",
+    for (const char* line : {"Usage: logtrans [--lang=de|en] [--keys FILE] <dsffilename>...\n",
                              "Key file: --keys FILE, else LOGTOOLS_KEYS, else the first that exists of:\n",
                              "Exit codes:\n   0  The flight data were converted.\n",
                              "\n   9  WARNING! The flight data have been changed!\n"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console_output.h"
 #include "messages.h"
 
 dsf::FlightFixture sampleFlightFixture()
@@ -79,6 +80,11 @@ const std::string& sampleIgcWithoutTask()
         return convertInProcess(sampleFlight(), std::nullopt).igcText;
     }();
     return text;
+}
+
+std::string unsignedFlightWarning(const std::string& name)
+{
+    return formatText(textsFor(Language::GERMAN).unsignedFlightWarning, name.c_str()) + "\n";
 }
 
 std::string converterMessage(int exitCode, const std::string& text)

@@ -34,6 +34,9 @@ Bytes sampleFlightKeyFirst();
 // What the converter writes for the sample flight, with and without its task.
 const std::string& sampleIgcWithTask();
 const std::string& sampleIgcWithoutTask();
+// The line logverif adds on standard error when the sample without task passed under
+// `name`: its flight of the day is the name's only.
+std::string unsignedFlightWarning(const std::string& name = OUTPUT_NAME);
 
 // The programs' folder, run on the sample's names unless told otherwise.
 struct Installed : ProgramFolder {

@@ -86,10 +86,12 @@ std::size_t countOf(const std::string& text, const std::string& part)
 // Checks that every expected warning is on standard error, in order, before the fatal
 // message, and after them that the file holds no key when none is trusted (binary
 // garbage may add warnings of its own between them).
-void expectWarnings(const std::string& err, const KeysCase& c, const std::string& keyFile)
+void expectWarnings(const std::string& err, const KeysCase& c, const std::string& keyFile,
+                    const std::string& afterVerdict = {})
 {
     std::vector<std::string> expected = c.warnings;
     if (!c.trusted) expected.push_back(warningText(textsFor(Language::GERMAN).noValidKey, keyFile));
+    if (c.trusted && !afterVerdict.empty()) expected.push_back(afterVerdict);
     std::size_t at = 0;
     for (const std::string& warning : expected) {
         std::size_t found = err.find(warning, at);
@@ -113,7 +115,7 @@ TEST(TrustedKeysFile, EachProgramTrustsOnlyWhatAKeyLineSays)
         EXPECT_EQ(convert.exitCode, expected) << c.what << "\n" << convert.err;
         EXPECT_EQ(verify.exitCode, expected) << c.what << "\n" << verify.err;
         expectWarnings(convert.err, c, keyFileBeside(programs));
-        expectWarnings(verify.err, c, keyFileBeside(programs));
+        expectWarnings(verify.err, c, keyFileBeside(programs), unsignedFlightWarning("17HD3MV2.igc"));
         if (!c.trusted) {
             EXPECT_TRUE(convert.err.ends_with(converterMessage(EXIT_CANNOT_DECRYPT))) << c.what;
             EXPECT_TRUE(verify.err.ends_with(verifierMessage(EXIT_CANNOT_DECRYPT))) << c.what;
@@ -213,7 +215,7 @@ TEST(TrustedKeysFile, ThePlacesAreTriedInTheirOrder)
     EXPECT_EQ(convert.err, "");
     RunResult verify = programs.verify(OUTPUT_NAME, withUserFile);
     EXPECT_EQ(verify.exitCode, EXIT_OK) << verify.err;
-    EXPECT_EQ(verify.err, "");
+    EXPECT_EQ(verify.err, unsignedFlightWarning());
     RunResult named = runProgram(programs.logverif, {"--keys=" + configFile.string(), OUTPUT_NAME},
                                  {.workDir = programs.dir.path()});
     EXPECT_EQ(named.exitCode, EXIT_OK) << named.err;
@@ -276,7 +278,7 @@ TEST(TrustedKeysFile, AFileBeyondItsBoundTrustsNoKeyAndSaysSo)
         const RunResult run = programs.verify();
         if (size == KEY_FILE_MAX_BYTES) {
             EXPECT_EQ(run.exitCode, EXIT_OK) << run.err;
-            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.err, unsignedFlightWarning());
         } else {
             EXPECT_EQ(run.exitCode, EXIT_CANNOT_DECRYPT);
             EXPECT_EQ(run.err, warningText(textsFor(Language::GERMAN).keyFileTooLarge, keyFileBeside(programs)) +

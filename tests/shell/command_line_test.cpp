@@ -53,9 +53,13 @@ TEST(CommandLine, OptionsAndFiles)
         {{"--help"}, nullptr, OK, InfoOption::USAGE, DE, "", {}},
         {{"--lang=en", "-h"}, nullptr, OK, InfoOption::USAGE, EN, "", {}},
         {{"--version", "--keys", "k"}, nullptr, OK, InfoOption::VERSION, DE, "k", {}},
-        // Not alone: files, as they always were (and then two of them).
-        {{"--help", "a.igc"}, nullptr, OK, NONE, DE, "", {"--help", "a.igc"}},
+        // Not alone: a mistake, as it always was (it was two arguments); after "--" a file.
+        {{"--help", "a.igc"}, nullptr, CommandLineStatus::INFO_NOT_ALONE, NONE, DE, "", {"--help", "a.igc"}},
+        {{"a.igc", "-h"}, nullptr, CommandLineStatus::INFO_NOT_ALONE, NONE, DE, "", {"a.igc", "-h"}},
         {{"--", "--help"}, nullptr, OK, NONE, DE, "", {"--help"}},
+        {{"a.igc", "--", "--version"}, nullptr, OK, NONE, DE, "", {"a.igc", "--version"}},
+        // Any number of files, in their order.
+        {{"b.igc", "--lang=en", "a.igc", "c.igc"}, nullptr, OK, NONE, EN, "", {"b.igc", "a.igc", "c.igc"}},
         {{"--", "--lang=en"}, nullptr, OK, NONE, DE, "", {"--lang=en"}},
         {{"-1JD0011.igc", "--HELP", "--lang:en"}, nullptr, OK, NONE, DE, "", {"-1JD0011.igc", "--HELP", "--lang:en"}},
     };
@@ -69,6 +73,33 @@ TEST(CommandLine, OptionsAndFiles)
         EXPECT_EQ(line.keysFile, c.keys) << what;
         EXPECT_EQ(line.files, c.files) << what;
     }
+}
+
+TEST(CommandLine, OutputForms)
+{
+    struct Case {
+        std::vector<const char*> args;
+        CommandLineStatus status;
+        OutputForm output;
+    } cases[] = {
+        {{"a.igc"}, CommandLineStatus::OK, OutputForm::TRANSCRIPT},
+        {{"--json", "a.igc", "b.igc"}, CommandLineStatus::OK, OutputForm::JSON},
+        {{"a.igc", "--csv"}, CommandLineStatus::OK, OutputForm::CSV},
+        {{"-q", "a.igc"}, CommandLineStatus::OK, OutputForm::QUIET},
+        {{"--quiet", "a.igc", "--quiet"}, CommandLineStatus::OK, OutputForm::QUIET},
+        {{"--json", "--csv", "a.igc"}, CommandLineStatus::TWO_OUTPUT_FORMS, OutputForm::CSV},
+        {{"-q", "a.igc", "--json"}, CommandLineStatus::TWO_OUTPUT_FORMS, OutputForm::JSON},
+        {{"--", "--json"}, CommandLineStatus::OK, OutputForm::TRANSCRIPT},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const char* arg : c.args) what += std::string(arg) + " ";
+        const CommandLine line = parsed(c.args);
+        EXPECT_EQ(line.status, c.status) << what;
+        EXPECT_EQ(line.output, c.output) << what;
+    }
+    EXPECT_EQ(parsed({"--json", "--help"}).info, InfoOption::USAGE);
+    EXPECT_EQ(parsed({"--", "--json"}).files, std::vector<std::string>{"--json"});
 }
 
 TEST(OutputEncoding, TheChoiceOfAStream)

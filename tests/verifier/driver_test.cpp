@@ -50,10 +50,17 @@ TEST(VerifierDriver, CommandLineAndFileNameFailures)
 {
     InstalledPrograms programs;
     const std::string banner = transcript(SAMPLE_NAME, Stage::Reading).substr(0, 3 * 80 + 1);
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {SAMPLE_NAME, "second"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {SAMPLE_NAME, "--version"}}) {
         RunResult run = runProgram(programs.logverif, args, {.workDir = programs.dir.path()});
         EXPECT_EQ(run.exitCode, 3);
         EXPECT_EQ(run.out, banner);
+        EXPECT_EQ(run.err, messageOf(3) + USAGE_HINT);
+    }
+    // The verdict forms print no banner, and only one of them can be asked for.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--json"}, {"--csv", "-q", SAMPLE_NAME}}) {
+        RunResult run = runProgram(programs.logverif, args, {.workDir = programs.dir.path()});
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, messageOf(3) + USAGE_HINT);
     }
     // The month character 0 is no month; the file exists but is not opened.
@@ -93,22 +100,36 @@ TEST(VerifierDriver, AFileUnderItsLongNameIsChecked)
 }
 
 // A file that passes under a name whose date, serial number or flight of the day is
-// another than the signed one: the verdict stands, a warning follows it.
+// another than the signed one, or whose maker is not the recorder's: the verdict stands,
+// a warning follows it, the renamed file's first.
 TEST(VerifierDriver, ANameThatDoesNotFitTheSignedDataIsReported)
 {
     const std::string warning = "Warnung: Der Dateiname %s passt nicht zu den signierten Daten (%s) - wurde die Datei "
                                 "umbenannt oder vertauscht?\n";
+    const std::string otherMaker = "Warnung: Der Dateiname %s nennt einen anderen Hersteller (%s) als den des "
+                                   "Rekorders (D, DRV) - der Hersteller im Namen ist nicht signiert.\n";
+    const auto filled = [](std::string format, const std::string& name, const std::string& detail) {
+        format.replace(format.find("%s"), 2, name);
+        return format.replace(format.find("%s"), 2, detail);
+    };
     struct Case {
         std::string name;
-        std::string differing;  // empty: no warning
+        std::string differing;  // empty: no such warning
+        std::string maker = {}; // the name's maker when it is another's
     } cases[] = {
         {"17HD3MV1.igc", ""},
+        {"17Hd3MV1.igc", ""},
         {"2001-07-17-DRV-04711-01.igc", ""},
+        {"2001-07-17-Drv-04711-01.igc", ""},
         {"17HD3MW1.igc", "SN 4711"},
         {"27HD3MV1.igc", "Datum 17.07.2001"},
         {"17ID3MV1.igc", "Datum 17.07.2001"},
         {"17HD3MV2.igc", "Flug-Nr. 1"},
         {"2011-07-17-DRV-00001-03.igc", "Datum 17.07.2001, SN 4711, Flug-Nr. 1"},
+        {"17HC3MV1.igc", "", "C"},
+        {"17H03MV1.igc", "", "0"},
+        {"2001-07-17-lxn-04711-01.igc", "", "LXN"},
+        {"17HF3MV2.igc", "Flug-Nr. 1", "F"},
     };
     InstalledPrograms programs;
     for (const Case& c : cases) {
@@ -116,11 +137,8 @@ TEST(VerifierDriver, ANameThatDoesNotFitTheSignedDataIsReported)
         EXPECT_EQ(run.exitCode, 0) << c.name;
         EXPECT_EQ(run.out, transcript(c.name, Stage::TaskVerdict)) << c.name;
         std::string expected;
-        if (!c.differing.empty()) {
-            expected = warning;
-            expected.replace(expected.find("%s"), 2, c.name);
-            expected.replace(expected.find("%s"), 2, c.differing);
-        }
+        if (!c.differing.empty()) expected = filled(warning, c.name, c.differing);
+        if (!c.maker.empty()) expected += filled(otherMaker, c.name, c.maker);
         EXPECT_EQ(run.err, expected) << c.name;
     }
 }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "console_output.h"
+#include "flight_record.h"
+#include "texts.h"
 #include "verifier_run.h"
 
 namespace {
@@ -64,6 +67,17 @@ struct RoundTrip {
     Stage last;
 };
 
+// A flight that passed warns of what its name says without a signature: the date of the
+// older form, the flight of the day without a task.
+std::string unsignedPartsWarning(const RoundTrip& c)
+{
+    const Texts& german = textsFor(Language::GERMAN);
+    std::string warnings;
+    if (!isExtendedForm(c.flight.containerVersion)) warnings += formatText(german.unsignedDateWarning, SAMPLE_NAME) + "\n";
+    if (!c.task) warnings += formatText(german.unsignedFlightWarning, SAMPLE_NAME) + "\n";
+    return warnings;
+}
+
 void expectRoundTrip(const RoundTrip& c)
 {
     InstalledPrograms programs;
@@ -73,7 +87,7 @@ void expectRoundTrip(const RoundTrip& c)
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << igc;
     const std::string spinner = c.flight.records.empty() ? "" : "-\b";
     EXPECT_EQ(run.out, transcript(SAMPLE_NAME, c.last, spinner)) << c.name;
-    EXPECT_EQ(run.err, messageOf(c.exitCode)) << c.name;
+    EXPECT_EQ(run.err, c.exitCode == 0 ? unsignedPartsWarning(c) : messageOf(c.exitCode)) << c.name;
 }
 
 TEST(RoundTrip, FixesPhotoMarksAndSwitchEventsInEveryNeighbourSituation)
