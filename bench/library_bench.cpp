@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convert.h"
 #include "dsf_builder.h"
+#include "igc_file.h"
 #include "largest_flight.h"
 #include "md5.h"
 #include "signature.h"
@@ -20,12 +22,14 @@
 
 namespace {
 
-// The largest flight's IGC file as logtrans writes it, and the keys that trust it.
+// The largest flight's IGC file as logtrans writes it, the keys that trust it, and its
+// two signatures and key as the verification finds them, for the floor's exponentiations.
 struct Largest {
     std::vector<TrustedKey> keys;
     std::string igc;
     std::string fileName;
-    SignatureBlock signature{};
+    SignatureBlock flightSignature{};
+    SignatureBlock taskSignature{};
     PublicKey key{};
 };
 
@@ -49,8 +53,12 @@ const Largest& largestFlight()
         if (runConversion(console, request, igc).exitCode != 0) std::abort();
         made.igc = igc.bytes;
         made.fileName = std::string(largest::SHORT_NAME) + ".igc";
-        made.key.modulus = made.keys.front().modulus;
-        made.key.exponent = made.keys.front().exponent;
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(made.igc.data()), made.igc.size());
+        const VerificationResult result = verifyFile(console, {made.fileName, {InputStatus::OK, bytes}, made.keys});
+        if (result.exitCode != 0) std::abort();
+        made.flightSignature = result.state->flightSignature;
+        made.taskSignature = result.state->taskSignature;
+        made.key = result.state->key;
         return made;
     }();
     return largest;
@@ -70,21 +78,24 @@ void BM_LibraryVerification(benchmark::State& state)
 BENCHMARK(BM_LibraryVerification)->Unit(benchmark::kMicrosecond);
 
 // What the signatures cover: the serial number, date and datum (9 bytes) and 16 bytes
-// per record; the task block of 956 bytes.
+// per record; the task block of 956 bytes. Each is decrypted from the file's own
+// signature: the exponentiation's cost depends on the number raised.
 void BM_VerificationFloor(benchmark::State& state)
 {
     const Largest& largest = largestFlight();
     const std::vector<uint8_t> flight(9 + 16 * 10000, 0x5A);
     const std::vector<uint8_t> task(956, 0x20);
+    const std::pair<const std::vector<uint8_t>*, const SignatureBlock*> signedParts[] = {
+        {&flight, &largest.flightSignature}, {&task, &largest.taskSignature}};
     for (auto _ : state) {
-        for (const std::vector<uint8_t>* data : {&flight, &task}) {
+        for (const auto& [data, signature] : signedParts) {
             Md5Context context;
             md5Init(context);
             md5UpdateBytes(context, *data);
             NumberArea comparand{};
             digestIntoComparand(comparand, context);
             NumberArea decrypted{};
-            benchmark::DoNotOptimize(decryptSignature(decrypted, largest.signature, largest.key));
+            benchmark::DoNotOptimize(decryptSignature(decrypted, *signature, largest.key));
             benchmark::DoNotOptimize(compareNumberAreas(comparand, decrypted));
         }
     }
