@@ -7,6 +7,14 @@
 
 #include "fixed_fields.h"
 
+// The reading with vector instructions, on x86-64 processors that have AVX2.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define FIX_LINE_VECTORS 1
+#include <immintrin.h>
+#else
+#define FIX_LINE_VECTORS 0
+#endif
+
 // The pieces of both directions are inline in the loops over many lines, which the
 // compiler would not do by itself for functions this long.
 #if defined(__GNUC__)
@@ -267,9 +275,13 @@ std::size_t lineEndAt(std::span<const uint8_t> bytes)
     return bytes.size() >= 2 && bytes[0] == '\r' && bytes[1] == '\n' ? 2 : 0;
 }
 
-template <bool EXTENDED>
-std::size_t readFixLinesOfForm(std::span<const uint8_t> bytes, FixRecord first, std::span<FlightRecord> records,
-                               std::size_t& used)
+using ReadFixLine = bool (*)(const char* p, uint16_t kind, FlightRecord& record);
+
+// The loop over the lines that follow one another, with the reading of one line that
+// READ_LINE does, inline in the loop.
+template <bool EXTENDED, ReadFixLine READ_LINE>
+inline std::size_t readFixLinesBy(std::span<const uint8_t> bytes, FixRecord first, std::span<FlightRecord> records,
+                                  std::size_t& used)
 {
     constexpr std::size_t length = EXTENDED ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH;
     uint16_t kind = first.kind;
@@ -279,7 +291,7 @@ std::size_t readFixLinesOfForm(std::span<const uint8_t> bytes, FixRecord first, 
     while (count < records.size() && bytes.size() - at > length) {
         const std::size_t lineEnd = lineEndAt(bytes.subspan(at + length));
         const char* line = reinterpret_cast<const char*>(bytes.data() + at);
-        if (lineEnd == 0 || !readFixLineOfForm<EXTENDED>(line, kind, records[count])) break;
+        if (lineEnd == 0 || !READ_LINE(line, kind, records[count])) break;
         kind = RECORD_FIX;
         ++count;
         at += length + lineEnd;
@@ -287,6 +299,231 @@ std::size_t readFixLinesOfForm(std::span<const uint8_t> bytes, FixRecord first, 
     used = at;
     return count;
 }
+
+template <bool EXTENDED>
+std::size_t readFixLinesInWords(std::span<const uint8_t> bytes, FixRecord first, std::span<FlightRecord> records,
+                                std::size_t& used)
+{
+    return readFixLinesBy<EXTENDED, readFixLineOfForm<EXTENDED>>(bytes, first, records, used);
+}
+
+// ---- reading with vector instructions (x86-64) -----------------------------------------
+
+#if FIX_LINE_VECTORS
+
+// What a column of the written line holds: a byte passes when byte - lowest, taken as
+// unsigned, is at most `above`, or when it is `other`. A digit is from "0" to "9"; a
+// letter column holds the letter of its flag clear (`lowest`) or set (`other`).
+struct ColumnTest {
+    uint8_t lowest;
+    uint8_t above;
+    uint8_t other;
+};
+
+constexpr ColumnTest letterColumn(char clear, char set)
+{
+    return {static_cast<uint8_t>(clear), 0, static_cast<uint8_t>(set)};
+}
+
+// Columns from 0 here, the record letter in column 0. Both forms have the same columns up
+// to 31; the EON letter (37) is the extended form's only.
+constexpr int LATITUDE_LETTER_COLUMN = 14;
+constexpr int LONGITUDE_LETTER_COLUMN = 23;
+constexpr int VALIDITY_LETTER_COLUMN = 24;
+constexpr int EON_LETTER_COLUMN = 37;
+
+constexpr ColumnTest columnTest(int column)
+{
+    switch (column) {
+    case 0: return {'B', 0, 'B'};
+    case LATITUDE_LETTER_COLUMN: return letterColumn(latitudeLetter(0), latitudeLetter(FLAG_SOUTH));
+    case LONGITUDE_LETTER_COLUMN: return letterColumn(longitudeLetter(0), longitudeLetter(FLAG_WEST));
+    case VALIDITY_LETTER_COLUMN: return letterColumn(validityLetter(0), validityLetter(FLAG_VALID));
+    case EON_LETTER_COLUMN: return letterColumn(eonLetter(0), eonLetter(FLAG_EON));
+    default: return {'0', 9, '0'};
+    }
+}
+
+using Bytes16 = std::array<uint8_t, 16>;
+
+// The tests of the 16 columns from `first` on, one member of each.
+constexpr Bytes16 columnBytes(int first, uint8_t ColumnTest::*member)
+{
+    Bytes16 bytes{};
+    for (int i = 0; i < 16; ++i) bytes[i] = columnTest(first + i).*member;
+    return bytes;
+}
+
+struct ColumnTests {
+    Bytes16 lowest;
+    Bytes16 above;
+    Bytes16 other;
+};
+
+constexpr ColumnTests columnTestsFrom(int first)
+{
+    return {columnBytes(first, &ColumnTest::lowest), columnBytes(first, &ColumnTest::above),
+            columnBytes(first, &ColumnTest::other)};
+}
+
+// The line is loaded as 16 bytes three times, and the columns of each load are tested;
+// together they cover the line. From column 0; from column 9, which holds the latitude
+// and longitude minutes, the longitude degrees and the three letters between them; and
+// the tail: the altitudes and the extension value, and the EON letter, from column 22 in
+// the extended form, from column 16 in the older form.
+constexpr int MINUTES_LOAD = 9;
+template <bool EXTENDED>
+constexpr int TAIL_LOAD = EXTENDED ? 22 : 16;
+
+constexpr ColumnTests HEAD_COLUMNS = columnTestsFrom(0);
+constexpr ColumnTests MINUTES_COLUMNS = columnTestsFrom(MINUTES_LOAD);
+template <bool EXTENDED>
+constexpr ColumnTests TAIL_COLUMNS = columnTestsFrom(TAIL_LOAD<EXTENDED>);
+
+// A byte shuffle that puts, for each entry, the byte of that index of the source; -1 puts
+// a zero (the high bit set).
+using Shuffle = std::array<int8_t, 16>;
+
+// Two five-digit fields, each into eight bytes as 0, 0, 0 and its five digits, from the
+// columns given (counted in the load they are taken from); a field at -1 is left zero.
+constexpr Shuffle fiveDigitPair(int first, int second)
+{
+    Shuffle s{};
+    for (int i = 0; i < 3; ++i) s[i] = s[8 + i] = -1;
+    for (int i = 0; i < 5; ++i) {
+        s[3 + i] = static_cast<int8_t>(first < 0 ? -1 : first + i);
+        s[11 + i] = static_cast<int8_t>(second < 0 ? -1 : second + i);
+    }
+    return s;
+}
+
+// Latitude minutes (9 to 13) and longitude minutes (18 to 22).
+constexpr Shuffle MINUTES = fiveDigitPair(9 - MINUTES_LOAD, 18 - MINUTES_LOAD);
+
+// The pressure altitude (25 to 29) and the GPS altitude (30 to 34; none in the older
+// form), with the extension value's two digits (35 and 36; 30 and 31 in the older form)
+// in the first two bytes.
+constexpr Shuffle withExtension(Shuffle s, int extension)
+{
+    s[0] = static_cast<int8_t>(extension);
+    s[1] = static_cast<int8_t>(extension + 1);
+    return s;
+}
+template <bool EXTENDED>
+constexpr Shuffle ALTITUDES = EXTENDED ? withExtension(fiveDigitPair(25 - TAIL_LOAD<true>, 30 - TAIL_LOAD<true>),
+                                                       35 - TAIL_LOAD<true>)
+                                       : withExtension(fiveDigitPair(25 - TAIL_LOAD<false>, -1), 30 - TAIL_LOAD<false>);
+
+// The time and the latitude degrees (1 to 8) as four digit pairs from the first load,
+// then 0 and the longitude degrees' three digits (15 to 17) from the minutes load.
+constexpr Shuffle TIME = {1, 2, 3, 4, 5, 6, 7, 8, -1, -1, -1, -1, -1, -1, -1, -1};
+constexpr Shuffle LONGITUDE_DEGREES = {
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, 15 - MINUTES_LOAD, 16 - MINUTES_LOAD, 17 - MINUTES_LOAD, -1, -1, -1, -1};
+
+// The record's bytes from the packed fields (words: hours | minutes << 8, seconds |
+// latitude degrees << 8, longitude degrees, 0, then latitude minutes, longitude minutes,
+// pressure and GPS altitude), kind and flags left zero.
+constexpr Shuffle RECORD_BYTES = {-1, -1, 0, 1, 2, -1, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15};
+static_assert(offsetof(FixRecord, hours) == 2 && offsetof(FixRecord, minutes) == 3 &&
+              offsetof(FixRecord, seconds) == 4 && offsetof(FixRecord, flags) == 5 &&
+              offsetof(FixRecord, latDegrees) == 6 && offsetof(FixRecord, lonDegrees) == 7 &&
+              offsetof(FixRecord, latMinutes) == 8 && offsetof(FixRecord, lonMinutes) == 10 &&
+              offsetof(FixRecord, pressureAltitude) == 12 && offsetof(FixRecord, gpsAltitude) == 14);
+
+// AVX2 for the three-operand forms of the 128-bit instructions, which spare the copies
+// the two-operand forms need.
+#define FIX_LINE_VECTOR_TARGET __attribute__((target("avx2")))
+
+FIX_LINE_VECTOR_TARGET inline __m128i load128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+
+// The columns of one load tested: all ones in each byte that passes. `values` gets each
+// byte less its column's lowest byte (a digit's value), `others` all ones where a byte is
+// its column's other byte (a letter of its flag set).
+FIX_LINE_VECTOR_TARGET inline __m128i columnsPass(const char* p, const ColumnTests& tests, __m128i& values,
+                                                  __m128i& others)
+{
+    const __m128i bytes = load128(p);
+    values = _mm_sub_epi8(bytes, load128(tests.lowest.data()));
+    others = _mm_cmpeq_epi8(bytes, load128(tests.other.data()));
+    const __m128i within = _mm_cmpeq_epi8(_mm_min_epu8(values, load128(tests.above.data())), values);
+    return _mm_or_si128(within, others);
+}
+
+FIX_LINE_VECTOR_TARGET inline __m128i shuffled(__m128i bytes, const Shuffle& shuffle)
+{
+    return _mm_shuffle_epi8(bytes, load128(shuffle.data()));
+}
+
+// Digit values in pairs of bytes to the numbers of the pairs in words, the first digit
+// the tens.
+FIX_LINE_VECTOR_TARGET inline __m128i pairNumbers(__m128i values)
+{
+    return _mm_maddubs_epi16(values, _mm_set1_epi16(0x010A));
+}
+
+// Pairs of five-digit fields as fiveDigitPair places them, in pairNumbers, to 32-bit
+// words: each field's first digit and the number of its other four.
+FIX_LINE_VECTOR_TARGET inline __m128i firstAndFour(__m128i pairs)
+{
+    return _mm_madd_epi16(pairs, _mm_setr_epi16(0, 1, 100, 1, 0, 1, 100, 1));
+}
+
+// The bit of `column` in the mask of the load from `first` on, as `flag`.
+constexpr uint8_t flagAt(unsigned mask, int column, int first, uint8_t flag)
+{
+    return (mask >> (column - first) & 1) != 0 ? flag : 0;
+}
+
+// Inline only where readFixLinesInVectors flattens the loop that calls it.
+template <bool EXTENDED>
+FIX_LINE_VECTOR_TARGET bool readFixLineInVectors(const char* p, uint16_t kind, FlightRecord& record)
+{
+    constexpr int tail = TAIL_LOAD<EXTENDED>;
+    __m128i head, minutes, tailValues;
+    __m128i headLetters, minutesLetters, tailLetters;
+    const __m128i pass =
+        _mm_and_si128(_mm_and_si128(columnsPass(p, HEAD_COLUMNS, head, headLetters),
+                                    columnsPass(p + MINUTES_LOAD, MINUTES_COLUMNS, minutes, minutesLetters)),
+                      columnsPass(p + tail, TAIL_COLUMNS<EXTENDED>, tailValues, tailLetters));
+    const __m128i altitudes = pairNumbers(shuffled(tailValues, ALTITUDES<EXTENDED>));
+    // Latitude and longitude minutes, pressure and GPS altitude as 32-bit words.
+    const __m128i fives =
+        _mm_madd_epi16(_mm_packs_epi32(firstAndFour(pairNumbers(shuffled(minutes, MINUTES))), firstAndFour(altitudes)),
+                       _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    // Hours | minutes << 8, seconds | latitude degrees << 8, longitude degrees, 0.
+    const __m128i small =
+        _mm_madd_epi16(pairNumbers(_mm_or_si128(shuffled(head, TIME), shuffled(minutes, LONGITUDE_DEGREES))),
+                       _mm_setr_epi16(1, 256, 1, 256, 100, 1, 0, 0));
+    const __m128i wide =
+        _mm_or_si128(_mm_cmpgt_epi32(fives, _mm_setr_epi32(UINT16_MAX, UINT16_MAX, INT16_MAX, INT16_MAX)),
+                     _mm_cmpgt_epi32(small, _mm_setr_epi32(INT32_MAX, INT32_MAX, UINT8_MAX, INT32_MAX)));
+    const unsigned extension = static_cast<unsigned>(_mm_extract_epi16(altitudes, 0));
+    if (_mm_movemask_epi8(_mm_andnot_si128(wide, pass)) != 0xFFFF || extension > 15) return false;
+
+    const unsigned minutesSet = static_cast<unsigned>(_mm_movemask_epi8(minutesLetters));
+    const unsigned tailSet = EXTENDED ? static_cast<unsigned>(_mm_movemask_epi8(tailLetters)) : 0;
+    const uint64_t flags = flagAt(minutesSet, LATITUDE_LETTER_COLUMN, MINUTES_LOAD, FLAG_SOUTH) |
+                           flagAt(minutesSet, LONGITUDE_LETTER_COLUMN, MINUTES_LOAD, FLAG_WEST) |
+                           flagAt(minutesSet, VALIDITY_LETTER_COLUMN, MINUTES_LOAD, FLAG_VALID) |
+                           flagAt(tailSet, EON_LETTER_COLUMN, tail, FLAG_EON) | extension << FLAG_EXTENSION_SHIFT;
+    const __m128i fields = shuffled(_mm_packus_epi32(small, fives), RECORD_BYTES);
+    const __m128i kindAndFlags = _mm_cvtsi64_si128(static_cast<long long>(kind | flags << 40));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(record.bytes.data()), _mm_or_si128(fields, kindAndFlags));
+    return true;
+}
+
+// Flattened: the loop and the line's reading inline in this function of the vector
+// instructions' target.
+template <bool EXTENDED>
+FIX_LINE_VECTOR_TARGET __attribute__((flatten)) std::size_t readFixLinesInVectors(std::span<const uint8_t> bytes,
+                                                                                  FixRecord first,
+                                                                                  std::span<FlightRecord> records,
+                                                                                  std::size_t& used)
+{
+    return readFixLinesBy<EXTENDED, readFixLineInVectors<EXTENDED>>(bytes, first, records, used);
+}
+
+#endif  // FIX_LINE_VECTORS
 
 }  // namespace
 
@@ -302,13 +539,42 @@ bool readFormattedFixLine(std::string_view line, bool extended, FixRecord& fix)
     return taken;
 }
 
-std::size_t readFormattedFixLines(std::span<const uint8_t> bytes, bool extended, FixRecord first,
-                                  std::span<FlightRecord> records, std::size_t& used)
+namespace fix_line_detail {
+
+bool hasVectorReading()
+{
+#if FIX_LINE_VECTORS
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+std::size_t readFormattedFixLinesBy(FixLineReading reading, std::span<const uint8_t> bytes, bool extended,
+                                    FixRecord first, std::span<FlightRecord> records, std::size_t& used)
 {
     used = 0;
     if constexpr (std::endian::native != std::endian::little) return 0;
-    return extended ? readFixLinesOfForm<true>(bytes, first, records, used)
-                    : readFixLinesOfForm<false>(bytes, first, records, used);
+#if FIX_LINE_VECTORS
+    if (reading == FixLineReading::VECTORS) {
+        return extended ? readFixLinesInVectors<true>(bytes, first, records, used)
+                        : readFixLinesInVectors<false>(bytes, first, records, used);
+    }
+#else
+    (void)reading;
+#endif
+    return extended ? readFixLinesInWords<true>(bytes, first, records, used)
+                    : readFixLinesInWords<false>(bytes, first, records, used);
+}
+
+}  // namespace fix_line_detail
+
+std::size_t readFormattedFixLines(std::span<const uint8_t> bytes, bool extended, FixRecord first,
+                                  std::span<FlightRecord> records, std::size_t& used)
+{
+    using namespace fix_line_detail;
+    const FixLineReading reading = hasVectorReading() ? FixLineReading::VECTORS : FixLineReading::WORDS;
+    return readFormattedFixLinesBy(reading, bytes, extended, first, records, used);
 }
 
 bool formatFixLine(char* out, const FixRecord& fix, bool extended, std::size_t& length)

@@ -47,3 +47,19 @@ bool readFormattedFixLine(std::string_view line, bool extended, FixRecord& fix);
 // line and at a line that is not whole in `bytes`.
 std::size_t readFormattedFixLines(std::span<const uint8_t> bytes, bool extended, FixRecord first,
                                   std::span<FlightRecord> records, std::size_t& used);
+
+// The reading of many lines has two forms that take the same lines and give the same
+// records: the reference in plain C++ on 64-bit words, and on x86-64 processors with
+// AVX2 one with 128-bit vector instructions, which readFormattedFixLines uses where the
+// processor has them. The tests hold one against the other.
+namespace fix_line_detail {
+
+enum class FixLineReading { WORDS, VECTORS };
+
+bool hasVectorReading();
+
+// readFormattedFixLines in the form given; VECTORS only where hasVectorReading().
+std::size_t readFormattedFixLinesBy(FixLineReading reading, std::span<const uint8_t> bytes, bool extended,
+                                    FixRecord first, std::span<FlightRecord> records, std::size_t& used);
+
+}  // namespace fix_line_detail

@@ -118,6 +118,28 @@ TEST(FixLine, FieldsAreTakenUpToTheirBounds)
     }
 }
 
+// The same bounds in runs of lines, read by each form of the many-line reading.
+TEST(FixLine, FieldsAreTakenUpToTheirBoundsInRuns)
+{
+    using namespace fix_line_detail;
+    std::vector<FixLineReading> readings{FixLineReading::WORDS};
+    if (hasVectorReading()) readings.push_back(FixLineReading::VECTORS);
+    for (const FixLineReading reading : readings) {
+        for (const BoundCase& c : BOUND_CASES) {
+            const std::string bytes = std::string(c.line) + "\r\n";
+            std::array<FlightRecord, 1> records{};
+            std::size_t used = 0;
+            const std::size_t count = readFormattedFixLinesBy(
+                reading, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), c.extended, {},
+                records, used);
+            EXPECT_EQ(count, c.taken ? 1u : 0u) << c.line;
+            if (c.taken) {
+                EXPECT_EQ(formatted(fixView(records[0]), c.extended), c.line);
+            }
+        }
+    }
+}
+
 // Lines read many at a time give the records they give one by one: the first of the kind
 // given, the others fixes, with either line end, up to the first line not taken, the
 // room for records, or a line not whole in the bytes.
@@ -163,6 +185,67 @@ TEST(FixLine, LinesThatFollowOneAnotherAreReadAsOneByOne)
         EXPECT_EQ(readFormattedFixLines(span(all, ends[5]).subspan(ends[0] - 1), extended, first, records, used), 0u);
         EXPECT_EQ(used, 0u);
     }
+}
+
+// The vector reading against the reference in words, on runs of lines of both forms and
+// both line ends: written lines, each byte of them replaced by each of the 256 values, and
+// lines with a few bytes replaced by any byte or by a digit, up to where the first of
+// them stops. Both must take the same lines and give the same records, and leave the
+// slots after them as they were.
+TEST(FixLine, TheVectorReadingTakesWhatTheReadingInWordsTakes)
+{
+    using namespace fix_line_detail;
+    if (!hasVectorReading()) GTEST_SKIP() << "no vector reading on this processor";
+    std::mt19937 random(19);
+    std::vector<std::string> lines[2];  // the older form, the extended form
+    for (int base = 0; base < 40; ++base) {
+        const bool extended = base % 2 == 0;
+        const std::string written = formatted(fixWithinColumns(random), extended);
+        lines[extended].push_back(written);
+        for (std::size_t at = 0; at < written.size(); ++at) {
+            for (int value = 0; value < 256; ++value) {
+                std::string line = written;
+                line[at] = static_cast<char>(value);
+                lines[extended].push_back(line);
+            }
+        }
+    }
+    for (int i = 0; i < 200000; ++i) {
+        const bool extended = i % 2 == 0;
+        std::string line = formatted(fixWithinColumns(random), extended);
+        for (unsigned changes = random() % 4; changes > 0; --changes) {
+            line[random() % line.size()] = static_cast<char>(random() % 3 == 0 ? '0' + random() % 10 : random());
+        }
+        lines[extended].push_back(line);
+    }
+    std::size_t taken = 0;
+    std::size_t all = 0;
+    for (const bool extended : {false, true}) {
+        const std::vector<std::string>& ofForm = lines[extended];
+        all += ofForm.size();
+        for (std::size_t i = 0; i < ofForm.size(); i += 3) {
+            std::string bytes;
+            for (std::size_t k = i; k < std::min(i + 3, ofForm.size()); ++k) {
+                bytes += ofForm[k] + (k % 2 == 0 ? "\r\n" : "\n");
+            }
+            const std::span span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            FixRecord first{};
+            first.kind = RECORD_PHOTO_MARK;
+            std::array<FlightRecord, 4> inWords{};
+            std::array<FlightRecord, 4> inVectors{};
+            std::size_t usedInWords = 0;
+            std::size_t usedInVectors = 0;
+            const std::size_t count =
+                readFormattedFixLinesBy(FixLineReading::WORDS, span, extended, first, inWords, usedInWords);
+            ASSERT_EQ(readFormattedFixLinesBy(FixLineReading::VECTORS, span, extended, first, inVectors, usedInVectors),
+                      count)
+                << bytes;
+            ASSERT_EQ(usedInVectors, usedInWords) << bytes;
+            for (std::size_t k = 0; k < inWords.size(); ++k) ASSERT_EQ(inVectors[k].bytes, inWords[k].bytes) << bytes;
+            taken += count;
+        }
+    }
+    EXPECT_GT(taken, all / 20);
 }
 
 // Fixes formatted many at a time are the lines formatFixLine writes one by one, up to a
