@@ -36,12 +36,17 @@ void writeBanner(ConsoleSink& console, std::initializer_list<std::string_view> r
     console.write(ConsoleStream::OUT, text);
 }
 
-void countSpinnerStep(ProgressSpinner& spinner)
+void countSpinnerSteps(ProgressSpinner& spinner, uint32_t steps)
 {
-    uint8_t old = spinner.counter++;
-    if (old % 32 != 0) return;
-    const char shown[2] = {SPINNER_CHARS[old / 32], '\b'};
-    spinner.console->write(ConsoleStream::OUT, std::string_view(shown, 2));
+    bool shown = false;
+    for (; steps > 0; --steps) {
+        const uint8_t old = spinner.counter++;
+        if (old % 32 != 0) continue;
+        const char character[2] = {SPINNER_CHARS[old / 32], '\b'};
+        spinner.console->write(ConsoleStream::OUT, std::string_view(character, 2));
+        shown = true;
+    }
+    if (!shown) return;
     // A progress display must be seen while the file is read.
     const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::steady_clock::now().time_since_epoch()).count();
