@@ -129,6 +129,8 @@ void md5Transform(uint32_t* state, const uint32_t* words)
     compress(state, [words](int i) { return words[i]; });
 }
 
+void md5TransformBytes(uint32_t* state, const uint8_t* block) { compressBlock(state, block); }
+
 void md5Init(Md5Context& context)
 {
     context.state[0] = 0x67452301;

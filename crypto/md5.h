@@ -31,6 +31,9 @@ void md5Update(Md5Context& context, const uint8_t* data, uint16_t length);
 void md5Final(uint8_t* digest, Md5Context& context);
 // One compression of 16 message words into the four chaining words.
 void md5Transform(uint32_t* state, const uint32_t* words);
+// The same over a block of 64 bytes as it lies in memory, at any alignment: word i from
+// bytes 4i to 4i + 3, the lowest byte first.
+void md5TransformBytes(uint32_t* state, const uint8_t* block);
 
 // Feeds data of any length through md5Update in pieces of at most 65535 bytes.
 void md5UpdateBytes(Md5Context& context, std::span<const uint8_t> data);

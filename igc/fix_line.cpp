@@ -7,7 +7,8 @@
 
 #include "fixed_fields.h"
 
-// The reading with vector instructions, on x86-64 processors that have AVX2.
+// The reading of two lines at a time with vector instructions, on x86-64 processors that
+// have AVX2.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define FIX_LINE_VECTORS 1
 #include <immintrin.h>
@@ -275,26 +276,44 @@ std::size_t lineEndAt(std::span<const uint8_t> bytes)
     return bytes.size() >= 2 && bytes[0] == '\r' && bytes[1] == '\n' ? 2 : 0;
 }
 
-using ReadFixLine = bool (*)(const char* p, uint16_t kind, FlightRecord& record);
+// Reads two lines that each end with CR LF, the second right after the first, into two
+// records, the first with `kind`, the second a fix, when both are taken; false, with the
+// records unchanged, when either is not.
+using ReadTwoFixLines = bool (*)(const char* p, uint16_t kind, FlightRecord* records);
 
-// The loop over the lines that follow one another, with the reading of one line that
-// READ_LINE does, inline in the loop.
-template <bool EXTENDED, ReadFixLine READ_LINE>
+// The loop over the lines that follow one another: two at a time where READ_TWO is given
+// and takes them, else one by one in words, inline in the loop.
+template <bool EXTENDED, ReadTwoFixLines READ_TWO>
 inline std::size_t readFixLinesBy(std::span<const uint8_t> bytes, FixRecord first, std::span<FlightRecord> records,
-                                  std::size_t& used)
+                                  std::size_t& used, RunningFlightDigest* digest)
 {
     constexpr std::size_t length = EXTENDED ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH;
+    // Without a running digest one that never digests a block stands in for it.
+    RunningFlightDigest none;
+    RunningFlightDigest& running = digest != nullptr && digest->records != nullptr ? *digest : none;
+    const std::size_t before = &running == digest ? static_cast<std::size_t>(records.data() - digest->records) : 0;
     uint16_t kind = first.kind;
     std::size_t at = 0;
     std::size_t count = 0;
     // The reading takes digits and letters only, so no line feed comes before the end.
     while (count < records.size() && bytes.size() - at > length) {
-        const std::size_t lineEnd = lineEndAt(bytes.subspan(at + length));
         const char* line = reinterpret_cast<const char*>(bytes.data() + at);
-        if (lineEnd == 0 || !READ_LINE(line, kind, records[count])) break;
+        if constexpr (READ_TWO != nullptr) {
+            if (records.size() - count >= 2 && bytes.size() - at >= 2 * (length + 2) &&
+                READ_TWO(line, kind, &records[count])) {
+                kind = RECORD_FIX;
+                count += 2;
+                at += 2 * (length + 2);
+                advanceRunningFlightDigest(running, before + count);
+                continue;
+            }
+        }
+        const std::size_t lineEnd = lineEndAt(bytes.subspan(at + length));
+        if (lineEnd == 0 || !readFixLineOfForm<EXTENDED>(line, kind, records[count])) break;
         kind = RECORD_FIX;
         ++count;
         at += length + lineEnd;
+        advanceRunningFlightDigest(running, before + count);
     }
     used = at;
     return count;
@@ -302,9 +321,9 @@ inline std::size_t readFixLinesBy(std::span<const uint8_t> bytes, FixRecord firs
 
 template <bool EXTENDED>
 std::size_t readFixLinesInWords(std::span<const uint8_t> bytes, FixRecord first, std::span<FlightRecord> records,
-                                std::size_t& used)
+                                std::size_t& used, RunningFlightDigest* digest)
 {
-    return readFixLinesBy<EXTENDED, readFixLineOfForm<EXTENDED>>(bytes, first, records, used);
+    return readFixLinesBy<EXTENDED, nullptr>(bytes, first, records, used, digest);
 }
 
 // ---- reading with vector instructions (x86-64) -----------------------------------------
@@ -354,17 +373,12 @@ constexpr Bytes16 columnBytes(int first, uint8_t ColumnTest::*member)
     return bytes;
 }
 
-struct ColumnTests {
-    Bytes16 lowest;
-    Bytes16 above;
-    Bytes16 other;
-};
-
-constexpr ColumnTests columnTestsFrom(int first)
-{
-    return {columnBytes(first, &ColumnTest::lowest), columnBytes(first, &ColumnTest::above),
-            columnBytes(first, &ColumnTest::other)};
-}
+template <int FIRST>
+constexpr Bytes16 LOWEST_BYTES = columnBytes(FIRST, &ColumnTest::lowest);
+template <int FIRST>
+constexpr Bytes16 ABOVE_BYTES = columnBytes(FIRST, &ColumnTest::above);
+template <int FIRST>
+constexpr Bytes16 OTHER_BYTES = columnBytes(FIRST, &ColumnTest::other);
 
 // The line is loaded as 16 bytes three times, and the columns of each load are tested;
 // together they cover the line. From column 0; from column 9, which holds the latitude
@@ -374,11 +388,6 @@ constexpr ColumnTests columnTestsFrom(int first)
 constexpr int MINUTES_LOAD = 9;
 template <bool EXTENDED>
 constexpr int TAIL_LOAD = EXTENDED ? 22 : 16;
-
-constexpr ColumnTests HEAD_COLUMNS = columnTestsFrom(0);
-constexpr ColumnTests MINUTES_COLUMNS = columnTestsFrom(MINUTES_LOAD);
-template <bool EXTENDED>
-constexpr ColumnTests TAIL_COLUMNS = columnTestsFrom(TAIL_LOAD<EXTENDED>);
 
 // A byte shuffle that puts, for each entry, the byte of that index of the source; -1 puts
 // a zero (the high bit set).
@@ -430,97 +439,162 @@ static_assert(offsetof(FixRecord, hours) == 2 && offsetof(FixRecord, minutes) ==
               offsetof(FixRecord, latMinutes) == 8 && offsetof(FixRecord, lonMinutes) == 10 &&
               offsetof(FixRecord, pressureAltitude) == 12 && offsetof(FixRecord, gpsAltitude) == 14);
 
-// AVX2 for the three-operand forms of the 128-bit instructions, which spare the copies
-// the two-operand forms need.
+// The letters of the flags set and the extension value's digits gathered for the flags
+// byte: the longitude, validity and EON letters (23, 24, 37) from the tail load's columns
+// of the extended form into bytes 1 to 3; the older form has no EON letter. The latitude
+// letter (14) stays where the minutes load has it, byte 5.
+constexpr Shuffle tailLetterPlaces(bool extended)
+{
+    Shuffle s{};
+    for (int i = 0; i < 16; ++i) s[i] = -1;
+    const int tail = extended ? 22 : 16;
+    s[1] = static_cast<int8_t>(LONGITUDE_LETTER_COLUMN - tail);
+    s[2] = static_cast<int8_t>(VALIDITY_LETTER_COLUMN - tail);
+    if (extended) s[3] = static_cast<int8_t>(EON_LETTER_COLUMN - tail);
+    return s;
+}
+template <bool EXTENDED>
+constexpr Shuffle TAIL_LETTER_PLACES = tailLetterPlaces(EXTENDED);
+static_assert(LATITUDE_LETTER_COLUMN - MINUTES_LOAD == 5);
+constexpr Bytes16 TAIL_LETTER_FLAGS = {0, FLAG_WEST, FLAG_VALID, FLAG_EON, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr Bytes16 MINUTES_LETTER_FLAGS = {0, 0, 0, 0, 0, FLAG_SOUTH, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+// The flags byte's place in the record, the byte of the bytes shifted by five.
+constexpr Bytes16 FLAGS_BYTE = {0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
 #define FIX_LINE_VECTOR_TARGET __attribute__((target("avx2")))
 
-FIX_LINE_VECTOR_TARGET inline __m128i load128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+// The vectors hold two lines, the first in the low 128 bits, the second in the high; every
+// operation works on each half alike, with the same 16 bytes of a constant for each.
+template <typename Byte>
+struct Twice {
+    alignas(32) std::array<Byte, 32> bytes;
+};
+
+template <typename Byte>
+constexpr Twice<Byte> twiceOver(const std::array<Byte, 16>& half)
+{
+    Twice<Byte> both{};
+    for (int i = 0; i < 32; ++i) both.bytes[i] = half[i % 16];
+    return both;
+}
+
+// The constant for both halves, made once at compile time for each 16 bytes it is used with.
+template <const auto& HALF>
+constexpr auto TWICE = twiceOver(HALF);
+
+template <const auto& HALF>
+FIX_LINE_VECTOR_TARGET inline __m256i bothHalves()
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(TWICE<HALF>.bytes.data()));
+}
+
+FIX_LINE_VECTOR_TARGET inline __m256i loadTwo(const char* first, const char* second)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(second)), 1);
+}
 
 // The columns of one load tested: all ones in each byte that passes. `values` gets each
 // byte less its column's lowest byte (a digit's value), `others` all ones where a byte is
 // its column's other byte (a letter of its flag set).
-FIX_LINE_VECTOR_TARGET inline __m128i columnsPass(const char* p, const ColumnTests& tests, __m128i& values,
-                                                  __m128i& others)
+template <int FIRST>
+FIX_LINE_VECTOR_TARGET inline __m256i columnsPass(__m256i bytes, __m256i& values, __m256i& others)
 {
-    const __m128i bytes = load128(p);
-    values = _mm_sub_epi8(bytes, load128(tests.lowest.data()));
-    others = _mm_cmpeq_epi8(bytes, load128(tests.other.data()));
-    const __m128i within = _mm_cmpeq_epi8(_mm_min_epu8(values, load128(tests.above.data())), values);
-    return _mm_or_si128(within, others);
+    values = _mm256_sub_epi8(bytes, bothHalves<LOWEST_BYTES<FIRST>>());
+    others = _mm256_cmpeq_epi8(bytes, bothHalves<OTHER_BYTES<FIRST>>());
+    const __m256i within = _mm256_cmpeq_epi8(_mm256_min_epu8(values, bothHalves<ABOVE_BYTES<FIRST>>()), values);
+    return _mm256_or_si256(within, others);
 }
 
-FIX_LINE_VECTOR_TARGET inline __m128i shuffled(__m128i bytes, const Shuffle& shuffle)
+template <const Shuffle& SHUFFLE>
+FIX_LINE_VECTOR_TARGET inline __m256i shuffled(__m256i bytes)
 {
-    return _mm_shuffle_epi8(bytes, load128(shuffle.data()));
+    return _mm256_shuffle_epi8(bytes, bothHalves<SHUFFLE>());
 }
 
 // Digit values in pairs of bytes to the numbers of the pairs in words, the first digit
 // the tens.
-FIX_LINE_VECTOR_TARGET inline __m128i pairNumbers(__m128i values)
+FIX_LINE_VECTOR_TARGET inline __m256i pairNumbers(__m256i values)
 {
-    return _mm_maddubs_epi16(values, _mm_set1_epi16(0x010A));
+    return _mm256_maddubs_epi16(values, _mm256_set1_epi16(0x010A));
 }
 
 // Pairs of five-digit fields as fiveDigitPair places them, in pairNumbers, to 32-bit
 // words: each field's first digit and the number of its other four.
-FIX_LINE_VECTOR_TARGET inline __m128i firstAndFour(__m128i pairs)
+FIX_LINE_VECTOR_TARGET inline __m256i firstAndFour(__m256i pairs)
 {
-    return _mm_madd_epi16(pairs, _mm_setr_epi16(0, 1, 100, 1, 0, 1, 100, 1));
+    return _mm256_madd_epi16(pairs, _mm256_setr_epi16(0, 1, 100, 1, 0, 1, 100, 1, 0, 1, 100, 1, 0, 1, 100, 1));
 }
 
-// The bit of `column` in the mask of the load from `first` on, as `flag`.
-constexpr uint8_t flagAt(unsigned mask, int column, int first, uint8_t flag)
+FIX_LINE_VECTOR_TARGET inline __m256i twice(int a, int b, int c, int d)
 {
-    return (mask >> (column - first) & 1) != 0 ? flag : 0;
+    return _mm256_setr_epi32(a, b, c, d, a, b, c, d);
+}
+
+FIX_LINE_VECTOR_TARGET inline bool endsWithCrLf(const char* line, std::size_t length)
+{
+    return line[length] == '\r' && line[length + 1] == '\n';
 }
 
 // Inline only where readFixLinesInVectors flattens the loop that calls it.
 template <bool EXTENDED>
-FIX_LINE_VECTOR_TARGET bool readFixLineInVectors(const char* p, uint16_t kind, FlightRecord& record)
+FIX_LINE_VECTOR_TARGET bool readTwoFixLinesInVectors(const char* p, uint16_t kind, FlightRecord* records)
 {
+    constexpr std::size_t length = EXTENDED ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH;
+    const char* second = p + length + 2;
+    if (!endsWithCrLf(p, length) || !endsWithCrLf(second, length)) return false;
     constexpr int tail = TAIL_LOAD<EXTENDED>;
-    __m128i head, minutes, tailValues;
-    __m128i headLetters, minutesLetters, tailLetters;
-    const __m128i pass =
-        _mm_and_si128(_mm_and_si128(columnsPass(p, HEAD_COLUMNS, head, headLetters),
-                                    columnsPass(p + MINUTES_LOAD, MINUTES_COLUMNS, minutes, minutesLetters)),
-                      columnsPass(p + tail, TAIL_COLUMNS<EXTENDED>, tailValues, tailLetters));
-    const __m128i altitudes = pairNumbers(shuffled(tailValues, ALTITUDES<EXTENDED>));
+    __m256i head, minutes, tailValues;
+    __m256i headLetters, minutesLetters, tailLetters;
+    const __m256i pass = _mm256_and_si256(
+        _mm256_and_si256(
+            columnsPass<0>(loadTwo(p, second), head, headLetters),
+            columnsPass<MINUTES_LOAD>(loadTwo(p + MINUTES_LOAD, second + MINUTES_LOAD), minutes, minutesLetters)),
+        columnsPass<tail>(loadTwo(p + tail, second + tail), tailValues, tailLetters));
+    // The extension value in the first word, then the altitudes' digit pairs.
+    const __m256i altitudes = pairNumbers(shuffled<ALTITUDES<EXTENDED>>(tailValues));
     // Latitude and longitude minutes, pressure and GPS altitude as 32-bit words.
-    const __m128i fives =
-        _mm_madd_epi16(_mm_packs_epi32(firstAndFour(pairNumbers(shuffled(minutes, MINUTES))), firstAndFour(altitudes)),
-                       _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    const __m256i fives = _mm256_madd_epi16(
+        _mm256_packs_epi32(firstAndFour(pairNumbers(shuffled<MINUTES>(minutes))), firstAndFour(altitudes)),
+        _mm256_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1));
     // Hours | minutes << 8, seconds | latitude degrees << 8, longitude degrees, 0.
-    const __m128i small =
-        _mm_madd_epi16(pairNumbers(_mm_or_si128(shuffled(head, TIME), shuffled(minutes, LONGITUDE_DEGREES))),
-                       _mm_setr_epi16(1, 256, 1, 256, 100, 1, 0, 0));
-    const __m128i wide =
-        _mm_or_si128(_mm_cmpgt_epi32(fives, _mm_setr_epi32(UINT16_MAX, UINT16_MAX, INT16_MAX, INT16_MAX)),
-                     _mm_cmpgt_epi32(small, _mm_setr_epi32(INT32_MAX, INT32_MAX, UINT8_MAX, INT32_MAX)));
-    const unsigned extension = static_cast<unsigned>(_mm_extract_epi16(altitudes, 0));
-    if (_mm_movemask_epi8(_mm_andnot_si128(wide, pass)) != 0xFFFF || extension > 15) return false;
+    const __m256i small =
+        _mm256_madd_epi16(pairNumbers(_mm256_or_si256(shuffled<TIME>(head), shuffled<LONGITUDE_DEGREES>(minutes))),
+                          _mm256_setr_epi16(1, 256, 1, 256, 100, 1, 0, 0, 1, 256, 1, 256, 100, 1, 0, 0));
+    const __m256i wide = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpgt_epi32(fives, twice(UINT16_MAX, UINT16_MAX, INT16_MAX, INT16_MAX)),
+                        _mm256_cmpgt_epi32(small, twice(INT32_MAX, INT32_MAX, UINT8_MAX, INT32_MAX))),
+        _mm256_cmpgt_epi16(altitudes, _mm256_setr_epi16(15, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX,
+                                                        INT16_MAX, INT16_MAX, 15, INT16_MAX, INT16_MAX, INT16_MAX,
+                                                        INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX)));
+    if (static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(wide, pass))) != UINT32_MAX) return false;
 
-    const unsigned minutesSet = static_cast<unsigned>(_mm_movemask_epi8(minutesLetters));
-    const unsigned tailSet = EXTENDED ? static_cast<unsigned>(_mm_movemask_epi8(tailLetters)) : 0;
-    const uint64_t flags = flagAt(minutesSet, LATITUDE_LETTER_COLUMN, MINUTES_LOAD, FLAG_SOUTH) |
-                           flagAt(minutesSet, LONGITUDE_LETTER_COLUMN, MINUTES_LOAD, FLAG_WEST) |
-                           flagAt(minutesSet, VALIDITY_LETTER_COLUMN, MINUTES_LOAD, FLAG_VALID) |
-                           flagAt(tailSet, EON_LETTER_COLUMN, tail, FLAG_EON) | extension << FLAG_EXTENSION_SHIFT;
-    const __m128i fields = shuffled(_mm_packus_epi32(small, fives), RECORD_BYTES);
-    const __m128i kindAndFlags = _mm_cvtsi64_si128(static_cast<long long>(kind | flags << 40));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(record.bytes.data()), _mm_or_si128(fields, kindAndFlags));
+    // The flags: the set letters' flag bits summed, and the extension value times 16.
+    const __m256i letterFlags = _mm256_or_si256(
+        _mm256_and_si256(shuffled<TAIL_LETTER_PLACES<EXTENDED>>(tailLetters), bothHalves<TAIL_LETTER_FLAGS>()),
+        _mm256_and_si256(minutesLetters, bothHalves<MINUTES_LETTER_FLAGS>()));
+    const __m256i flags = _mm256_add_epi16(_mm256_sad_epu8(letterFlags, _mm256_setzero_si256()),
+                                           _mm256_slli_epi16(altitudes, FLAG_EXTENSION_SHIFT));
+    const __m256i flagsByte =
+        _mm256_and_si256(_mm256_bslli_epi128(flags, offsetof(FixRecord, flags)), bothHalves<FLAGS_BYTE>());
+    const __m256i fields = shuffled<RECORD_BYTES>(_mm256_packus_epi32(small, fives));
+    const __m256i kindOfFirst = _mm256_zextsi128_si256(_mm_cvtsi32_si128(kind));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(records->bytes.data()),
+                        _mm256_or_si256(_mm256_or_si256(fields, flagsByte), kindOfFirst));
     return true;
 }
 
-// Flattened: the loop and the line's reading inline in this function of the vector
+// Flattened: the loop and the lines' reading inline in this function of the vector
 // instructions' target.
 template <bool EXTENDED>
 FIX_LINE_VECTOR_TARGET __attribute__((flatten)) std::size_t readFixLinesInVectors(std::span<const uint8_t> bytes,
                                                                                   FixRecord first,
                                                                                   std::span<FlightRecord> records,
-                                                                                  std::size_t& used)
+                                                                                  std::size_t& used,
+                                                                                  RunningFlightDigest* digest)
 {
-    return readFixLinesBy<EXTENDED, readFixLineInVectors<EXTENDED>>(bytes, first, records, used);
+    static_assert(sizeof(FlightRecord) * 2 == sizeof(__m256i));
+    return readFixLinesBy<EXTENDED, readTwoFixLinesInVectors<EXTENDED>>(bytes, first, records, used, digest);
 }
 
 #endif  // FIX_LINE_VECTORS
@@ -551,30 +625,31 @@ bool hasVectorReading()
 }
 
 std::size_t readFormattedFixLinesBy(FixLineReading reading, std::span<const uint8_t> bytes, bool extended,
-                                    FixRecord first, std::span<FlightRecord> records, std::size_t& used)
+                                    FixRecord first, std::span<FlightRecord> records, std::size_t& used,
+                                    RunningFlightDigest* digest)
 {
     used = 0;
     if constexpr (std::endian::native != std::endian::little) return 0;
 #if FIX_LINE_VECTORS
     if (reading == FixLineReading::VECTORS) {
-        return extended ? readFixLinesInVectors<true>(bytes, first, records, used)
-                        : readFixLinesInVectors<false>(bytes, first, records, used);
+        return extended ? readFixLinesInVectors<true>(bytes, first, records, used, digest)
+                        : readFixLinesInVectors<false>(bytes, first, records, used, digest);
     }
 #else
     (void)reading;
 #endif
-    return extended ? readFixLinesInWords<true>(bytes, first, records, used)
-                    : readFixLinesInWords<false>(bytes, first, records, used);
+    return extended ? readFixLinesInWords<true>(bytes, first, records, used, digest)
+                    : readFixLinesInWords<false>(bytes, first, records, used, digest);
 }
 
 }  // namespace fix_line_detail
 
 std::size_t readFormattedFixLines(std::span<const uint8_t> bytes, bool extended, FixRecord first,
-                                  std::span<FlightRecord> records, std::size_t& used)
+                                  std::span<FlightRecord> records, std::size_t& used, RunningFlightDigest* digest)
 {
     using namespace fix_line_detail;
     const FixLineReading reading = hasVectorReading() ? FixLineReading::VECTORS : FixLineReading::WORDS;
-    return readFormattedFixLinesBy(reading, bytes, extended, first, records, used);
+    return readFormattedFixLinesBy(reading, bytes, extended, first, records, used, digest);
 }
 
 bool formatFixLine(char* out, const FixRecord& fix, bool extended, std::size_t& length)

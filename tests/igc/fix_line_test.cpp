@@ -118,24 +118,30 @@ TEST(FixLine, FieldsAreTakenUpToTheirBounds)
     }
 }
 
-// The same bounds in runs of lines, read by each form of the many-line reading.
+// The same bounds in runs of lines, read by each form of the many-line reading: each line
+// twice, and after a line that is taken.
 TEST(FixLine, FieldsAreTakenUpToTheirBoundsInRuns)
 {
     using namespace fix_line_detail;
     std::vector<FixLineReading> readings{FixLineReading::WORDS};
     if (hasVectorReading()) readings.push_back(FixLineReading::VECTORS);
+    const auto read = [](FixLineReading reading, const std::string& bytes, bool extended,
+                         std::array<FlightRecord, 2>& records) {
+        std::size_t used = 0;
+        return readFormattedFixLinesBy(reading, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                                       extended, {}, records, used);
+    };
     for (const FixLineReading reading : readings) {
         for (const BoundCase& c : BOUND_CASES) {
-            const std::string bytes = std::string(c.line) + "\r\n";
-            std::array<FlightRecord, 1> records{};
-            std::size_t used = 0;
-            const std::size_t count = readFormattedFixLinesBy(
-                reading, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), c.extended, {},
-                records, used);
-            EXPECT_EQ(count, c.taken ? 1u : 0u) << c.line;
+            const std::string line = std::string(c.line) + "\r\n";
+            const std::string taken = std::string(c.extended ? BOUND_CASES[0].line : BOUND_CASES[14].line) + "\r\n";
+            std::array<FlightRecord, 2> records{};
+            EXPECT_EQ(read(reading, line + line, c.extended, records), c.taken ? 2u : 0u) << c.line;
             if (c.taken) {
                 EXPECT_EQ(formatted(fixView(records[0]), c.extended), c.line);
+                EXPECT_EQ(formatted(fixView(records[1]), c.extended), c.line);
             }
+            EXPECT_EQ(read(reading, taken + line, c.extended, records), c.taken ? 2u : 1u) << c.line;
         }
     }
 }
@@ -187,26 +193,26 @@ TEST(FixLine, LinesThatFollowOneAnotherAreReadAsOneByOne)
     }
 }
 
-// The vector reading against the reference in words, on runs of lines of both forms and
-// both line ends: written lines, each byte of them replaced by each of the 256 values, and
-// lines with a few bytes replaced by any byte or by a digit, up to where the first of
-// them stops. Both must take the same lines and give the same records, and leave the
-// slots after them as they were.
+// The vector reading against the reference in words, on runs of lines of both forms:
+// written lines, each byte of them replaced by each of the 256 values, and lines with a
+// few bytes replaced by any byte or by a digit, mixed with lines as written, mostly with
+// CR LF and at times with a line feed alone, in runs of one to six lines, with room for
+// one to eight records and at times cut anywhere. Both must take the same lines, give the
+// same records and leave the slots after them as they were.
 TEST(FixLine, TheVectorReadingTakesWhatTheReadingInWordsTakes)
 {
     using namespace fix_line_detail;
     if (!hasVectorReading()) GTEST_SKIP() << "no vector reading on this processor";
     std::mt19937 random(19);
-    std::vector<std::string> lines[2];  // the older form, the extended form
+    std::vector<std::string> changed[2];  // the older form, the extended form
     for (int base = 0; base < 40; ++base) {
         const bool extended = base % 2 == 0;
         const std::string written = formatted(fixWithinColumns(random), extended);
-        lines[extended].push_back(written);
         for (std::size_t at = 0; at < written.size(); ++at) {
             for (int value = 0; value < 256; ++value) {
                 std::string line = written;
                 line[at] = static_cast<char>(value);
-                lines[extended].push_back(line);
+                changed[extended].push_back(line);
             }
         }
     }
@@ -216,23 +222,27 @@ TEST(FixLine, TheVectorReadingTakesWhatTheReadingInWordsTakes)
         for (unsigned changes = random() % 4; changes > 0; --changes) {
             line[random() % line.size()] = static_cast<char>(random() % 3 == 0 ? '0' + random() % 10 : random());
         }
-        lines[extended].push_back(line);
+        changed[extended].push_back(line);
     }
     std::size_t taken = 0;
     std::size_t all = 0;
     for (const bool extended : {false, true}) {
-        const std::vector<std::string>& ofForm = lines[extended];
-        all += ofForm.size();
-        for (std::size_t i = 0; i < ofForm.size(); i += 3) {
+        const std::vector<std::string>& ofForm = changed[extended];
+        for (std::size_t next = 0; next < ofForm.size();) {
             std::string bytes;
-            for (std::size_t k = i; k < std::min(i + 3, ofForm.size()); ++k) {
-                bytes += ofForm[k] + (k % 2 == 0 ? "\r\n" : "\n");
+            for (unsigned lines = 1 + random() % 6; lines > 0 && next < ofForm.size(); --lines) {
+                const std::string line =
+                    random() % 2 == 0 ? formatted(fixWithinColumns(random), extended) : ofForm[next++];
+                bytes += line + (random() % 10 == 0 ? "\n" : "\r\n");
+                ++all;
             }
+            if (random() % 8 == 0) bytes.resize(random() % (bytes.size() + 1));
             const std::span span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
             FixRecord first{};
             first.kind = RECORD_PHOTO_MARK;
-            std::array<FlightRecord, 4> inWords{};
-            std::array<FlightRecord, 4> inVectors{};
+            const std::size_t slots = 1 + random() % 8;
+            std::vector<FlightRecord> inWords(slots);
+            std::vector<FlightRecord> inVectors(slots);
             std::size_t usedInWords = 0;
             std::size_t usedInVectors = 0;
             const std::size_t count =
@@ -241,11 +251,11 @@ TEST(FixLine, TheVectorReadingTakesWhatTheReadingInWordsTakes)
                       count)
                 << bytes;
             ASSERT_EQ(usedInVectors, usedInWords) << bytes;
-            for (std::size_t k = 0; k < inWords.size(); ++k) ASSERT_EQ(inVectors[k].bytes, inWords[k].bytes) << bytes;
+            for (std::size_t k = 0; k < slots; ++k) ASSERT_EQ(inVectors[k].bytes, inWords[k].bytes) << bytes;
             taken += count;
         }
     }
-    EXPECT_GT(taken, all / 20);
+    EXPECT_GT(taken, all / 5);
 }
 
 // Fixes formatted many at a time are the lines formatFixLine writes one by one, up to a
