@@ -54,8 +54,9 @@ std::size_t readFormattedFixLines(std::span<const uint8_t> bytes, bool extended,
 
 // The reading of many lines has two forms that take the same lines and give the same
 // records: the reference in plain C++ on 64-bit words, and on x86-64 processors with
-// AVX2 one with 128-bit vector instructions, which readFormattedFixLines uses where the
-// processor has them. The tests hold one against the other.
+// AVX2 one that reads two lines ended by CR LF at a time with 256-bit vector
+// instructions, each line in one half, and any other line in words; readFormattedFixLines
+// uses it where the processor has AVX2. The tests hold one against the other.
 namespace fix_line_detail {
 
 enum class FixLineReading { WORDS, VECTORS };
