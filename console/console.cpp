@@ -38,11 +38,19 @@ void writeBanner(ConsoleSink& console, std::initializer_list<std::string_view> r
 
 void countSpinnerSteps(ProgressSpinner& spinner, uint32_t steps)
 {
+    // A character for each step that leaves a count of a multiple of 32 behind; the steps
+    // between them only count.
     bool shown = false;
-    for (; steps > 0; --steps) {
-        const uint8_t old = spinner.counter++;
-        if (old % 32 != 0) continue;
-        const char character[2] = {SPINNER_CHARS[old / 32], '\b'};
+    while (steps > 0) {
+        const uint8_t old = spinner.counter;
+        const uint32_t before = (32 - old % 32) % 32;  // steps up to the next character
+        if (before >= steps) {
+            spinner.counter = static_cast<uint8_t>(old + steps);
+            break;
+        }
+        spinner.counter = static_cast<uint8_t>(old + before + 1);
+        steps -= before + 1;
+        const char character[2] = {SPINNER_CHARS[static_cast<uint8_t>(old + before) / 32], '\b'};
         spinner.console->write(ConsoleStream::OUT, std::string_view(character, 2));
         shown = true;
     }
