@@ -18,8 +18,6 @@ std::size_t streamHead(const FlightStream& stream, std::array<uint8_t, FLIGHT_ST
     return 9;
 }
 
-constexpr std::size_t RECORDS_PER_BLOCK = MD5_BLOCK_SIZE / RECORD_SLOT_SIZE;
-
 // A block is digested when the records after it fill one block more: by then the
 // records' bytes have long been stored, and the words of the block read back from memory
 // do not wait for the stores that wrote them.

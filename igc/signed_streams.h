@@ -46,12 +46,31 @@ struct RunningFlightDigest {
 // the stream's records are not whole 16-byte slots.
 void startRunningFlightDigest(RunningFlightDigest& digest, const FlightStream& stream);
 
+constexpr std::size_t RECORDS_PER_BLOCK = MD5_BLOCK_SIZE / RECORD_SLOT_SIZE;
+
 void digestNextFlightBlock(RunningFlightDigest& digest);
 
 // Digests the blocks that the first `count` records of the digest's array complete.
 inline void advanceRunningFlightDigest(RunningFlightDigest& digest, std::size_t count)
 {
     while (count >= digest.nextBlockAfter) digestNextFlightBlock(digest);
+}
+
+// Digests the next block, which the records there must complete, with `between(round)`
+// done after each of the four rounds of its steps (md5TransformBytesBeside). The first
+// block, which holds the stream's head, is digested before the four.
+template <typename Between>
+inline void digestNextFlightBlockBeside(RunningFlightDigest& digest, Between&& between)
+{
+    if (digest.blocks == 0) {
+        digestNextFlightBlock(digest);
+        for (int round = 0; round < 4; ++round) between(round);
+        return;
+    }
+    const auto* records = reinterpret_cast<const uint8_t*>(digest.records);
+    md5TransformBytesBeside(digest.state, records + MD5_BLOCK_SIZE * digest.blocks - digest.headLength, between);
+    ++digest.blocks;
+    digest.nextBlockAfter += RECORDS_PER_BLOCK;
 }
 
 // Sets `context` to the digest of the whole of `stream`, as digestFlightStream after

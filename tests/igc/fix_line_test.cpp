@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -256,6 +257,65 @@ TEST(FixLine, TheVectorReadingTakesWhatTheReadingInWordsTakes)
         }
     }
     EXPECT_GT(taken, all / 5);
+}
+
+// Runs of lines read as the verifier reads a flight, with the running digest of the
+// records: each form of the reading gives the same records, and the digest it advanced is
+// that of the whole stream.
+TEST(FixLine, TheRunningDigestTheReadingAdvancesIsTheStreamsDigest)
+{
+    using namespace fix_line_detail;
+    std::vector<FixLineReading> readings{FixLineReading::WORDS};
+    if (hasVectorReading()) readings.push_back(FixLineReading::VECTORS);
+    std::mt19937 random(31);
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line = formatted(fixWithinColumns(random), true);
+        if (random() % 150 == 0) line = "LXYZ a line of another kind";
+        if (random() % 400 == 0) line[7] = 'x';
+        text += line + (random() % 50 == 0 ? "\n" : "\r\n");
+    }
+    const std::span bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    std::vector<std::vector<FlightRecord>> read;
+    for (const FixLineReading reading : readings) {
+        std::vector<FlightRecord> records(3000);
+        FlightStream stream;
+        stream.serialNumber = 46655;
+        stream.flightDate = {19, 1, 2019};
+        stream.containerVersion = OLDER_FORM_LAST_VERSION + 1;
+        stream.recordSize = RECORD_SLOT_SIZE;
+        stream.records = records;
+        RunningFlightDigest running;
+        startRunningFlightDigest(running, stream);
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < bytes.size();) {
+            advanceRunningFlightDigest(running, count);
+            std::size_t used = 0;
+            const std::size_t taken = readFormattedFixLinesBy(reading, bytes.subspan(at), true, {},
+                                                              std::span(records).subspan(count), used, &running);
+            count += taken;
+            at += used;
+            if (taken == 0) at = text.find('\n', at) + 1;  // a line not taken, passed over
+        }
+        stream.records = std::span(records).first(count);
+        Md5Context context;
+        ASSERT_TRUE(finishRunningFlightDigest(running, stream, context));
+        Md5Context whole;
+        md5Init(whole);
+        digestFlightStream(whole, stream);
+        uint8_t digest[MD5_DIGEST_SIZE];
+        uint8_t wholeDigest[MD5_DIGEST_SIZE];
+        md5Final(digest, context);
+        md5Final(wholeDigest, whole);
+        EXPECT_EQ(std::memcmp(digest, wholeDigest, MD5_DIGEST_SIZE), 0);
+        EXPECT_GT(running.blocks, count / 4 - 4);
+        records.resize(count);
+        read.push_back(records);
+    }
+    for (const std::vector<FlightRecord>& records : read) {
+        ASSERT_EQ(records.size(), read[0].size());
+        for (std::size_t i = 0; i < records.size(); ++i) ASSERT_EQ(records[i].bytes, read[0][i].bytes) << i;
+    }
 }
 
 // Fixes formatted many at a time are the lines formatFixLine writes one by one, up to a
