@@ -281,9 +281,11 @@ std::size_t lineEndAt(std::span<const uint8_t> bytes)
 // records unchanged, when either is not.
 using ReadTwoFixLines = bool (*)(const char* p, uint16_t kind, FlightRecord* records);
 
-// The loop over the lines that follow one another. Where READ_TWO is given, two at a time
-// where it takes them, and the running digest's blocks, as they come due, with two pairs
-// read between the rounds of each block's steps; any other line in words.
+// The loop over the lines that follow one another: two at a time where READ_TWO is given
+// and takes them, else one by one in words. As the running digest's blocks come due, each
+// is digested with the lines of one block's worth of records read between the rounds of
+// its steps, two pairs or four lines, so that they are read while the steps wait for one
+// another.
 template <bool EXTENDED, ReadTwoFixLines READ_TWO>
 inline std::size_t readFixLinesBy(std::span<const uint8_t> bytes, FixRecord first, std::span<FlightRecord> records,
                                   std::size_t& used, RunningFlightDigest* digest)
@@ -297,36 +299,45 @@ inline std::size_t readFixLinesBy(std::span<const uint8_t> bytes, FixRecord firs
     std::size_t at = 0;
     std::size_t count = 0;
     // The reading takes digits and letters only, so no line feed comes before the end.
-    while (count < records.size() && bytes.size() - at > length) {
+    const auto readOne = [&] {
+        if (count == records.size() || bytes.size() - at <= length) return false;
+        const std::size_t lineEnd = lineEndAt(bytes.subspan(at + length));
+        if (lineEnd == 0 ||
+            !readFixLineOfForm<EXTENDED>(reinterpret_cast<const char*>(bytes.data() + at), kind, records[count])) {
+            return false;
+        }
+        kind = RECORD_FIX;
+        ++count;
+        at += length + lineEnd;
+        return true;
+    };
+    const auto readTwo = [&] {
         if constexpr (READ_TWO != nullptr) {
-            const auto readTwo = [&] {
-                if (records.size() - count < 2 || bytes.size() - at < 2 * (length + 2) ||
-                    !READ_TWO(reinterpret_cast<const char*>(bytes.data() + at), kind, &records[count])) {
-                    return false;
-                }
+            if (records.size() - count >= 2 && bytes.size() - at >= 2 * (length + 2) &&
+                READ_TWO(reinterpret_cast<const char*>(bytes.data() + at), kind, &records[count])) {
                 kind = RECORD_FIX;
                 count += 2;
                 at += 2 * (length + 2);
                 return true;
-            };
-            if (before + count >= running.nextBlockAfter) {
-                const std::size_t was = count;
-                bool reading = true;
-                digestNextFlightBlockBeside(running, [&](int round) {
-                    if (round % 2 == 0 && reading) reading = readTwo();
-                });
-                if (count != was) continue;
-            } else if (readTwo()) {
-                continue;
             }
         }
-        const std::size_t lineEnd = lineEndAt(bytes.subspan(at + length));
-        const char* line = reinterpret_cast<const char*>(bytes.data() + at);
-        if (lineEnd == 0 || !readFixLineOfForm<EXTENDED>(line, kind, records[count])) break;
-        kind = RECORD_FIX;
-        ++count;
-        at += length + lineEnd;
-        if constexpr (READ_TWO == nullptr) advanceRunningFlightDigest(running, before + count);
+        return false;
+    };
+    for (;;) {
+        if (before + count >= running.nextBlockAfter) {
+            const std::size_t was = count;
+            bool reading = true;
+            digestNextFlightBlockBeside(running, [&](int round) {
+                if (!reading) return;
+                if constexpr (READ_TWO != nullptr) {
+                    if (round % 2 == 0) reading = readTwo();
+                } else {
+                    reading = readOne();
+                }
+            });
+            if (count != was) continue;
+        }
+        if (!readTwo() && !readOne()) break;
     }
     used = at;
     return count;
