@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // The pages are mapped, never cleared: an area that starts and ends inside a page, an
@@ -20,5 +24,25 @@ TEST(Prefault, TheBytesOfTheAreaStayAsTheyAre)
     prefaultPages(all.subspan(0, 0));
     EXPECT_EQ(memory, before);
 }
+
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+// Fresh memory, never touched, is mapped by the call, every whole page of the area.
+TEST(Prefault, FreshPagesAreMapped)
+{
+    constexpr std::size_t PAGES = 8;
+    void* fresh = mmap(nullptr, PAGES * PREFAULT_ALIGNMENT, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(fresh, MAP_FAILED);
+    if (madvise(fresh, PREFAULT_ALIGNMENT, MADV_POPULATE_WRITE) != 0) {
+        munmap(fresh, PAGES * PREFAULT_ALIGNMENT);
+        GTEST_SKIP() << "the kernel maps no pages on request";
+    }
+    // The first page is mapped now; the last is not, so the area is mapped as a whole.
+    prefaultPages({static_cast<std::byte*>(fresh), PAGES * PREFAULT_ALIGNMENT});
+    unsigned char mapped[PAGES] = {};
+    ASSERT_EQ(mincore(fresh, PAGES * PREFAULT_ALIGNMENT, mapped), 0);
+    for (std::size_t page = 0; page < PAGES; ++page) EXPECT_EQ(mapped[page] & 1, 1) << page;
+    munmap(fresh, PAGES * PREFAULT_ALIGNMENT);
+}
+#endif
 
 }  // namespace
