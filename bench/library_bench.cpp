@@ -1,7 +1,8 @@
 // The library's verification of the largest flight in process, beside its floor: the
 // least the same run cannot avoid, MD5 over the bytes the two signatures cover and the
 // two exponentiations with the same engine, nothing read, rebuilt, written or compared.
-// The summary gives the verification's time as a multiple of the floor's.
+// The summary gives the verification's time as a multiple of the floor's: the median of
+// the ratios of the two timed one after the other, and the ratio of their benchmarks.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -150,16 +151,19 @@ public:
             if (ratio != run.counters.end()) pairedRatio_ = ratio->second.value;
         }
     }
+    // The paired ratio first: the two halves of an iteration run under the same load, where
+    // the two benchmarks, seconds apart, may not.
     void printSummary() const
     {
+        std::printf("\n");
+        if (pairedRatio_ > 0) {
+            std::printf("library verification of the largest flight / its floor beside it: %.2f (target at most 1.3)\n",
+                        pairedRatio_);
+        }
         const auto verification = times_.find("BM_LibraryVerification");
         const auto floor = times_.find("BM_VerificationFloor");
         if (verification != times_.end() && floor != times_.end() && floor->second > 0) {
-            std::printf("\nlibrary verification of the largest flight / its floor: %.2f (target at most 1.3)\n",
-                        verification->second / floor->second);
-        }
-        if (pairedRatio_ > 0) {
-            std::printf("the same, each iteration's verification / its floor beside it: %.2f\n", pairedRatio_);
+            std::printf("the same from the two benchmarks' times: %.2f\n", verification->second / floor->second);
         }
     }
 
