@@ -38,12 +38,25 @@ void writeBanner(ConsoleSink& console, std::initializer_list<std::string_view> r
     console.write(ConsoleStream::OUT, text);
 }
 
-void countSpinnerStep(ProgressSpinner& spinner)
+void countSpinnerSteps(ProgressSpinner& spinner, uint32_t steps)
 {
-    uint8_t old = spinner.counter++;
-    if (old % 32 != 0) return;
-    const char shown[2] = {SPINNER_CHARS[old / 32], '\b'};
-    spinner.console->write(ConsoleStream::OUT, std::string_view(shown, 2));
+    // A character for each step that leaves a count of a multiple of 32 behind; the steps
+    // between them only count.
+    bool shown = false;
+    while (steps > 0) {
+        const uint8_t old = spinner.counter;
+        const uint32_t before = (32 - old % 32) % 32;  // steps up to the next character
+        if (before >= steps) {
+            spinner.counter = static_cast<uint8_t>(old + steps);
+            break;
+        }
+        spinner.counter = static_cast<uint8_t>(old + before + 1);
+        steps -= before + 1;
+        const char character[2] = {SPINNER_CHARS[static_cast<uint8_t>(old + before) / 32], '\b'};
+        spinner.console->write(ConsoleStream::OUT, std::string_view(character, 2));
+        shown = true;
+    }
+    if (!shown) return;
     // A progress display must be seen while the file is read.
     const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::steady_clock::now().time_since_epoch()).count();

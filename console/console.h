@@ -61,18 +61,24 @@ struct ProgressSpinner {
     bool flushed = false;
     int64_t lastFlushUs = 0;  // steady clock
 };
-void countSpinnerStep(ProgressSpinner& spinner);
+// Moves the count by `steps`, writing the character of each step that shows one; the
+// flush is considered once, after them.
+void countSpinnerSteps(ProgressSpinner& spinner, uint32_t steps);
+inline void countSpinnerStep(ProgressSpinner& spinner) { countSpinnerSteps(spinner, 1); }
 // The spinner's count moves at every fourth index; the test for it is inline, as the
 // call comes once a record.
 inline void advanceSpinner(ProgressSpinner& spinner, uint32_t index)
 {
     if (spinner.console != nullptr && index % 4 == 0) countSpinnerStep(spinner);
 }
-// advanceSpinner for each of the `count` indices from `first` on.
+// advanceSpinner for each of the `count` indices from `first` on, in one count.
 inline void advanceSpinnerOver(ProgressSpinner& spinner, uint32_t first, uint32_t count)
 {
-    if (spinner.console == nullptr) return;
-    for (uint32_t index = (first + 3) / 4 * 4; index - first < count; index += 4) countSpinnerStep(spinner);
+    if (spinner.console == nullptr || count == 0) return;
+    // The multiples of 4 from `first` to `first + count - 1`.
+    const uint64_t end = uint64_t{first} + count;
+    const auto steps = static_cast<uint32_t>((end + 3) / 4 - (uint64_t{first} + 3) / 4);
+    if (steps != 0) countSpinnerSteps(spinner, steps);
 }
 
 // BEL and the code's message (its "%s" replaced by the file name `text`, control bytes

@@ -9,7 +9,8 @@
 // The size to align an area to so that all of it lies in whole pages.
 constexpr std::size_t PREFAULT_ALIGNMENT = 4096;
 
-// Maps every whole page inside `area` now, for writing (Linux: MADV_POPULATE_WRITE). Where
-// the system cannot, nothing changes: each page is then mapped at its first touch, as
-// always. The bytes are left as they are.
+// Maps every whole page inside `area` now, for writing (Linux: MADV_POPULATE_WRITE), unless
+// its first and its last whole page are mapped already, as they are in memory used before.
+// Where the system cannot, nothing changes: each page is then mapped at its first touch,
+// as always. The bytes are left as they are.
 void prefaultPages(std::span<std::byte> area);

@@ -7,6 +7,15 @@
 
 #include "fixed_fields.h"
 
+// The reading of two lines at a time with vector instructions, on x86-64 processors that
+// have AVX2.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define FIX_LINE_VECTORS 1
+#include <immintrin.h>
+#else
+#define FIX_LINE_VECTORS 0
+#endif
+
 // The pieces of both directions are inline in the loops over many lines, which the
 // compiler would not do by itself for functions this long.
 #if defined(__GNUC__)
@@ -267,26 +276,352 @@ std::size_t lineEndAt(std::span<const uint8_t> bytes)
     return bytes.size() >= 2 && bytes[0] == '\r' && bytes[1] == '\n' ? 2 : 0;
 }
 
-template <bool EXTENDED>
-std::size_t readFixLinesOfForm(std::span<const uint8_t> bytes, FixRecord first, std::span<FlightRecord> records,
-                               std::size_t& used)
+// Reads two lines that each end with CR LF, the second right after the first, into two
+// records, the first with `kind`, the second a fix, when both are taken; false, with the
+// records unchanged, when either is not.
+using ReadTwoFixLines = bool (*)(const char* p, uint16_t kind, FlightRecord* records);
+
+// The loop over the lines that follow one another: two at a time where READ_TWO is given
+// and takes them, else one by one in words. As the running digest's blocks come due, each
+// is digested with the lines of one block's worth of records read between the rounds of
+// its steps, two pairs or four lines, so that they are read while the steps wait for one
+// another.
+template <bool EXTENDED, ReadTwoFixLines READ_TWO>
+inline std::size_t readFixLinesBy(std::span<const uint8_t> bytes, FixRecord first, std::span<FlightRecord> records,
+                                  std::size_t& used, RunningFlightDigest* digest)
 {
     constexpr std::size_t length = EXTENDED ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH;
+    // Without a running digest one that never digests a block stands in for it.
+    RunningFlightDigest none;
+    RunningFlightDigest& running = digest != nullptr && digest->records != nullptr ? *digest : none;
+    const std::size_t before = &running == digest ? static_cast<std::size_t>(records.data() - digest->records) : 0;
     uint16_t kind = first.kind;
     std::size_t at = 0;
     std::size_t count = 0;
     // The reading takes digits and letters only, so no line feed comes before the end.
-    while (count < records.size() && bytes.size() - at > length) {
+    const auto readOne = [&] {
+        if (count == records.size() || bytes.size() - at <= length) return false;
         const std::size_t lineEnd = lineEndAt(bytes.subspan(at + length));
-        const char* line = reinterpret_cast<const char*>(bytes.data() + at);
-        if (lineEnd == 0 || !readFixLineOfForm<EXTENDED>(line, kind, records[count])) break;
+        if (lineEnd == 0 ||
+            !readFixLineOfForm<EXTENDED>(reinterpret_cast<const char*>(bytes.data() + at), kind, records[count])) {
+            return false;
+        }
         kind = RECORD_FIX;
         ++count;
         at += length + lineEnd;
+        return true;
+    };
+    const auto readTwo = [&] {
+        if constexpr (READ_TWO != nullptr) {
+            if (records.size() - count >= 2 && bytes.size() - at >= 2 * (length + 2) &&
+                READ_TWO(reinterpret_cast<const char*>(bytes.data() + at), kind, &records[count])) {
+                kind = RECORD_FIX;
+                count += 2;
+                at += 2 * (length + 2);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (;;) {
+        if (before + count >= running.nextBlockAfter) {
+            const std::size_t was = count;
+            bool reading = true;
+            digestNextFlightBlockBeside(running, [&](int round) {
+                if (!reading) return;
+                if constexpr (READ_TWO != nullptr) {
+                    if (round % 2 == 0) reading = readTwo();
+                } else {
+                    reading = readOne();
+                }
+            });
+            if (count != was) continue;
+        }
+        if (!readTwo() && !readOne()) break;
     }
     used = at;
     return count;
 }
+
+template <bool EXTENDED>
+std::size_t readFixLinesInWords(std::span<const uint8_t> bytes, FixRecord first, std::span<FlightRecord> records,
+                                std::size_t& used, RunningFlightDigest* digest)
+{
+    return readFixLinesBy<EXTENDED, nullptr>(bytes, first, records, used, digest);
+}
+
+// ---- reading with vector instructions (x86-64) -----------------------------------------
+
+#if FIX_LINE_VECTORS
+
+// What a column of the written line holds: a byte passes when byte - lowest, taken as
+// unsigned, is at most `above`, or when it is `other`. A digit is from "0" to "9"; a
+// letter column holds the letter of its flag clear (`lowest`) or set (`other`).
+struct ColumnTest {
+    uint8_t lowest;
+    uint8_t above;
+    uint8_t other;
+};
+
+constexpr ColumnTest letterColumn(char clear, char set)
+{
+    return {static_cast<uint8_t>(clear), 0, static_cast<uint8_t>(set)};
+}
+
+// Columns from 0 here, the record letter in column 0. Both forms have the same columns up
+// to 31; the EON letter (37) is the extended form's only.
+constexpr int LATITUDE_LETTER_COLUMN = 14;
+constexpr int LONGITUDE_LETTER_COLUMN = 23;
+constexpr int VALIDITY_LETTER_COLUMN = 24;
+constexpr int EON_LETTER_COLUMN = 37;
+
+constexpr ColumnTest columnTest(int column)
+{
+    switch (column) {
+    case 0: return {'B', 0, 'B'};
+    case LATITUDE_LETTER_COLUMN: return letterColumn(latitudeLetter(0), latitudeLetter(FLAG_SOUTH));
+    case LONGITUDE_LETTER_COLUMN: return letterColumn(longitudeLetter(0), longitudeLetter(FLAG_WEST));
+    case VALIDITY_LETTER_COLUMN: return letterColumn(validityLetter(0), validityLetter(FLAG_VALID));
+    case EON_LETTER_COLUMN: return letterColumn(eonLetter(0), eonLetter(FLAG_EON));
+    default: return {'0', 9, '0'};
+    }
+}
+
+using Bytes16 = std::array<uint8_t, 16>;
+
+// The tests of the 16 columns from `first` on, one member of each.
+constexpr Bytes16 columnBytes(int first, uint8_t ColumnTest::*member)
+{
+    Bytes16 bytes{};
+    for (int i = 0; i < 16; ++i) bytes[i] = columnTest(first + i).*member;
+    return bytes;
+}
+
+template <int FIRST>
+constexpr Bytes16 LOWEST_BYTES = columnBytes(FIRST, &ColumnTest::lowest);
+template <int FIRST>
+constexpr Bytes16 ABOVE_BYTES = columnBytes(FIRST, &ColumnTest::above);
+template <int FIRST>
+constexpr Bytes16 OTHER_BYTES = columnBytes(FIRST, &ColumnTest::other);
+
+// The line is loaded as 16 bytes three times, and the columns of each load are tested;
+// together they cover the line. From column 0; from column 9, which holds the latitude
+// and longitude minutes, the longitude degrees and the three letters between them; and
+// the tail: the altitudes and the extension value, and the EON letter, from column 22 in
+// the extended form, from column 16 in the older form.
+constexpr int MINUTES_LOAD = 9;
+template <bool EXTENDED>
+constexpr int TAIL_LOAD = EXTENDED ? 22 : 16;
+
+// A byte shuffle that puts, for each entry, the byte of that index of the source; -1 puts
+// a zero (the high bit set).
+using Shuffle = std::array<int8_t, 16>;
+
+// Two five-digit fields, each into eight bytes as 0, 0, 0 and its five digits, from the
+// columns given (counted in the load they are taken from); a field at -1 is left zero.
+constexpr Shuffle fiveDigitPair(int first, int second)
+{
+    Shuffle s{};
+    for (int i = 0; i < 3; ++i) s[i] = s[8 + i] = -1;
+    for (int i = 0; i < 5; ++i) {
+        s[3 + i] = static_cast<int8_t>(first < 0 ? -1 : first + i);
+        s[11 + i] = static_cast<int8_t>(second < 0 ? -1 : second + i);
+    }
+    return s;
+}
+
+// Latitude minutes (9 to 13) and longitude minutes (18 to 22).
+constexpr Shuffle MINUTES = fiveDigitPair(9 - MINUTES_LOAD, 18 - MINUTES_LOAD);
+
+// The pressure altitude (25 to 29) and the GPS altitude (30 to 34; none in the older
+// form), with the extension value's two digits (35 and 36; 30 and 31 in the older form)
+// in the first two bytes.
+constexpr Shuffle withExtension(Shuffle s, int extension)
+{
+    s[0] = static_cast<int8_t>(extension);
+    s[1] = static_cast<int8_t>(extension + 1);
+    return s;
+}
+template <bool EXTENDED>
+constexpr Shuffle ALTITUDES = EXTENDED ? withExtension(fiveDigitPair(25 - TAIL_LOAD<true>, 30 - TAIL_LOAD<true>),
+                                                       35 - TAIL_LOAD<true>)
+                                       : withExtension(fiveDigitPair(25 - TAIL_LOAD<false>, -1), 30 - TAIL_LOAD<false>);
+
+// The time and the latitude degrees (1 to 8) as four digit pairs from the first load,
+// then 0 and the longitude degrees' three digits (15 to 17) from the minutes load.
+constexpr Shuffle TIME = {1, 2, 3, 4, 5, 6, 7, 8, -1, -1, -1, -1, -1, -1, -1, -1};
+constexpr Shuffle LONGITUDE_DEGREES = {
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, 15 - MINUTES_LOAD, 16 - MINUTES_LOAD, 17 - MINUTES_LOAD, -1, -1, -1, -1};
+
+// The record's bytes from the packed fields (words: hours | minutes << 8, seconds |
+// latitude degrees << 8, longitude degrees, 0, then latitude minutes, longitude minutes,
+// pressure and GPS altitude), kind and flags left zero.
+constexpr Shuffle RECORD_BYTES = {-1, -1, 0, 1, 2, -1, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15};
+static_assert(offsetof(FixRecord, hours) == 2 && offsetof(FixRecord, minutes) == 3 &&
+              offsetof(FixRecord, seconds) == 4 && offsetof(FixRecord, flags) == 5 &&
+              offsetof(FixRecord, latDegrees) == 6 && offsetof(FixRecord, lonDegrees) == 7 &&
+              offsetof(FixRecord, latMinutes) == 8 && offsetof(FixRecord, lonMinutes) == 10 &&
+              offsetof(FixRecord, pressureAltitude) == 12 && offsetof(FixRecord, gpsAltitude) == 14);
+
+// The letters of the flags set and the extension value's digits gathered for the flags
+// byte: the longitude, validity and EON letters (23, 24, 37) from the tail load's columns
+// of the extended form into bytes 1 to 3; the older form has no EON letter. The latitude
+// letter (14) stays where the minutes load has it, byte 5.
+constexpr Shuffle tailLetterPlaces(bool extended)
+{
+    Shuffle s{};
+    for (int i = 0; i < 16; ++i) s[i] = -1;
+    const int tail = extended ? 22 : 16;
+    s[1] = static_cast<int8_t>(LONGITUDE_LETTER_COLUMN - tail);
+    s[2] = static_cast<int8_t>(VALIDITY_LETTER_COLUMN - tail);
+    if (extended) s[3] = static_cast<int8_t>(EON_LETTER_COLUMN - tail);
+    return s;
+}
+template <bool EXTENDED>
+constexpr Shuffle TAIL_LETTER_PLACES = tailLetterPlaces(EXTENDED);
+static_assert(LATITUDE_LETTER_COLUMN - MINUTES_LOAD == 5);
+constexpr Bytes16 TAIL_LETTER_FLAGS = {0, FLAG_WEST, FLAG_VALID, FLAG_EON, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr Bytes16 MINUTES_LETTER_FLAGS = {0, 0, 0, 0, 0, FLAG_SOUTH, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+// The flags byte's place in the record, the byte of the bytes shifted by five.
+constexpr Bytes16 FLAGS_BYTE = {0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+#define FIX_LINE_VECTOR_TARGET __attribute__((target("avx2")))
+
+// The vectors hold two lines, the first in the low 128 bits, the second in the high; every
+// operation works on each half alike, with the same 16 bytes of a constant for each.
+template <typename Byte>
+struct Twice {
+    alignas(32) std::array<Byte, 32> bytes;
+};
+
+template <typename Byte>
+constexpr Twice<Byte> twiceOver(const std::array<Byte, 16>& half)
+{
+    Twice<Byte> both{};
+    for (int i = 0; i < 32; ++i) both.bytes[i] = half[i % 16];
+    return both;
+}
+
+// The constant for both halves, made once at compile time for each 16 bytes it is used with.
+template <const auto& HALF>
+constexpr auto TWICE = twiceOver(HALF);
+
+template <const auto& HALF>
+FIX_LINE_VECTOR_TARGET inline __m256i bothHalves()
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(TWICE<HALF>.bytes.data()));
+}
+
+FIX_LINE_VECTOR_TARGET inline __m256i loadTwo(const char* first, const char* second)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(second)), 1);
+}
+
+// The columns of one load tested: all ones in each byte that passes. `values` gets each
+// byte less its column's lowest byte (a digit's value), `others` all ones where a byte is
+// its column's other byte (a letter of its flag set).
+template <int FIRST>
+FIX_LINE_VECTOR_TARGET inline __m256i columnsPass(__m256i bytes, __m256i& values, __m256i& others)
+{
+    values = _mm256_sub_epi8(bytes, bothHalves<LOWEST_BYTES<FIRST>>());
+    others = _mm256_cmpeq_epi8(bytes, bothHalves<OTHER_BYTES<FIRST>>());
+    const __m256i within = _mm256_cmpeq_epi8(_mm256_min_epu8(values, bothHalves<ABOVE_BYTES<FIRST>>()), values);
+    return _mm256_or_si256(within, others);
+}
+
+template <const Shuffle& SHUFFLE>
+FIX_LINE_VECTOR_TARGET inline __m256i shuffled(__m256i bytes)
+{
+    return _mm256_shuffle_epi8(bytes, bothHalves<SHUFFLE>());
+}
+
+// Digit values in pairs of bytes to the numbers of the pairs in words, the first digit
+// the tens.
+FIX_LINE_VECTOR_TARGET inline __m256i pairNumbers(__m256i values)
+{
+    return _mm256_maddubs_epi16(values, _mm256_set1_epi16(0x010A));
+}
+
+// Pairs of five-digit fields as fiveDigitPair places them, in pairNumbers, to 32-bit
+// words: each field's first digit and the number of its other four.
+FIX_LINE_VECTOR_TARGET inline __m256i firstAndFour(__m256i pairs)
+{
+    return _mm256_madd_epi16(pairs, _mm256_setr_epi16(0, 1, 100, 1, 0, 1, 100, 1, 0, 1, 100, 1, 0, 1, 100, 1));
+}
+
+FIX_LINE_VECTOR_TARGET inline __m256i twice(int a, int b, int c, int d)
+{
+    return _mm256_setr_epi32(a, b, c, d, a, b, c, d);
+}
+
+FIX_LINE_VECTOR_TARGET inline bool endsWithCrLf(const char* line, std::size_t length)
+{
+    return line[length] == '\r' && line[length + 1] == '\n';
+}
+
+// Inline only where readFixLinesInVectors flattens the loop that calls it.
+template <bool EXTENDED>
+FIX_LINE_VECTOR_TARGET bool readTwoFixLinesInVectors(const char* p, uint16_t kind, FlightRecord* records)
+{
+    constexpr std::size_t length = EXTENDED ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH;
+    const char* second = p + length + 2;
+    if (!endsWithCrLf(p, length) || !endsWithCrLf(second, length)) return false;
+    constexpr int tail = TAIL_LOAD<EXTENDED>;
+    __m256i head, minutes, tailValues;
+    __m256i headLetters, minutesLetters, tailLetters;
+    const __m256i pass = _mm256_and_si256(
+        _mm256_and_si256(
+            columnsPass<0>(loadTwo(p, second), head, headLetters),
+            columnsPass<MINUTES_LOAD>(loadTwo(p + MINUTES_LOAD, second + MINUTES_LOAD), minutes, minutesLetters)),
+        columnsPass<tail>(loadTwo(p + tail, second + tail), tailValues, tailLetters));
+    // The extension value in the first word, then the altitudes' digit pairs.
+    const __m256i altitudes = pairNumbers(shuffled<ALTITUDES<EXTENDED>>(tailValues));
+    // Latitude and longitude minutes, pressure and GPS altitude as 32-bit words.
+    const __m256i fives = _mm256_madd_epi16(
+        _mm256_packs_epi32(firstAndFour(pairNumbers(shuffled<MINUTES>(minutes))), firstAndFour(altitudes)),
+        _mm256_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    // Hours | minutes << 8, seconds | latitude degrees << 8, longitude degrees, 0.
+    const __m256i small =
+        _mm256_madd_epi16(pairNumbers(_mm256_or_si256(shuffled<TIME>(head), shuffled<LONGITUDE_DEGREES>(minutes))),
+                          _mm256_setr_epi16(1, 256, 1, 256, 100, 1, 0, 0, 1, 256, 1, 256, 100, 1, 0, 0));
+    const __m256i wide = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpgt_epi32(fives, twice(UINT16_MAX, UINT16_MAX, INT16_MAX, INT16_MAX)),
+                        _mm256_cmpgt_epi32(small, twice(INT32_MAX, INT32_MAX, UINT8_MAX, INT32_MAX))),
+        _mm256_cmpgt_epi16(altitudes, _mm256_setr_epi16(15, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX,
+                                                        INT16_MAX, INT16_MAX, 15, INT16_MAX, INT16_MAX, INT16_MAX,
+                                                        INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX)));
+    if (static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(wide, pass))) != UINT32_MAX) return false;
+
+    // The flags: the set letters' flag bits summed, and the extension value times 16.
+    const __m256i letterFlags = _mm256_or_si256(
+        _mm256_and_si256(shuffled<TAIL_LETTER_PLACES<EXTENDED>>(tailLetters), bothHalves<TAIL_LETTER_FLAGS>()),
+        _mm256_and_si256(minutesLetters, bothHalves<MINUTES_LETTER_FLAGS>()));
+    const __m256i flags = _mm256_add_epi16(_mm256_sad_epu8(letterFlags, _mm256_setzero_si256()),
+                                           _mm256_slli_epi16(altitudes, FLAG_EXTENSION_SHIFT));
+    const __m256i flagsByte =
+        _mm256_and_si256(_mm256_bslli_epi128(flags, offsetof(FixRecord, flags)), bothHalves<FLAGS_BYTE>());
+    const __m256i fields = shuffled<RECORD_BYTES>(_mm256_packus_epi32(small, fives));
+    const __m256i kindOfFirst = _mm256_zextsi128_si256(_mm_cvtsi32_si128(kind));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(records->bytes.data()),
+                        _mm256_or_si256(_mm256_or_si256(fields, flagsByte), kindOfFirst));
+    return true;
+}
+
+// Flattened: the loop and the lines' reading inline in this function of the vector
+// instructions' target.
+template <bool EXTENDED>
+FIX_LINE_VECTOR_TARGET __attribute__((flatten)) std::size_t readFixLinesInVectors(std::span<const uint8_t> bytes,
+                                                                                  FixRecord first,
+                                                                                  std::span<FlightRecord> records,
+                                                                                  std::size_t& used,
+                                                                                  RunningFlightDigest* digest)
+{
+    static_assert(sizeof(FlightRecord) * 2 == sizeof(__m256i));
+    return readFixLinesBy<EXTENDED, readTwoFixLinesInVectors<EXTENDED>>(bytes, first, records, used, digest);
+}
+
+#endif  // FIX_LINE_VECTORS
 
 }  // namespace
 
@@ -302,13 +637,43 @@ bool readFormattedFixLine(std::string_view line, bool extended, FixRecord& fix)
     return taken;
 }
 
-std::size_t readFormattedFixLines(std::span<const uint8_t> bytes, bool extended, FixRecord first,
-                                  std::span<FlightRecord> records, std::size_t& used)
+namespace fix_line_detail {
+
+bool hasVectorReading()
+{
+#if FIX_LINE_VECTORS
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+std::size_t readFormattedFixLinesBy(FixLineReading reading, std::span<const uint8_t> bytes, bool extended,
+                                    FixRecord first, std::span<FlightRecord> records, std::size_t& used,
+                                    RunningFlightDigest* digest)
 {
     used = 0;
     if constexpr (std::endian::native != std::endian::little) return 0;
-    return extended ? readFixLinesOfForm<true>(bytes, first, records, used)
-                    : readFixLinesOfForm<false>(bytes, first, records, used);
+#if FIX_LINE_VECTORS
+    if (reading == FixLineReading::VECTORS) {
+        return extended ? readFixLinesInVectors<true>(bytes, first, records, used, digest)
+                        : readFixLinesInVectors<false>(bytes, first, records, used, digest);
+    }
+#else
+    (void)reading;
+#endif
+    return extended ? readFixLinesInWords<true>(bytes, first, records, used, digest)
+                    : readFixLinesInWords<false>(bytes, first, records, used, digest);
+}
+
+}  // namespace fix_line_detail
+
+std::size_t readFormattedFixLines(std::span<const uint8_t> bytes, bool extended, FixRecord first,
+                                  std::span<FlightRecord> records, std::size_t& used, RunningFlightDigest* digest)
+{
+    using namespace fix_line_detail;
+    const FixLineReading reading = hasVectorReading() ? FixLineReading::VECTORS : FixLineReading::WORDS;
+    return readFormattedFixLinesBy(reading, bytes, extended, first, records, used, digest);
 }
 
 bool formatFixLine(char* out, const FixRecord& fix, bool extended, std::size_t& length)

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "flight_record.h"
+#include "signed_streams.h"
 
 constexpr std::size_t EXTENDED_FIX_LINE_LENGTH = 38;  // without the line end
 constexpr std::size_t OLDER_FIX_LINE_LENGTH = 32;
@@ -44,6 +45,27 @@ bool readFormattedFixLine(std::string_view line, bool extended, FixRecord& fix);
 // ended by CR LF or a line feed alone, as readFormattedFixLine would one by one, into
 // `records`, as many as it holds: the first with the kind of `first`, the others fixes.
 // Returns how many, and sets `used` to the bytes they took; it stops at the first other
-// line and at a line that is not whole in `bytes`.
+// line and at a line that is not whole in `bytes`. A running digest that was started over
+// the array `records` lies in is advanced after each line to the records read (the
+// digest's blocks run beside the reading).
 std::size_t readFormattedFixLines(std::span<const uint8_t> bytes, bool extended, FixRecord first,
-                                  std::span<FlightRecord> records, std::size_t& used);
+                                  std::span<FlightRecord> records, std::size_t& used,
+                                  RunningFlightDigest* digest = nullptr);
+
+// The reading of many lines has two forms that take the same lines and give the same
+// records: the reference in plain C++ on 64-bit words, and on x86-64 processors with
+// AVX2 one that reads two lines ended by CR LF at a time with 256-bit vector
+// instructions, each line in one half, and any other line in words; readFormattedFixLines
+// uses it where the processor has AVX2. The tests hold one against the other.
+namespace fix_line_detail {
+
+enum class FixLineReading { WORDS, VECTORS };
+
+bool hasVectorReading();
+
+// readFormattedFixLines in the form given; VECTORS only where hasVectorReading().
+std::size_t readFormattedFixLinesBy(FixLineReading reading, std::span<const uint8_t> bytes, bool extended,
+                                    FixRecord first, std::span<FlightRecord> records, std::size_t& used,
+                                    RunningFlightDigest* digest = nullptr);
+
+}  // namespace fix_line_detail

@@ -347,9 +347,15 @@ bool sinkHoldsFixLine(IgcSink& sink, std::size_t index)
     return sink.holdsFixLines != nullptr && !sink.failed && sink.holdsFixLines(sink.context, index, 1) == 1;
 }
 
-// The index after the fixes from `first` on.
+// The index after the fixes from `first` on: four records at a time while all four are
+// fixes (the kind of a fix is 0), then one by one.
 std::size_t endOfFixes(std::span<const FlightRecord> records, std::size_t first)
 {
+    static_assert(RECORD_FIX == 0);
+    while (records.size() - first >= 4 && (recordKind(records[first]) | recordKind(records[first + 1]) |
+                                           recordKind(records[first + 2]) | recordKind(records[first + 3])) == 0) {
+        first += 4;
+    }
     while (first < records.size() && recordKind(records[first]) == RECORD_FIX) ++first;
     return first;
 }

@@ -209,11 +209,13 @@ std::size_t readWrittenFixLinesAt(FlightReading& reading, ByteSource& source)
     const std::size_t length = reading.writtenFixLength;
     if (length == 0 || recordKind(reading.pendingRecord) == RECORD_SWITCH) return 0;
     const std::size_t kept = std::min(reading.recordCount, reading.records.size());
+    startRunningFlightDigest(reading.digest, rebuiltFlightStream(reading));
+    advanceRunningFlightDigest(reading.digest, kept);
     std::size_t used = 0;
     // The first line is the record an E line announced.
-    const std::size_t count =
-        readFormattedFixLines(unreadBytes(source), length == EXTENDED_FIX_LINE_LENGTH,
-                              fixView(reading.pendingRecord), std::span(reading.records).subspan(kept), used);
+    const std::size_t count = readFormattedFixLines(unreadBytes(source), length == EXTENDED_FIX_LINE_LENGTH,
+                                                    fixView(reading.pendingRecord),
+                                                    std::span(reading.records).subspan(kept), used, &reading.digest);
     if (count == 0) return 0;
     source.position += used;
     reading.recordCount += count;

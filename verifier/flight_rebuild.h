@@ -36,7 +36,9 @@ struct FlightReading {
     // of any further record are counted only (no file the converter writes has them).
     std::array<FlightRecord, FLIGHT_BUFFER_SLOTS> records{};
     std::size_t recordCount = 0;
-
+    // The digest of the stream as rebuilt so far, taken while the fix lines are read; the
+    // flight's digest is finished from it where it is that of the whole stream.
+    RunningFlightDigest digest;
 };
 
 // The handlers take the line from its record letter on.
@@ -56,7 +58,8 @@ void handleBRecord(FlightReading& reading, std::string_view line);
 // come next in `source`, whole in the bytes at hand, as readIgcLine and handleBRecord would
 // one after the other, up to the last record the buffer keeps; returns how many. 0, with
 // nothing read, when the next line is no such line or the line after a switch event.
-// Nearly every line of a flight is read here.
+// Nearly every line of a flight is read here, and the running digest, started here from
+// the stream as it stands at the first such line, is advanced beside the reading.
 std::size_t readWrittenFixLinesAt(FlightReading& reading, ByteSource& source);
 
 // Fills every field of `record` but its kind from a fix line whose fields stand in their

@@ -15,9 +15,12 @@ void finishDigest(NumberArea& comparand, Md5Context& context)
 
 void digestRebuiltFlight(const VerifierState& state, NumberArea& comparand)
 {
+    const FlightStream stream = rebuiltFlightStream(state.flight);
     Md5Context context;
-    md5Init(context);
-    digestFlightStream(context, rebuiltFlightStream(state.flight));
+    if (!finishRunningFlightDigest(state.flight.digest, stream, context)) {
+        md5Init(context);
+        digestFlightStream(context, stream);
+    }
     finishDigest(comparand, context);
 }
 

@@ -60,4 +60,24 @@ TEST(Prefault, TheWholePagesInsideTheAreaAreMapped)
 }
 #endif
 
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+// Fresh memory, never touched, is mapped by the call, every whole page of the area.
+TEST(Prefault, FreshPagesAreMapped)
+{
+    constexpr std::size_t PAGES = 8;
+    void* fresh = mmap(nullptr, PAGES * PREFAULT_ALIGNMENT, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(fresh, MAP_FAILED);
+    if (madvise(fresh, PREFAULT_ALIGNMENT, MADV_POPULATE_WRITE) != 0) {
+        munmap(fresh, PAGES * PREFAULT_ALIGNMENT);
+        GTEST_SKIP() << "the kernel maps no pages on request";
+    }
+    // The first page is mapped now; the last is not, so the area is mapped as a whole.
+    prefaultPages({static_cast<std::byte*>(fresh), PAGES * PREFAULT_ALIGNMENT});
+    unsigned char mapped[PAGES] = {};
+    ASSERT_EQ(mincore(fresh, PAGES * PREFAULT_ALIGNMENT, mapped), 0);
+    for (std::size_t page = 0; page < PAGES; ++page) EXPECT_EQ(mapped[page] & 1, 1) << page;
+    munmap(fresh, PAGES * PREFAULT_ALIGNMENT);
+}
+#endif
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +119,34 @@ TEST(FixLine, FieldsAreTakenUpToTheirBounds)
     }
 }
 
+// The same bounds in runs of lines, read by each form of the many-line reading: each line
+// twice, and after a line that is taken.
+TEST(FixLine, FieldsAreTakenUpToTheirBoundsInRuns)
+{
+    using namespace fix_line_detail;
+    std::vector<FixLineReading> readings{FixLineReading::WORDS};
+    if (hasVectorReading()) readings.push_back(FixLineReading::VECTORS);
+    const auto read = [](FixLineReading reading, const std::string& bytes, bool extended,
+                         std::array<FlightRecord, 2>& records) {
+        std::size_t used = 0;
+        return readFormattedFixLinesBy(reading, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                                       extended, {}, records, used);
+    };
+    for (const FixLineReading reading : readings) {
+        for (const BoundCase& c : BOUND_CASES) {
+            const std::string line = std::string(c.line) + "\r\n";
+            const std::string taken = std::string(c.extended ? BOUND_CASES[0].line : BOUND_CASES[14].line) + "\r\n";
+            std::array<FlightRecord, 2> records{};
+            EXPECT_EQ(read(reading, line + line, c.extended, records), c.taken ? 2u : 0u) << c.line;
+            if (c.taken) {
+                EXPECT_EQ(formatted(fixView(records[0]), c.extended), c.line);
+                EXPECT_EQ(formatted(fixView(records[1]), c.extended), c.line);
+            }
+            EXPECT_EQ(read(reading, taken + line, c.extended, records), c.taken ? 2u : 1u) << c.line;
+        }
+    }
+}
+
 // Lines read many at a time give the records they give one by one: the first of the kind
 // given, the others fixes, with either line end, up to the first line not taken, the
 // room for records, or a line not whole in the bytes.
@@ -167,6 +196,130 @@ TEST(FixLine, LinesThatFollowOneAnotherAreReadAsOneByOne)
         }
         EXPECT_EQ(readFormattedFixLines(span(all, ends[5]).subspan(ends[0] - 1), extended, first, records, used), 0u);
         EXPECT_EQ(used, 0u);
+    }
+}
+
+// The vector reading against the reference in words, on runs of lines of both forms:
+// written lines, each byte of them replaced by each of the 256 values, and lines with a
+// few bytes replaced by any byte or by a digit, mixed with lines as written, mostly with
+// CR LF and at times with a line feed alone, in runs of one to six lines, with room for
+// one to eight records and at times cut anywhere. Both must take the same lines, give the
+// same records and leave the slots after them as they were.
+TEST(FixLine, TheVectorReadingTakesWhatTheReadingInWordsTakes)
+{
+    using namespace fix_line_detail;
+    if (!hasVectorReading()) GTEST_SKIP() << "no vector reading on this processor";
+    std::mt19937 random(19);
+    std::vector<std::string> changed[2];  // the older form, the extended form
+    for (int base = 0; base < 40; ++base) {
+        const bool extended = base % 2 == 0;
+        const std::string written = formatted(fixWithinColumns(random), extended);
+        for (std::size_t at = 0; at < written.size(); ++at) {
+            for (int value = 0; value < 256; ++value) {
+                std::string line = written;
+                line[at] = static_cast<char>(value);
+                changed[extended].push_back(line);
+            }
+        }
+    }
+    for (int i = 0; i < 200000; ++i) {
+        const bool extended = i % 2 == 0;
+        std::string line = formatted(fixWithinColumns(random), extended);
+        for (unsigned changes = random() % 4; changes > 0; --changes) {
+            line[random() % line.size()] = static_cast<char>(random() % 3 == 0 ? '0' + random() % 10 : random());
+        }
+        changed[extended].push_back(line);
+    }
+    std::size_t taken = 0;
+    std::size_t all = 0;
+    for (const bool extended : {false, true}) {
+        const std::vector<std::string>& ofForm = changed[extended];
+        for (std::size_t next = 0; next < ofForm.size();) {
+            std::string bytes;
+            for (unsigned lines = 1 + random() % 6; lines > 0 && next < ofForm.size(); --lines) {
+                const std::string line =
+                    random() % 2 == 0 ? formatted(fixWithinColumns(random), extended) : ofForm[next++];
+                bytes += line + (random() % 10 == 0 ? "\n" : "\r\n");
+                ++all;
+            }
+            if (random() % 8 == 0) bytes.resize(random() % (bytes.size() + 1));
+            const std::span span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            FixRecord first{};
+            first.kind = RECORD_PHOTO_MARK;
+            const std::size_t slots = 1 + random() % 8;
+            std::vector<FlightRecord> inWords(slots);
+            std::vector<FlightRecord> inVectors(slots);
+            std::size_t usedInWords = 0;
+            std::size_t usedInVectors = 0;
+            const std::size_t count =
+                readFormattedFixLinesBy(FixLineReading::WORDS, span, extended, first, inWords, usedInWords);
+            ASSERT_EQ(readFormattedFixLinesBy(FixLineReading::VECTORS, span, extended, first, inVectors, usedInVectors),
+                      count)
+                << bytes;
+            ASSERT_EQ(usedInVectors, usedInWords) << bytes;
+            for (std::size_t k = 0; k < slots; ++k) ASSERT_EQ(inVectors[k].bytes, inWords[k].bytes) << bytes;
+            taken += count;
+        }
+    }
+    EXPECT_GT(taken, all / 5);
+}
+
+// Runs of lines read as the verifier reads a flight, with the running digest of the
+// records: each form of the reading gives the same records, and the digest it advanced is
+// that of the whole stream.
+TEST(FixLine, TheRunningDigestTheReadingAdvancesIsTheStreamsDigest)
+{
+    using namespace fix_line_detail;
+    std::vector<FixLineReading> readings{FixLineReading::WORDS};
+    if (hasVectorReading()) readings.push_back(FixLineReading::VECTORS);
+    std::mt19937 random(31);
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line = formatted(fixWithinColumns(random), true);
+        if (random() % 150 == 0) line = "LXYZ a line of another kind";
+        if (random() % 400 == 0) line[7] = 'x';
+        text += line + (random() % 50 == 0 ? "\n" : "\r\n");
+    }
+    const std::span bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    std::vector<std::vector<FlightRecord>> read;
+    for (const FixLineReading reading : readings) {
+        std::vector<FlightRecord> records(3000);
+        FlightStream stream;
+        stream.serialNumber = 46655;
+        stream.flightDate = {19, 1, 2019};
+        stream.containerVersion = OLDER_FORM_LAST_VERSION + 1;
+        stream.recordSize = RECORD_SLOT_SIZE;
+        stream.records = records;
+        RunningFlightDigest running;
+        startRunningFlightDigest(running, stream);
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < bytes.size();) {
+            advanceRunningFlightDigest(running, count);
+            std::size_t used = 0;
+            const std::size_t taken = readFormattedFixLinesBy(reading, bytes.subspan(at), true, {},
+                                                              std::span(records).subspan(count), used, &running);
+            count += taken;
+            at += used;
+            if (taken == 0) at = text.find('\n', at) + 1;  // a line not taken, passed over
+        }
+        stream.records = std::span(records).first(count);
+        Md5Context context;
+        ASSERT_TRUE(finishRunningFlightDigest(running, stream, context));
+        Md5Context whole;
+        md5Init(whole);
+        digestFlightStream(whole, stream);
+        uint8_t digest[MD5_DIGEST_SIZE];
+        uint8_t wholeDigest[MD5_DIGEST_SIZE];
+        md5Final(digest, context);
+        md5Final(wholeDigest, whole);
+        EXPECT_EQ(std::memcmp(digest, wholeDigest, MD5_DIGEST_SIZE), 0);
+        EXPECT_GT(running.blocks, count / 4 - 4);
+        records.resize(count);
+        read.push_back(records);
+    }
+    for (const std::vector<FlightRecord>& records : read) {
+        ASSERT_EQ(records.size(), read[0].size());
+        for (std::size_t i = 0; i < records.size(); ++i) ASSERT_EQ(records[i].bytes, read[0][i].bytes) << i;
     }
 }
 

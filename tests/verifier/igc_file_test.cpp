@@ -10,6 +10,7 @@
 #include "g_record.h"
 #include "igc_file.h"
 #include "rebuilt_stream.h"
+#include "signature_checks.h"
 #include "verifier_run.h"
 
 namespace {
@@ -84,6 +85,50 @@ TEST(IgcFile, TaskPointRecordsWithoutAHeaderMarkATask)
     EXPECT_EQ(result.status, ReadStatus::OK);
     EXPECT_TRUE(state.task.taskSeen);
     EXPECT_EQ(dsf::bytesOf(state.task.block), dsf::bytesOf(blankTaskBlock()));
+}
+
+// The flight's digest is taken while its fix lines are read, from the serial number and
+// date read so far; it must still be the digest of the stream as rebuilt at the end when
+// the lines that give those, or the record form, stand after the fix lines.
+TEST(IgcFile, TheFlightsDigestIsThatOfTheStreamWhereverItsHeaderLinesStand)
+{
+    std::vector<std::string> fixes;
+    for (int i = 0; i < 90; ++i) {
+        char line[40];
+        std::snprintf(line, sizeof line, "B10%02d%02d5045143N00605678EA00421004440%dY", i / 60, i % 60, i % 10);
+        fixes.push_back(line);
+    }
+    const std::vector<std::string> firstRun(fixes.begin(), fixes.begin() + 37);
+    const std::vector<std::string> secondRun(fixes.begin() + 37, fixes.end());
+    const std::string serial = "ADRV46655";
+    const std::string date = "HFDTE190119";
+    const std::string extended = "I023637REX3838EON";
+    const std::string older = "I013132GSU";
+    const std::vector<std::vector<std::string>> headsAndTails[] = {
+        {{serial, date, extended}, {}},      {{serial, extended}, {date}},
+        {{date, extended}, {serial}},        {{serial, date, extended}, {"HFDTE200119"}},
+        {{serial, date, extended}, {older}},
+    };
+    for (const auto& placed : headsAndTails) {
+        std::vector<std::string> lines = placed[0];
+        lines.insert(lines.end(), firstRun.begin(), firstRun.end());
+        lines.push_back("LXYZ a comment ends the run");
+        lines.insert(lines.end(), secondRun.begin(), secondRun.end());
+        lines.insert(lines.end(), placed[1].begin(), placed[1].end());
+        VerifierState state;
+        const ReadResult result = readText(crlf(lines), state);
+        ASSERT_EQ(result.status, ReadStatus::OK);
+        ASSERT_EQ(state.flight.recordCount, fixes.size());
+        NumberArea comparand{};
+        digestRebuiltFlight(state, comparand);
+        Md5Context context;
+        md5Init(context);
+        md5UpdateBytes(context, result.stream);
+        NumberArea expected{};
+        digestIntoComparand(expected, context);
+        EXPECT_EQ(std::memcmp(areaBytes(comparand), areaBytes(expected), NUMBER_AREA_BYTES), 0)
+            << placed[1].size() << " " << (placed[1].empty() ? "" : placed[1][0]);
+    }
 }
 
 TEST(IgcFile, GRecordsFillTheirThirtyTwoBytes)
