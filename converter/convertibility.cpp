@@ -61,16 +61,21 @@ struct Column {
     int width;
 };
 
-Finding firstTooWide(const std::string& where, std::initializer_list<Column> columns)
+// The first column whose value does not fit; `where` makes the text's start only then,
+// as this runs for every record of a flight.
+template <typename Where>
+Finding firstTooWide(const Where& where, std::initializer_list<Column> columns)
 {
     for (const Column& c : columns) {
         if (c.value < c.lowest || c.value > c.highest) {
             return {EXIT_NOT_IN_COLUMNS,
-                    where + formatted("%s = %ld passt nicht in %d Spalten.", c.name, c.value, c.width)};
+                    where() + formatted("%s = %ld passt nicht in %d Spalten.", c.name, c.value, c.width)};
         }
     }
     return {};
 }
+
+std::string nowhere() { return {}; }
 
 bool isFix(const FlightRecord& record)
 {
@@ -95,7 +100,7 @@ Finding recordNotWritable(std::span<const FlightRecord> records, std::size_t i, 
         const FixRecord f = fixView(record);
         const bool gpsAltitudeWritten = extended || isSwitchNeighbour(records, i);
         return firstTooWide(
-            recordPrefix(i),
+            [i] { return recordPrefix(i); },
             {{"Stunde", f.hours, 0, TWO_DIGITS_MAX, 2},
              {"Minute", f.minutes, 0, TWO_DIGITS_MAX, 2},
              {"Sekunde", f.seconds, 0, TWO_DIGITS_MAX, 2},
@@ -109,12 +114,31 @@ Finding recordNotWritable(std::span<const FlightRecord> records, std::size_t i, 
                 recordPrefix(i) + formatted("ein Schaltdatensatz mit dem Zustand %u, weder ein (1) noch aus (0).",
                                             static_cast<unsigned>(s.switchState))};
     }
-    return firstTooWide(recordPrefix(i), {{"Stunde", s.eventHours, 0, TWO_DIGITS_MAX, 2},
+    return firstTooWide([i] { return recordPrefix(i); }, {{"Stunde", s.eventHours, 0, TWO_DIGITS_MAX, 2},
                                           {"Minute", s.eventMinutes, 0, TWO_DIGITS_MAX, 2},
                                           {"Sekunde", s.eventSeconds, 0, TWO_DIGITS_MAX, 2},
                                           {"Stempel 1", s.switchStamp1, 0, TWO_DIGITS_MAX, 2},
                                           {"Stempel 2", s.switchStamp2, 0, TWO_DIGITS_MAX, 2},
                                           {"Stempel 3", s.switchStamp3, 0, TWO_DIGITS_MAX, 2}});
+}
+
+// True when every value the record's lines carry fits its column: the test of nearly
+// every record, made with plain comparisons before any text is made.
+bool recordFits(std::span<const FlightRecord> records, std::size_t i, bool extended)
+{
+    const auto inTwo = [](long value) { return value >= 0 && value <= TWO_DIGITS_MAX; };
+    const auto inFive = [](long value) { return value >= FIVE_CHARACTERS_MIN && value <= FIVE_DIGITS_MAX; };
+    const FlightRecord& record = records[i];
+    if (isFix(record)) {
+        const FixRecord f = fixView(record);
+        const bool gpsAltitudeWritten = extended || isSwitchNeighbour(records, i);
+        return inTwo(f.hours) && inTwo(f.minutes) && inTwo(f.seconds) && inTwo(f.latDegrees) &&
+               inFive(f.pressureAltitude) && (!gpsAltitudeWritten || inFive(f.gpsAltitude));
+    }
+    const SwitchRecord s = switchView(record);
+    return (s.switchState == SWITCH_ON || s.switchState == SWITCH_OFF) && inTwo(s.eventHours) &&
+           inTwo(s.eventMinutes) && inTwo(s.eventSeconds) && inTwo(s.switchStamp1) && inTwo(s.switchStamp2) &&
+           inTwo(s.switchStamp3);
 }
 
 // The records of the flight up to the first of a kind the writer does not know (it stops
@@ -135,14 +159,15 @@ Finding flightNotWritable(const ConversionFacts& facts)
     const FlightData& flight = facts.flight;
     const bool extended = isExtendedForm(flight.containerVersion);
     Finding finding =
-        firstTooWide("", {{"Seriennummer", flight.serialNumber, FIVE_CHARACTERS_MIN, FIVE_DIGITS_MAX, 5}});
+        firstTooWide(nowhere, {{"Seriennummer", flight.serialNumber, FIVE_CHARACTERS_MIN, FIVE_DIGITS_MAX, 5}});
     if (!found(finding) && extended) {
-        finding = firstTooWide("Flugdatum: ", {{"Tag", flight.flightDate.day, 0, TWO_DIGITS_MAX, 2},
+        finding = firstTooWide([] { return std::string("Flugdatum: "); }, {{"Tag", flight.flightDate.day, 0, TWO_DIGITS_MAX, 2},
                                                {"Monat", flight.flightDate.month, 0, TWO_DIGITS_MAX, 2}});
     }
     const std::span<const FlightRecord> records = writtenRecords(facts);
-    for (std::size_t i = 0; i < records.size() && !found(finding); ++i)
-        finding = recordNotWritable(records, i, extended);
+    for (std::size_t i = 0; i < records.size() && !found(finding); ++i) {
+        if (!recordFits(records, i, extended)) finding = recordNotWritable(records, i, extended);
+    }
     return finding;
 }
 
