@@ -132,8 +132,7 @@ public:
         const auto e = seconds_.find(engine);
         const auto r = seconds_.find(reference);
         if (e != seconds_.end() && r != seconds_.end() && e->second > 0) {
-            std::printf("  %-28s %8.3f  (%s vs %s)\n", what, r->second / e->second, engine.c_str(),
-                        reference.c_str());
+            std::printf("  %-28s %8.3f  (%s vs %s)\n", what, r->second / e->second, engine.c_str(), reference.c_str());
         }
     }
 

@@ -58,8 +58,9 @@ void countSpinnerSteps(ProgressSpinner& spinner, uint32_t steps)
     }
     if (!shown) return;
     // A progress display must be seen while the file is read.
-    const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch()).count();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     if (spinner.flushed && now - spinner.lastFlushUs < SPINNER_FLUSH_INTERVAL_US) return;
     spinner.console->showProgress();
     spinner.flushed = true;

@@ -10,7 +10,9 @@ namespace german {
 
 constexpr const char* NO_MEMORY = "Fehler! Nicht genug Hauptspeicher zur Verf\x81gung.\n";
 constexpr const char* UNKNOWN_TAG = "Fehler! Unbekannte Kennung in Datei %s.\n";
-constexpr const char* CANNOT_OPEN = "Fehler! Datei %s kann nicht ge\x94" "ffnet werden.\n";
+constexpr const char* CANNOT_OPEN =
+    "Fehler! Datei %s kann nicht ge\x94"
+    "ffnet werden.\n";
 constexpr const char* BAD_NAME = "Fehler! Ung\x81ltiger Dateiname %s.\n";
 constexpr const char* CANNOT_DECRYPT = "Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n";
 constexpr const char* FLIGHT_CHANGED = "\nACHTUNG! Die Flugdaten wurden ge\x84ndert!\n";
@@ -26,13 +28,15 @@ constexpr ProgramTexts CONVERTER = {
         "Aufruf: logtrans [--lang=de|en] [--keys DATEI] <dsffilename>...\n"
         "        logtrans --help | -h | --version\n"
         "\n"
-        "Pr\x81" "ft die Signaturen der Flugaufgabe neben <dsffilename> (gleicher Name,\n"
+        "Pr\x81"
+        "ft die Signaturen der Flugaufgabe neben <dsffilename> (gleicher Name,\n"
         "Endung .dfo) und der Flugdaten <dsffilename> und schreibt die Flugdaten danach\n"
         "als IGC-Datei daneben (gleicher Name, Endung .igc).\n"
         "<dsffilename> muss einen kurzen IGC-Dateinamen haben, z.B. 91JD0011.dsf (Jahr,\n"
         "Monat, Tag, Hersteller, Seriennummer, Flug des Tages).\n"
         "Mehrere Dateien werden nacheinander konvertiert, danach folgt eine\n"
-        "Zusammenfassung; der R\x81" "ckgabewert ist dann der der ersten Datei, die nicht\n"
+        "Zusammenfassung; der R\x81"
+        "ckgabewert ist dann der der ersten Datei, die nicht\n"
         "konvertiert wurde (0, wenn alle konvertiert wurden).\n",
     .usageSuccess = "Die Flugdaten wurden konvertiert.",
     .usageHint = "Hilfe: logtrans --help",
@@ -52,14 +56,19 @@ constexpr ProgramTexts CONVERTER = {
             FLIGHT_CHANGED,
             nullptr,
             "Fehler! Unbekannte Datensatzart in Datei %s.\n",
-            "Fehler! Datei %s enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n",
-            "Fehler! Die Ausgabedatei w\x81rde die Flugdaten %s \x81" "berschreiben.\n",
+            "Fehler! Datei %s enth\x84lt zu gro\xE1"
+            "e Datenbl\x94"
+            "cke.\n",
+            "Fehler! Die Ausgabedatei w\x81rde die Flugdaten %s \x81"
+            "berschreiben.\n",
             "Fehler! Ein Text der Aufgabe in Datei %s enth\x84lt ein Steuerzeichen.\n",
             CANNOT_READ,
             CONSOLE_FAILED,
             "Fehler! Ein Wert in Datei %s passt nicht in seine Spalte der IGC-Datei.\n",
-            "Achtung! Die IGC-Datei %s ist geschrieben, logverif kann ihre Flugdaten aber nicht pr\x81" "fen.\n",
-            "Achtung! Die IGC-Datei %s ist geschrieben, logverif kann ihre Flugaufgabe aber nicht pr\x81" "fen.\n",
+            "Achtung! Die IGC-Datei %s ist geschrieben, logverif kann ihre Flugdaten aber nicht pr\x81"
+            "fen.\n",
+            "Achtung! Die IGC-Datei %s ist geschrieben, logverif kann ihre Flugaufgabe aber nicht pr\x81"
+            "fen.\n",
             "Achtung! Die Flugaufgabe geh\x94rt nicht zu diesem Flug; die IGC-Datei %s ist ohne sie geschrieben.\n",
         },
     .secondMessageCode = EXIT_FLIGHT_CHANGED,
@@ -76,20 +85,25 @@ constexpr ProgramTexts VERIFIER = {
         "                 <igcfilename>...\n"
         "        logverif --help | -h | --version\n"
         "\n"
-        "Pr\x81" "ft die Signaturen von IGC-Dateien, die logtrans geschrieben hat: ob die\n"
+        "Pr\x81"
+        "ft die Signaturen von IGC-Dateien, die logtrans geschrieben hat: ob die\n"
         "Flugdaten und die Flugaufgabe unver\x84ndert sind.\n"
         "<igcfilename> muss einen IGC-Dateinamen haben, kurz wie 91JD0011.igc oder lang\n"
         "wie 2019-01-19-DRV-00001-01.igc (Datum, Hersteller, Seriennummer, Flug des\n"
         "Tages).\n"
-        "Mehrere Dateien werden nacheinander gepr\x81" "ft, danach folgt eine Zusammenfassung;\n"
-        "der R\x81" "ckgabewert ist dann der der ersten Datei, die nicht bestanden hat (0,\n"
+        "Mehrere Dateien werden nacheinander gepr\x81"
+        "ft, danach folgt eine Zusammenfassung;\n"
+        "der R\x81"
+        "ckgabewert ist dann der der ersten Datei, die nicht bestanden hat (0,\n"
         "wenn alle bestanden haben).\n"
         "--json: je Datei ein JSON-Objekt in einer Zeile (UTF-8). --csv: eine CSV-Tabelle\n"
         "mit Kopfzeile (UTF-8). -q, --quiet: je Datei eine Zeile mit dem Ergebnis.\n",
     .usageSuccess = "Die Flugdaten (und die Flugaufgabe) wurden nicht ge\x84ndert.",
     .usageHint = "Hilfe: logverif --help",
     .nameHint = "Erwartet: kurz wie 91JD0011.igc oder lang wie 2019-01-19-DRV-00001-01.igc.",
-    .summaryLine = "Dateien: %u, unver\x84ndert: %u (mit Warnung: %u), ge\x84ndert: %u, nicht pr\x81" "fbar: %u",
+    .summaryLine =
+        "Dateien: %u, unver\x84ndert: %u (mit Warnung: %u), ge\x84ndert: %u, nicht pr\x81"
+        "fbar: %u",
     .messages =
         {
             nullptr,
@@ -129,38 +143,54 @@ constexpr Texts TEXTS = {
     .explanationLine = "\n\"%s\"\n\n",
 
     .nameExplanation = "Datum: %02d. %s %s, Herst.: %s, SN: %lld, Flug-Nr.: %d",
-    .monthNames = {"", "Januar", "Februar", "M\x84rz", "April", "Mai", "Juni", "Juli", "August", "September",
-                   "Oktober", "November", "Dezember"},
+    .monthNames = {"", "Januar", "Februar", "M\x84rz", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober",
+                   "November", "Dezember"},
 
-    .openingTask = "\x99" "ffne Aufgabe %s: ",
+    .openingTask =
+        "\x99"
+        "ffne Aufgabe %s: ",
     .taskNotOpened = "Failed\n",
     .headerError = "Headerfehler\n",
     .unknownTaskTag = "Kennbytefehler %d\n",
-    .openingFlight = "\x99" "ffne Flugdaten %s: ",
+    .openingFlight =
+        "\x99"
+        "ffne Flugdaten %s: ",
     .allocating = "Alloziere Speicher: ",
     .reading = "Lese %s: ",
     .digesting = "Erzeuge %d Flugdaten-Signatur-Daten: ",
     .converting = "Konvertierung der Flugdaten: ",
-    .wideKeyWarning = "Warnung: Der Schl\x81ssel hat %u Bit, die IGC-Datei %s tr\x84gt nur seine ersten %u Bit"
-                      " und kann von logverif nicht gepr\x81" "ft werden.\n",
+    .wideKeyWarning =
+        "Warnung: Der Schl\x81ssel hat %u Bit, die IGC-Datei %s tr\x84gt nur seine ersten %u Bit"
+        " und kann von logverif nicht gepr\x81"
+        "ft werden.\n",
 
-    .opening = "\x99" "ffne %s: ",
+    .opening =
+        "\x99"
+        "ffne %s: ",
     .readingTask = "Lese Aufgabe: OK\n",
-    .renamedWarning = "Warnung: Der Dateiname %s passt nicht zu den signierten Daten (%s) - wurde die Datei "
-                      "umbenannt oder vertauscht?",
+    .renamedWarning =
+        "Warnung: Der Dateiname %s passt nicht zu den signierten Daten (%s) - wurde die Datei "
+        "umbenannt oder vertauscht?",
     .renamedDate = "Datum %02u.%02u.%04u",
     .renamedSerial = "SN %s",
     .renamedFlight = "Flug-Nr. %s",
-    .otherMakerWarning = "Warnung: Der Dateiname %s nennt einen anderen Hersteller (%s) als den des Rekorders (D, DRV)"
-                         " - der Hersteller im Namen ist nicht signiert.",
-    .unsignedDateWarning = "Warnung: Das Datum im Dateinamen %s ist nicht signiert (Flugdaten der \x84lteren Form)"
-                           " und wurde nicht gepr\x81" "ft.",
-    .unsignedFlightWarning = "Warnung: Die Flug-Nr. im Dateinamen %s ist nicht signiert (Flug ohne Aufgabe)"
-                             " und wurde nicht gepr\x81" "ft.",
+    .otherMakerWarning =
+        "Warnung: Der Dateiname %s nennt einen anderen Hersteller (%s) als den des Rekorders (D, DRV)"
+        " - der Hersteller im Namen ist nicht signiert.",
+    .unsignedDateWarning =
+        "Warnung: Das Datum im Dateinamen %s ist nicht signiert (Flugdaten der \x84lteren Form)"
+        " und wurde nicht gepr\x81"
+        "ft.",
+    .unsignedFlightWarning =
+        "Warnung: Die Flug-Nr. im Dateinamen %s ist nicht signiert (Flug ohne Aufgabe)"
+        " und wurde nicht gepr\x81"
+        "ft.",
     .differentLine = "Zeile %u weicht ab, erwartet: %.*s",
     .missingLine = "Die Datei endet vor Zeile %u, erwartet: %.*s",
     .extraLine = "Zeile %u: erwartet war das Dateiende.",
-    .loneCarriageReturn = "Zeile %u enth\x84lt einen Wagenr\x81" "cklauf ohne Zeilenvorschub.",
+    .loneCarriageReturn =
+        "Zeile %u enth\x84lt einen Wagenr\x81"
+        "cklauf ohne Zeilenvorschub.",
     .noLineEnd = "Zeile %u endet ohne Zeilenvorschub.",
 
     .noSignature = "Die Datei %s enth\x84lt keine Signatur.",
@@ -168,12 +198,13 @@ constexpr Texts TEXTS = {
     .noKey = "Die Datei %s enth\x84lt keinen Schl\x81ssel.",
     .noSignatureNorKey = "Die Datei %s enth\x84lt weder Signatur noch Schl\x81ssel.",
 
-    .keyFileUnreadable =
-        "Warnung: %s kann nicht gelesen werden - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n",
+    .keyFileUnreadable = "Warnung: %s kann nicht gelesen werden - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n",
     .keyFileTooLarge =
-        "Warnung: %s ist gr\x94\xE1" "er als 4 MiB - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n",
-    .noKeyFile = "Warnung: keine Schl\x81sseldatei gefunden (gesucht: %s) - kein Schl\x81ssel gilt als "
-                 "vertrauensw\x81rdig.\n",
+        "Warnung: %s ist gr\x94\xE1"
+        "er als 4 MiB - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n",
+    .noKeyFile =
+        "Warnung: keine Schl\x81sseldatei gefunden (gesucht: %s) - kein Schl\x81ssel gilt als "
+        "vertrauensw\x81rdig.\n",
     .noValidKey =
         "Warnung: %s enth\x84lt keinen g\x81ltigen Schl\x81ssel - kein Schl\x81ssel gilt als vertrauensw\x81rdig.\n",
     .keyLineWarning = "Warnung: %s, Zeile %lu: %s - die Zeile wird ignoriert.\n",
@@ -189,7 +220,9 @@ constexpr Texts TEXTS = {
         "einem UTF-8-Terminal, sonst Codepage 437 (in Dateien und Pipes).\n",
     .usageKeyFiles = "Schl\x81sseldatei: --keys DATEI, sonst LOGTOOLS_KEYS, sonst die erste vorhandene von:\n",
     .usageKeyPlace = "  %s\n",
-    .usageExitCodes = "R\x81" "ckgabewerte:\n",
+    .usageExitCodes =
+        "R\x81"
+        "ckgabewerte:\n",
     .usagePlaceholder = "<Datei>",
 };
 
@@ -317,8 +350,8 @@ constexpr Texts TEXTS = {
     .explanationLine = "\n\"%s\"\n\n",
 
     .nameExplanation = "Date: %02d %s %s, Maker: %s, SN: %lld, Flight no.: %d",
-    .monthNames = {"", "January", "February", "March", "April", "May", "June", "July", "August", "September",
-                   "October", "November", "December"},
+    .monthNames = {"", "January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+                   "November", "December"},
 
     .openingTask = "Opening task %s: ",
     .taskNotOpened = "Failed\n",
@@ -329,8 +362,9 @@ constexpr Texts TEXTS = {
     .reading = "Reading %s: ",
     .digesting = "Digesting %d flight records for the signature: ",
     .converting = "Converting the flight data: ",
-    .wideKeyWarning = "Warning: The key has %u bits, the IGC file %s carries only its first %u bits"
-                      " and cannot be checked by logverif.\n",
+    .wideKeyWarning =
+        "Warning: The key has %u bits, the IGC file %s carries only its first %u bits"
+        " and cannot be checked by logverif.\n",
 
     .opening = "Opening %s: ",
     .readingTask = "Reading task: OK\n",
@@ -339,12 +373,15 @@ constexpr Texts TEXTS = {
     .renamedDate = "date %02u.%02u.%04u",
     .renamedSerial = "SN %s",
     .renamedFlight = "flight no. %s",
-    .otherMakerWarning = "Warning: The file name %s names another maker (%s) than the recorder's (D, DRV)"
-                         " - the maker in the name is not signed.",
-    .unsignedDateWarning = "Warning: The date in the file name %s is not signed (flight data of the older form)"
-                           " and was not checked.",
-    .unsignedFlightWarning = "Warning: The flight no. in the file name %s is not signed (a flight without task)"
-                             " and was not checked.",
+    .otherMakerWarning =
+        "Warning: The file name %s names another maker (%s) than the recorder's (D, DRV)"
+        " - the maker in the name is not signed.",
+    .unsignedDateWarning =
+        "Warning: The date in the file name %s is not signed (flight data of the older form)"
+        " and was not checked.",
+    .unsignedFlightWarning =
+        "Warning: The flight no. in the file name %s is not signed (a flight without task)"
+        " and was not checked.",
     .differentLine = "Line %u differs, expected: %.*s",
     .missingLine = "The file ends before line %u, expected: %.*s",
     .extraLine = "Line %u: the end of the file was expected.",
@@ -400,7 +437,4 @@ std::optional<Language> languageNamed(std::string_view name)
     return std::nullopt;
 }
 
-const Texts& textsFor(Language language)
-{
-    return language == Language::ENGLISH ? english::TEXTS : german::TEXTS;
-}
+const Texts& textsFor(Language language) { return language == Language::ENGLISH ? english::TEXTS : german::TEXTS; }

@@ -32,7 +32,7 @@ struct ProgramTexts {
     // The run over several files: the counts of files, passed (of those, with a warning),
     // failed and not done ("%u" each).
     const char* summaryLine;
-    MessageTable messages;         // "%s": the file the message is about
+    MessageTable messages;  // "%s": the file the message is about
     // A second message of a code (logtrans ends a failed task check with code 9 too), for
     // --help; 0 and nullptr for none.
     int secondMessageCode;
@@ -85,7 +85,7 @@ struct Texts {
     const char* otherMakerWarning;
     const char* unsignedDateWarning;    // a flight of the older form, which does not sign its date
     const char* unsignedFlightWarning;  // a flight without task, which does not sign its flight of the day
-    const char* differentLine;   // the line number, the line written there
+    const char* differentLine;          // the line number, the line written there
     const char* missingLine;
     const char* extraLine;
     const char* loneCarriageReturn;

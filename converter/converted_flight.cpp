@@ -33,10 +33,10 @@ IgcContent igcContentOf(const FlightData& flight, std::span<const FlightRecord> 
 int taskCheckExitCode(SignatureVerdict verdict)
 {
     switch (verdict) {
-    case SignatureVerdict::VALID: return EXIT_OK;
-    case SignatureVerdict::UNTRUSTED_KEY: return EXIT_CANNOT_DECRYPT;
-    case SignatureVerdict::UNDECRYPTABLE:
-    case SignatureVerdict::MISMATCH: break;
+        case SignatureVerdict::VALID: return EXIT_OK;
+        case SignatureVerdict::UNTRUSTED_KEY: return EXIT_CANNOT_DECRYPT;
+        case SignatureVerdict::UNDECRYPTABLE:
+        case SignatureVerdict::MISMATCH: break;
     }
     return EXIT_FLIGHT_CHANGED;
 }
@@ -44,10 +44,10 @@ int taskCheckExitCode(SignatureVerdict verdict)
 int flightCheckExitCode(SignatureVerdict verdict)
 {
     switch (verdict) {
-    case SignatureVerdict::VALID: return EXIT_OK;
-    case SignatureVerdict::UNTRUSTED_KEY:
-    case SignatureVerdict::UNDECRYPTABLE: return EXIT_CANNOT_DECRYPT;
-    case SignatureVerdict::MISMATCH: break;
+        case SignatureVerdict::VALID: return EXIT_OK;
+        case SignatureVerdict::UNTRUSTED_KEY:
+        case SignatureVerdict::UNDECRYPTABLE: return EXIT_CANNOT_DECRYPT;
+        case SignatureVerdict::MISMATCH: break;
     }
     return EXIT_FLIGHT_CHANGED;
 }

@@ -115,11 +115,11 @@ Finding recordNotWritable(std::span<const FlightRecord> records, std::size_t i, 
                                             static_cast<unsigned>(s.switchState))};
     }
     return firstTooWide([i] { return recordPrefix(i); }, {{"Stunde", s.eventHours, 0, TWO_DIGITS_MAX, 2},
-                                          {"Minute", s.eventMinutes, 0, TWO_DIGITS_MAX, 2},
-                                          {"Sekunde", s.eventSeconds, 0, TWO_DIGITS_MAX, 2},
-                                          {"Stempel 1", s.switchStamp1, 0, TWO_DIGITS_MAX, 2},
-                                          {"Stempel 2", s.switchStamp2, 0, TWO_DIGITS_MAX, 2},
-                                          {"Stempel 3", s.switchStamp3, 0, TWO_DIGITS_MAX, 2}});
+                                                          {"Minute", s.eventMinutes, 0, TWO_DIGITS_MAX, 2},
+                                                          {"Sekunde", s.eventSeconds, 0, TWO_DIGITS_MAX, 2},
+                                                          {"Stempel 1", s.switchStamp1, 0, TWO_DIGITS_MAX, 2},
+                                                          {"Stempel 2", s.switchStamp2, 0, TWO_DIGITS_MAX, 2},
+                                                          {"Stempel 3", s.switchStamp3, 0, TWO_DIGITS_MAX, 2}});
 }
 
 // True when every value the record's lines carry fits its column: the test of nearly
@@ -161,8 +161,9 @@ Finding flightNotWritable(const ConversionFacts& facts)
     Finding finding =
         firstTooWide(nowhere, {{"Seriennummer", flight.serialNumber, FIVE_CHARACTERS_MIN, FIVE_DIGITS_MAX, 5}});
     if (!found(finding) && extended) {
-        finding = firstTooWide([] { return std::string("Flugdatum: "); }, {{"Tag", flight.flightDate.day, 0, TWO_DIGITS_MAX, 2},
-                                               {"Monat", flight.flightDate.month, 0, TWO_DIGITS_MAX, 2}});
+        finding = firstTooWide([] { return std::string("Flugdatum: "); },
+                               {{"Tag", flight.flightDate.day, 0, TWO_DIGITS_MAX, 2},
+                                {"Monat", flight.flightDate.month, 0, TWO_DIGITS_MAX, 2}});
     }
     const std::span<const FlightRecord> records = writtenRecords(facts);
     for (std::size_t i = 0; i < records.size() && !found(finding); ++i) {

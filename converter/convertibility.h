@@ -35,8 +35,8 @@ struct ConversionFacts {
     std::span<const FlightRecord> records;  // the flight buffer; its first recordCount slots are the flight's
     const TaskState& task;                  // taskPresent: the task container was read and accepted
     const SignatureBlock& taskSignature;
-    const PublicKey& taskKey;  // the key as the task container left it (zero without one)
-    const PublicKey& key;      // the key after both containers: the one the file carries
+    const PublicKey& taskKey;             // the key as the task container left it (zero without one)
+    const PublicKey& key;                 // the key after both containers: the one the file carries
     std::span<const TrustedKey> trusted;  // the keys the run trusts
 };
 

@@ -124,26 +124,28 @@ bool readHeaderLine(ByteSource& input)
 
 void skipHeaderByte(ByteSource& input) { skipBytes(input, 1); }
 
-DsfStatus readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer, int* unknownTag)
+DsfStatus readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer,
+                         int* unknownTag)
 {
     std::size_t filledSlots = 0;
     for (int tag = readByte(input); tag >= 0; tag = readByte(input)) {
         DsfStatus status = DsfStatus::OK;
         switch (tag) {
-        case TAG_UNUSED: skipBytes(input, 2); break;
-        case TAG_VERSION: flight.containerVersion = readLe16Over(input, flight.containerVersion); break;
-        case TAG_SERIAL:
-            flight.serialNumber = static_cast<int32_t>(readLe32Over(input, static_cast<uint32_t>(flight.serialNumber)));
-            break;
-        case TAG_RECORDS: status = readRecordBlock(input, flight, flightBuffer, filledSlots); break;
-        case TAG_SIGNATURE: status = readSignature(input, flight.flightSignature); break;
-        case TAG_KEY_PART: status = readKeyPart(input, key); break;
-        case TAG_EMPTY: break;
-        case TAG_DATE: readDate(input, flight.flightDate); break;
-        case TAG_GPS_DATUM: flight.gpsDatum = readByteOver(input, flight.gpsDatum); break;
-        default:
-            if (unknownTag != nullptr) *unknownTag = tag;
-            return DsfStatus::UNKNOWN_TAG;
+            case TAG_UNUSED: skipBytes(input, 2); break;
+            case TAG_VERSION: flight.containerVersion = readLe16Over(input, flight.containerVersion); break;
+            case TAG_SERIAL:
+                flight.serialNumber =
+                    static_cast<int32_t>(readLe32Over(input, static_cast<uint32_t>(flight.serialNumber)));
+                break;
+            case TAG_RECORDS: status = readRecordBlock(input, flight, flightBuffer, filledSlots); break;
+            case TAG_SIGNATURE: status = readSignature(input, flight.flightSignature); break;
+            case TAG_KEY_PART: status = readKeyPart(input, key); break;
+            case TAG_EMPTY: break;
+            case TAG_DATE: readDate(input, flight.flightDate); break;
+            case TAG_GPS_DATUM: flight.gpsDatum = readByteOver(input, flight.gpsDatum); break;
+            default:
+                if (unknownTag != nullptr) *unknownTag = tag;
+                return DsfStatus::UNKNOWN_TAG;
         }
         if (status != DsfStatus::OK) return status;
     }
@@ -160,19 +162,18 @@ DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& 
     for (int tag = readByte(input); tag >= 0; tag = readByte(input)) {
         DsfStatus status = DsfStatus::OK;
         switch (tag) {
-        case TAG_UNUSED: skipBytes(input, 2); break;
-        case TAG_SIGNATURE: status = readSignature(input, taskSignature); break;
-        case TAG_KEY_PART: status = readKeyPart(input, key); break;
-        case TAG_EMPTY: break;
-        case TAG_OLD_TASK: readOldTaskPayload(input, task, digest); break;
-        case TAG_TASK_BLOCK: readTaskBlockPayload(input, task, digest); break;
-        default:
-            // The payload such a tag may carry is not skipped: its bytes are read as tags.
-            if (report != nullptr) report->write(ConsoleStream::OUT, formatText(texts.unknownTaskTag, tag));
-            break;
+            case TAG_UNUSED: skipBytes(input, 2); break;
+            case TAG_SIGNATURE: status = readSignature(input, taskSignature); break;
+            case TAG_KEY_PART: status = readKeyPart(input, key); break;
+            case TAG_EMPTY: break;
+            case TAG_OLD_TASK: readOldTaskPayload(input, task, digest); break;
+            case TAG_TASK_BLOCK: readTaskBlockPayload(input, task, digest); break;
+            default:
+                // The payload such a tag may carry is not skipped: its bytes are read as tags.
+                if (report != nullptr) report->write(ConsoleStream::OUT, formatText(texts.unknownTaskTag, tag));
+                break;
         }
         if (status != DsfStatus::OK) return status;
     }
     return DsfStatus::OK;
 }
-

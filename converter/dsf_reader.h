@@ -80,7 +80,7 @@ void skipHeaderByte(ByteSource& input);
 // 10000 records or records longer than 16 bytes, or a signature or key part longer than
 // 160 bytes; nothing of such a block or part is stored.
 [[nodiscard]] DsfStatus readFlightTags(ByteSource& input, FlightData& flight, PublicKey& key, FlightBuffer flightBuffer,
-                   int* unknownTag = nullptr);
+                                       int* unknownTag = nullptr);
 
 // A whole task container: the header line ("Headerfehler\n" to `report` on a mismatch,
 // reading goes on), the skipped byte, then the tag loop. Unknown tags print
@@ -90,6 +90,6 @@ void skipHeaderByte(ByteSource& input);
 // DsfStatus::TOO_LARGE (a signature or key part longer than 160 bytes, or a container
 // longer than TASK_CONTAINER_MAX_BYTES, which is refused before anything is read or
 // printed).
-[[nodiscard]] DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature, PublicKey& key,
-                                          Md5Context& digest, ConsoleSink* report,
+[[nodiscard]] DsfStatus readTaskContainer(ByteSource& input, TaskState& task, SignatureBlock& taskSignature,
+                                          PublicKey& key, Md5Context& digest, ConsoleSink* report,
                                           Language language = Language::GERMAN);

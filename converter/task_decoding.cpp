@@ -47,7 +47,8 @@ void readOldTaskPayload(ByteSource& input, TaskState& task, Md5Context& digest)
 void convertOldTaskBlock(TaskState& task)
 {
     static_assert(TASK_BLOCK_SIZE - (TASK_TAIL_OFFSET + 1) == OLD_TASK_BLOCK_SIZE - OLD_TASK_TAIL_OFFSET);
-    std::memcpy(taskBlockBytes(task.block).data() + TASK_TAIL_OFFSET + 1, oldTaskBlockBytes(task.oldBlock).data() + OLD_TASK_TAIL_OFFSET,
+    std::memcpy(taskBlockBytes(task.block).data() + TASK_TAIL_OFFSET + 1,
+                oldTaskBlockBytes(task.oldBlock).data() + OLD_TASK_TAIL_OFFSET,
                 OLD_TASK_BLOCK_SIZE - OLD_TASK_TAIL_OFFSET);
     for (int k = 0; k <= 9; ++k) writePaddedSlot(task.block, k, task.oldBlock, k);
     writePaddedSlot(task.block, SLOT_FINISH, task.oldBlock, OLD_TASK_FINISH_STRING);

@@ -6,9 +6,9 @@
 #include <new>
 
 #include "byte_source.h"
+#include "console_output.h"
 #include "converted_flight.h"
 #include "convertibility.h"
-#include "console_output.h"
 #include "dsf_reader.h"
 #include "exit_codes.h"
 #include "file_names.h"
@@ -87,12 +87,12 @@ int checkTask(Conversion& run, std::string_view taskName)
     const InputBytes& file = run.request.task;
     run.sayNamed(run.texts.openingTask, taskName);
     switch (file.status) {
-    case InputStatus::OK: break;
-    case InputStatus::CANNOT_OPEN: run.say(run.texts.taskNotOpened); return EXIT_OK;
-    case InputStatus::TOO_LARGE: return run.fail(EXIT_TOO_LARGE, taskName);
-    case InputStatus::NOT_REGULAR: return run.fail(EXIT_CANNOT_OPEN, taskName);
-    // The file opened: dropping its declaration unnoticed would be wrong.
-    case InputStatus::READ_ERROR: return run.fail(EXIT_CANNOT_READ, taskName);
+        case InputStatus::OK: break;
+        case InputStatus::CANNOT_OPEN: run.say(run.texts.taskNotOpened); return EXIT_OK;
+        case InputStatus::TOO_LARGE: return run.fail(EXIT_TOO_LARGE, taskName);
+        case InputStatus::NOT_REGULAR: return run.fail(EXIT_CANNOT_OPEN, taskName);
+        // The file opened: dropping its declaration unnoticed would be wrong.
+        case InputStatus::READ_ERROR: return run.fail(EXIT_CANNOT_READ, taskName);
     }
     startDigest(run);
     ByteSource input = sourceFromBytes(file.bytes);
@@ -106,9 +106,9 @@ int checkTask(Conversion& run, std::string_view taskName)
         verifyComparand(run.comparand, run.decrypted, run.taskSignature, run.key, run.request.keys, status);
     if (const int code = taskCheckExitCode(verdict)) {
         // The task's own message for its code 9: the flight data have not been read yet.
-        const std::string note =
-            missingRecordsNote(run.taskSignature, run.key, taskName, run.request.language);
-        if (code == EXIT_FLIGHT_CHANGED) return writeFatalMessageText(run.console, code, run.texts.taskChanged, {}, note);
+        const std::string note = missingRecordsNote(run.taskSignature, run.key, taskName, run.request.language);
+        if (code == EXIT_FLIGHT_CHANGED)
+            return writeFatalMessageText(run.console, code, run.texts.taskChanged, {}, note);
         return run.fail(code, {}, note);
     }
     run.say(run.texts.taskUnchanged);
@@ -122,11 +122,11 @@ int readFlight(Conversion& run)
     const InputBytes& file = run.request.flight;
     run.sayNamed(run.texts.openingFlight, argument);
     switch (file.status) {
-    case InputStatus::OK: break;
-    case InputStatus::TOO_LARGE: return run.fail(EXIT_TOO_LARGE, argument);
-    case InputStatus::CANNOT_OPEN:
-    case InputStatus::NOT_REGULAR: return run.fail(EXIT_CANNOT_OPEN, argument);
-    case InputStatus::READ_ERROR: return run.fail(EXIT_CANNOT_READ, argument);
+        case InputStatus::OK: break;
+        case InputStatus::TOO_LARGE: return run.fail(EXIT_TOO_LARGE, argument);
+        case InputStatus::CANNOT_OPEN:
+        case InputStatus::NOT_REGULAR: return run.fail(EXIT_CANNOT_OPEN, argument);
+        case InputStatus::READ_ERROR: return run.fail(EXIT_CANNOT_READ, argument);
     }
     run.say(run.texts.ok);
 
@@ -234,8 +234,8 @@ ConversionResult runConversion(ConsoleSink& console, const ConversionRequest& re
     if (result.exitCode == EXIT_OK) result.exitCode = checkFlight(run);
     if (result.exitCode != EXIT_OK) return result;
     // Whether logverif can check the file later, decided once, before anything is written.
-    const ConversionDecision decision = decideConversion(
-        {run.flight, run.recordSlots(), run.task, run.taskSignature, taskKey, run.key, request.keys});
+    const ConversionDecision decision =
+        decideConversion({run.flight, run.recordSlots(), run.task, run.taskSignature, taskKey, run.key, request.keys});
     result.detail = decision.detail;
     if (!decision.writesFile) {
         result.exitCode = run.fail(decision.exitCode, request.argument, decision.detail);

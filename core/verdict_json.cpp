@@ -54,8 +54,10 @@ json taskJson(const SignedTask& task)
                           {"latitude", point.latitude ? json(*point.latitude) : json(nullptr)},
                           {"longitude", point.longitude ? json(*point.longitude) : json(nullptr)}});
     }
-    return {{"flight_number", task.flightNumber}, {"task_type", text(task.taskType)},
-            {"start_type", text(task.startType)}, {"points", points}};
+    return {{"flight_number", task.flightNumber},
+            {"task_type", text(task.taskType)},
+            {"start_type", text(task.startType)},
+            {"points", points}};
 }
 
 json signedJson(const SignedFacts& facts)

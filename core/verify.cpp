@@ -24,12 +24,12 @@ constexpr const char* RECORDER_MAKER = "Dravinko Variometer GmbH";
 // mapped in one call first.
 std::shared_ptr<VerifierState> newState()
 {
-    void* memory = ::operator new(sizeof(VerifierState), std::align_val_t{PREFAULT_ALIGNMENT}, std::nothrow);
+    void* memory = ::operator new (sizeof(VerifierState), std::align_val_t{PREFAULT_ALIGNMENT}, std::nothrow);
     if (memory == nullptr) return nullptr;
     prefaultPages({static_cast<std::byte*>(memory), sizeof(VerifierState)});
     return std::shared_ptr<VerifierState>(new (memory) VerifierState, [](VerifierState* state) {
         state->~VerifierState();
-        ::operator delete(state, std::align_val_t{PREFAULT_ALIGNMENT});
+        ::operator delete (state, std::align_val_t{PREFAULT_ALIGNMENT});
     });
 }
 
@@ -41,11 +41,11 @@ int fail(ConsoleSink& console, const Texts& texts, int code, std::string_view te
 int inputFailureCode(InputStatus status)
 {
     switch (status) {
-    case InputStatus::OK: return EXIT_OK;
-    case InputStatus::TOO_LARGE: return EXIT_TOO_LARGE;
-    case InputStatus::READ_ERROR: return EXIT_CANNOT_READ;
-    case InputStatus::CANNOT_OPEN:
-    case InputStatus::NOT_REGULAR: break;
+        case InputStatus::OK: return EXIT_OK;
+        case InputStatus::TOO_LARGE: return EXIT_TOO_LARGE;
+        case InputStatus::READ_ERROR: return EXIT_CANNOT_READ;
+        case InputStatus::CANNOT_OPEN:
+        case InputStatus::NOT_REGULAR: break;
     }
     return EXIT_CANNOT_OPEN;
 }
@@ -150,8 +150,7 @@ int checkVerifierName(ConsoleSink& console, std::string_view fileName, CheckedNa
     return EXIT_OK;
 }
 
-VerificationResult runVerificationOf(ConsoleSink& console, const VerificationRequest& request,
-                                     const CheckedName& name)
+VerificationResult runVerificationOf(ConsoleSink& console, const VerificationRequest& request, const CheckedName& name)
 {
     VerificationResult result;
     const Texts& texts = textsFor(request.language);

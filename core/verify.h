@@ -74,12 +74,12 @@ struct SignedTask {
 // What the signatures cover, for a file that passed: without a task the date is signed in
 // the extended form only, and the flight of the day not at all.
 struct SignedFacts {
-    FlightDate date{};          // zero in the older form, which does not carry it
+    FlightDate date{};  // zero in the older form, which does not carry it
     bool dateSigned = false;
     int32_t serialNumber = 0;
-    std::string maker;          // the recorder's maker
+    std::string maker;  // the recorder's maker
     uint16_t containerVersion = 0;
-    uint32_t recordCount = 0;   // fixes, photo marks and switch events
+    uint32_t recordCount = 0;                 // fixes, photo marks and switch events
     std::optional<uint32_t> firstFixSeconds;  // seconds of the day of the first and the last fix
     std::optional<uint32_t> lastFixSeconds;
     std::optional<SignedTask> task;
@@ -100,7 +100,7 @@ struct VerificationResult {
     int exitCode = 0;
     std::optional<NamedLine> line;  // for a changed flight or task where the signatures held
     std::vector<Warning> warnings;
-    std::optional<SignedFacts> facts;  // when the file passed
+    std::optional<SignedFacts> facts;            // when the file passed
     std::shared_ptr<const VerifierState> state;  // what the fixes are read from; set when the file passed
 };
 
@@ -114,8 +114,7 @@ void writeVerifierBanner(ConsoleSink& console, Language language = Language::GER
                                     Language language = Language::GERMAN);
 
 // The verification after the name's check, on the file the caller read.
-VerificationResult runVerificationOf(ConsoleSink& console, const VerificationRequest& request,
-                                     const CheckedName& name);
+VerificationResult runVerificationOf(ConsoleSink& console, const VerificationRequest& request, const CheckedName& name);
 
 // The whole of logverif for one file: banner, name check, verification.
 VerificationResult verifyFile(ConsoleSink& console, const VerificationRequest& request);

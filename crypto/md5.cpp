@@ -23,7 +23,10 @@ void md5Transform(uint32_t* state, const uint32_t* words)
     md5_detail::compress(state, word, [](int) {});
 }
 
-void md5TransformBytes(uint32_t* state, const uint8_t* block) { md5TransformBytesBeside(state, block, [](int) {}); }
+void md5TransformBytes(uint32_t* state, const uint8_t* block)
+{
+    md5TransformBytesBeside(state, block, [](int) {});
+}
 
 void md5Init(Md5Context& context)
 {

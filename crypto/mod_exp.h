@@ -31,10 +31,10 @@ struct MpStaging {
     uint16_t modulusBits;
     MpWorkingSize atModulus;      // the modulus's own units: operands and result of mpModMult
     MpWorkingSize acrossProduct;  // 2 * those units + 1: the product and the unit above it
-    MpUnit topUnits[4];    // 3 used: the modulus's top 32 bits, d
-    MpUnit reciprocal[4];  // 3 used: R = floor(2^63 / d) + 1 (2^31 for d = 2^31)
+    MpUnit topUnits[4];           // 3 used: the modulus's top 32 bits, d
+    MpUnit reciprocal[4];         // 3 used: R = floor(2^63 / d) + 1 (2^31 for d = 2^31)
     uint16_t reciprocalShift;
-    uint16_t estimateHigh;   // H, L and S as given to mpSetReciprocal
+    uint16_t estimateHigh;  // H, L and S as given to mpSetReciprocal
     uint16_t estimateLow;
     uint16_t estimateShift;
     // Unit 0 is spare; the product occupies units 1..2n and unit 2n + 1 lies above it.

@@ -1,8 +1,8 @@
 #include "mp_arith.h"
 
 #include <algorithm>
-#include <iterator>
 #include <bit>
+#include <iterator>
 
 namespace {
 
@@ -17,38 +17,39 @@ void setBit(MpUnit* number, unsigned position)
 // 0..15 of the current block; TAIL_OF_15 is the tail of 15 steps, entered by a switch at
 // step `entry` so that steps entry..14 run on units 0..14 - entry. The carry lives in a
 // local from step to step and block to block.
-#define BLOCK_OF_16(STEP)                                                                  \
-    STEP(0) STEP(1) STEP(2) STEP(3) STEP(4) STEP(5) STEP(6) STEP(7) STEP(8) STEP(9) STEP(10) \
-    STEP(11) STEP(12) STEP(13) STEP(14) STEP(15)
+#define BLOCK_OF_16(STEP)                                                                                       \
+    STEP(0)                                                                                                     \
+    STEP(1) STEP(2) STEP(3) STEP(4) STEP(5) STEP(6) STEP(7) STEP(8) STEP(9) STEP(10) STEP(11) STEP(12) STEP(13) \
+        STEP(14) STEP(15)
 
-#define TAIL_OF_15(STEP, entry)                     \
-    switch (entry) {                                \
-    case 0: STEP(0 - (entry)) [[fallthrough]];      \
-    case 1: STEP(1 - (entry)) [[fallthrough]];      \
-    case 2: STEP(2 - (entry)) [[fallthrough]];      \
-    case 3: STEP(3 - (entry)) [[fallthrough]];      \
-    case 4: STEP(4 - (entry)) [[fallthrough]];      \
-    case 5: STEP(5 - (entry)) [[fallthrough]];      \
-    case 6: STEP(6 - (entry)) [[fallthrough]];      \
-    case 7: STEP(7 - (entry)) [[fallthrough]];      \
-    case 8: STEP(8 - (entry)) [[fallthrough]];      \
-    case 9: STEP(9 - (entry)) [[fallthrough]];      \
-    case 10: STEP(10 - (entry)) [[fallthrough]];    \
-    case 11: STEP(11 - (entry)) [[fallthrough]];    \
-    case 12: STEP(12 - (entry)) [[fallthrough]];    \
-    case 13: STEP(13 - (entry)) [[fallthrough]];    \
-    case 14: STEP(14 - (entry)) [[fallthrough]];    \
-    default: break;                                 \
+#define TAIL_OF_15(STEP, entry)                      \
+    switch (entry) {                                 \
+        case 0: STEP(0 - (entry)) [[fallthrough]];   \
+        case 1: STEP(1 - (entry)) [[fallthrough]];   \
+        case 2: STEP(2 - (entry)) [[fallthrough]];   \
+        case 3: STEP(3 - (entry)) [[fallthrough]];   \
+        case 4: STEP(4 - (entry)) [[fallthrough]];   \
+        case 5: STEP(5 - (entry)) [[fallthrough]];   \
+        case 6: STEP(6 - (entry)) [[fallthrough]];   \
+        case 7: STEP(7 - (entry)) [[fallthrough]];   \
+        case 8: STEP(8 - (entry)) [[fallthrough]];   \
+        case 9: STEP(9 - (entry)) [[fallthrough]];   \
+        case 10: STEP(10 - (entry)) [[fallthrough]]; \
+        case 11: STEP(11 - (entry)) [[fallthrough]]; \
+        case 12: STEP(12 - (entry)) [[fallthrough]]; \
+        case 13: STEP(13 - (entry)) [[fallthrough]]; \
+        case 14: STEP(14 - (entry)) [[fallthrough]]; \
+        default: break;                              \
     }
 
 MpUnit mpAdd(const MpWorkingSize& size, MpUnit* destination, const MpUnit* source, MpUnit carry)
 {
     uint32_t c = carry;
-#define ADD_STEP(i)                                                          \
-    {                                                                        \
+#define ADD_STEP(i)                                                                 \
+    {                                                                               \
         const uint32_t sum = static_cast<uint32_t>(destination[i]) + source[i] + c; \
-        destination[i] = static_cast<MpUnit>(sum);                           \
-        c = sum >> 16;                                                       \
+        destination[i] = static_cast<MpUnit>(sum);                                  \
+        c = sum >> 16;                                                              \
     }
     for (uint16_t block = size.blockCount; block != 0; --block) {
         BLOCK_OF_16(ADD_STEP)
@@ -64,11 +65,11 @@ MpUnit mpAdd(const MpWorkingSize& size, MpUnit* destination, const MpUnit* sourc
 MpUnit mpSub(const MpWorkingSize& size, MpUnit* destination, const MpUnit* source, MpUnit borrow)
 {
     uint32_t b = borrow;
-#define SUB_STEP(i)                                                              \
-    {                                                                            \
+#define SUB_STEP(i)                                                                        \
+    {                                                                                      \
         const uint32_t difference = static_cast<uint32_t>(destination[i]) - source[i] - b; \
-        destination[i] = static_cast<MpUnit>(difference);                        \
-        b = (difference >> 16) & 1;                                              \
+        destination[i] = static_cast<MpUnit>(difference);                                  \
+        b = (difference >> 16) & 1;                                                        \
     }
     for (uint16_t block = size.blockCount; block != 0; --block) {
         BLOCK_OF_16(SUB_STEP)
@@ -84,11 +85,11 @@ MpUnit mpSub(const MpWorkingSize& size, MpUnit* destination, const MpUnit* sourc
 MpUnit mpRotateLeft(const MpWorkingSize& size, MpUnit* number, MpUnit bit)
 {
     uint32_t in = bit;
-#define ROTATE_STEP(i)                                                           \
-    {                                                                            \
-        const uint32_t shifted = (static_cast<uint32_t>(number[i]) << 1) | in;   \
-        number[i] = static_cast<MpUnit>(shifted);                                \
-        in = shifted >> 16;                                                      \
+#define ROTATE_STEP(i)                                                         \
+    {                                                                          \
+        const uint32_t shifted = (static_cast<uint32_t>(number[i]) << 1) | in; \
+        number[i] = static_cast<MpUnit>(shifted);                              \
+        in = shifted >> 16;                                                    \
     }
     for (uint16_t block = size.blockCount; block != 0; --block) {
         BLOCK_OF_16(ROTATE_STEP)
@@ -104,11 +105,11 @@ void mpMulAdd(const MpWorkingSize& size, MpUnit* destination, const MpUnit* sour
 {
     const uint32_t m = multiplier;
     uint32_t c = 0;
-#define MULADD_STEP(i)                                                                 \
-    {                                                                                  \
+#define MULADD_STEP(i)                                                                  \
+    {                                                                                   \
         const uint32_t sum = static_cast<uint32_t>(source[i]) * m + c + destination[i]; \
-        destination[i] = static_cast<MpUnit>(sum);                                     \
-        c = sum >> 16;                                                                 \
+        destination[i] = static_cast<MpUnit>(sum);                                      \
+        c = sum >> 16;                                                                  \
     }
     for (uint16_t block = size.blockCount; block != 0; --block) {
         BLOCK_OF_16(MULADD_STEP)

@@ -84,9 +84,9 @@ int compareNumberAreas(const NumberArea& a, const NumberArea& b);
 // Verdicts of verifyComparand.
 enum class SignatureVerdict : uint8_t {
     VALID = 0,
-    UNTRUSTED_KEY = 1,     // the key is not trusted; nothing decrypted or compared
-    UNDECRYPTABLE = 2,     // mpModExp gave a status other than 0
-    MISMATCH = 3,               // the data were changed
+    UNTRUSTED_KEY = 1,  // the key is not trusted; nothing decrypted or compared
+    UNDECRYPTABLE = 2,  // mpModExp gave a status other than 0
+    MISMATCH = 3,       // the data were changed
 };
 
 // The check after the digest is in the comparand, in its fixed order: trust (among the

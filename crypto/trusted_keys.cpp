@@ -38,7 +38,6 @@ std::string_view nextField(std::string_view& text)
     return field;
 }
 
-
 constexpr int NUMBER_OK = 0;
 constexpr int NUMBER_BAD = 1;
 constexpr int NUMBER_TOO_LONG = 2;

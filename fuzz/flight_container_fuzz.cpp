@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     FlightData flight = emptyFlightData();
     PublicKey key{};
     int unknownTag = -1;
-    const DsfStatus status = readFlightTags(input, flight, key, FlightBuffer(records.get(), FLIGHT_BUFFER_SLOTS), &unknownTag);
+    const DsfStatus status =
+        readFlightTags(input, flight, key, FlightBuffer(records.get(), FLIGHT_BUFFER_SLOTS), &unknownTag);
     if (status != DsfStatus::OK) return 0;
     if (flight.recordCount > FLIGHT_BUFFER_SLOTS || flight.recordSize > RECORD_SLOT_SIZE) std::abort();
 

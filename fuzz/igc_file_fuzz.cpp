@@ -17,8 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     auto source = std::make_unique<ByteSource>(sourceFromBytes(std::span<const uint8_t>(data, size)));
     const Verdict verdict = runVerification(*state, *source, testKeys(), nullptr);
     switch (verdict.exitCode) {
-    case 0: case 2: case 7: case 9: case 10: break;
-    default: std::abort();
+        case 0:
+        case 2:
+        case 7:
+        case 9:
+        case 10: break;
+        default: std::abort();
     }
     if (verdict.exitCode == 0 && verdict.difference.kind != LineDifferenceKind::NONE) std::abort();
     return 0;

@@ -93,8 +93,7 @@ int main(int argc, char** argv)
     dsf::FlightFixture older = extended;
     older.containerVersion = 256;
     older.records = {dsf::fix(9, 59, 0, 50, 100, 6, 200, FLAG_VALID | (5 << FLAG_EXTENSION_SHIFT), 300, 0),
-                     dsf::fix(9, 59, 4, 50, 110, 6, 210, FLAG_VALID, 305, 0),
-                     dsf::switchEvent(SWITCH_OFF, 9, 59, 8)};
+                     dsf::fix(9, 59, 4, 50, 110, 6, 210, FLAG_VALID, 305, 0), dsf::switchEvent(SWITCH_OFF, 9, 59, 8)};
     dsf::Bytes olderBytes = dsf::containerBytes(dsf::flightContainer(older, key512e3));
 
     dsf::FlightFixture empty = extended;
@@ -119,8 +118,9 @@ int main(int argc, char** argv)
     writeFile(out / "igc_file/older-form.igc", igcText(olderBytes, nullptr));
     writeFile(out / "igc_file/no-records.igc", igcText(emptyBytes, nullptr));
 
-    const char* names[] = {"91JD0011", "c:\\flights\\91jd0011.dsf", "/home/pilot/17HD0012.IGC", "9CVZZZZZ.igc",
-                           "0-1-1_2Z", "91JD001", "..\\A\\B.C.D"};
+    const char* names[] = {
+        "91JD0011",    "c:\\flights\\91jd0011.dsf", "/home/pilot/17HD0012.IGC", "9CVZZZZZ.igc", "0-1-1_2Z", "91JD001",
+        "..\\A\\B.C.D"};
     int index = 0;
     for (const char* name : names) writeFile(out / ("short_name/name" + std::to_string(index++)), std::string(name));
 

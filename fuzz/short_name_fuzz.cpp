@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::string_view path(reinterpret_cast<const char*>(data), size);
     char explanation[SHORT_NAME_TEXT_SIZE + 1];
     std::memset(explanation, 0x5A, sizeof explanation);
-    const NameResult result = decodeShortName(path, std::span<char, SHORT_NAME_TEXT_SIZE>(explanation, SHORT_NAME_TEXT_SIZE));
+    const NameResult result =
+        decodeShortName(path, std::span<char, SHORT_NAME_TEXT_SIZE>(explanation, SHORT_NAME_TEXT_SIZE));
     if (result > NameResult::BAD_FLIGHT) std::abort();  // a short name check of its own
     if (result == NameResult::OK) {
         // The explanation is terminated inside its 78 bytes and nothing beyond is written.
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // all on failure.
     char either[FILE_NAME_TEXT_SIZE + 1];
     std::memset(either, 0x5A, sizeof either);
-    const NameResult eitherResult = decodeFlightFileName(path, std::span<char, FILE_NAME_TEXT_SIZE>(either, FILE_NAME_TEXT_SIZE));
+    const NameResult eitherResult =
+        decodeFlightFileName(path, std::span<char, FILE_NAME_TEXT_SIZE>(either, FILE_NAME_TEXT_SIZE));
     if (eitherResult > NameResult::BAD_FLIGHT) std::abort();  // the short name's result when neither form
     if (result == NameResult::OK && eitherResult != NameResult::OK) std::abort();
     if (eitherResult == NameResult::OK) {

@@ -219,8 +219,6 @@ std::size_t formatFixLinesOfForm(std::span<const FlightRecord> records, std::spa
     return count;
 }
 
-
-
 // The reading of both entry points, inline in each so that the loop over many lines
 // tests the form once. The record is written only when the line is taken, with `kind` as
 // its kind.
@@ -234,7 +232,7 @@ FIX_LINE_INLINE bool readFixLineOfForm(const char* p, uint16_t kind, FlightRecor
     char eon = eonLetter(0);
     uint64_t notDigits = position.notDigits;
     if constexpr (EXTENDED) {
-        const uint64_t altitudes = digitValues(load64(p + 26));  // 26 to 33
+        const uint64_t altitudes = digitValues(load64(p + 26));             // 26 to 33
         notDigits |= notAllDigits(altitudes, digitValues(load64(p + 29)));  // and 34 to 36
         const uint64_t fours = digitFours(altitudes);
         pressureAltitude += fourAt(fours, 0);
@@ -378,12 +376,12 @@ constexpr int EON_LETTER_COLUMN = 37;
 constexpr ColumnTest columnTest(int column)
 {
     switch (column) {
-    case 0: return {'B', 0, 'B'};
-    case LATITUDE_LETTER_COLUMN: return letterColumn(latitudeLetter(0), latitudeLetter(FLAG_SOUTH));
-    case LONGITUDE_LETTER_COLUMN: return letterColumn(longitudeLetter(0), longitudeLetter(FLAG_WEST));
-    case VALIDITY_LETTER_COLUMN: return letterColumn(validityLetter(0), validityLetter(FLAG_VALID));
-    case EON_LETTER_COLUMN: return letterColumn(eonLetter(0), eonLetter(FLAG_EON));
-    default: return {'0', 9, '0'};
+        case 0: return {'B', 0, 'B'};
+        case LATITUDE_LETTER_COLUMN: return letterColumn(latitudeLetter(0), latitudeLetter(FLAG_SOUTH));
+        case LONGITUDE_LETTER_COLUMN: return letterColumn(longitudeLetter(0), longitudeLetter(FLAG_WEST));
+        case VALIDITY_LETTER_COLUMN: return letterColumn(validityLetter(0), validityLetter(FLAG_VALID));
+        case EON_LETTER_COLUMN: return letterColumn(eonLetter(0), eonLetter(FLAG_EON));
+        default: return {'0', 9, '0'};
     }
 }
 
@@ -684,5 +682,6 @@ bool formatFixLine(char* out, const FixRecord& fix, bool extended, std::size_t& 
 std::size_t formatFixLines(std::span<const FlightRecord> records, bool extended, std::span<char> out,
                            std::size_t& length)
 {
-    return extended ? formatFixLinesOfForm<true>(records, out, length) : formatFixLinesOfForm<false>(records, out, length);
+    return extended ? formatFixLinesOfForm<true>(records, out, length)
+                    : formatFixLinesOfForm<false>(records, out, length);
 }

@@ -121,7 +121,6 @@ void appendExtendedFixColumns(FieldLine& line, const FixRecord& f)
 
 constexpr char NO_POSITION_COLUMNS[] = "0000000N00000000EV000000000000N";
 
-
 // The fix line field by field, for a value wider than its column or negative. Kept out of
 // writeFixLine so that the common case does not carry its set-up.
 #if defined(__GNUC__)
@@ -180,7 +179,8 @@ bool addToBatch(void* context, const char* bytes, std::size_t length)
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void writeFixLine(IgcSink& sink, LineBatch* batch, const FixRecord& f, bool extended)
+inline void
+writeFixLine(IgcSink& sink, LineBatch* batch, const FixRecord& f, bool extended)
 {
     std::size_t length = 0;
     if (batch != nullptr && batchRoomFor(*batch, FIX_LINE_ROOM)) {
@@ -273,8 +273,8 @@ void writeGRecords(IgcSink& sink, const IgcContent& input)
 bool noteTextLine(void* allText, const char* bytes, std::size_t length)
 {
     std::string_view line(bytes, length);
-    if (!line.ends_with("\r\n") ||
-        std::any_of(line.begin(), line.end() - 2, [](char c) { return isControlByte(static_cast<unsigned char>(c)); })) {
+    if (!line.ends_with("\r\n") || std::any_of(line.begin(), line.end() - 2,
+                                               [](char c) { return isControlByte(static_cast<unsigned char>(c)); })) {
         *static_cast<bool*>(allText) = false;
     }
     return true;
@@ -318,7 +318,8 @@ void writeTaskPointLine(IgcSink& sink, const TaskState& task, int index)
         appendText(line, "\r\n");
         return lineText(line);
     };
-    const std::string_view written = render(lines[0], p.latHem == '\0' ? 'N' : p.latHem, p.lonHem == '\0' ? 'E' : p.lonHem);
+    const std::string_view written =
+        render(lines[0], p.latHem == '\0' ? 'N' : p.latHem, p.lonHem == '\0' ? 'E' : p.lonHem);
     if (p.latHem != '\0' && p.lonHem != '\0') {
         sinkWrite(sink, written);
         return;
@@ -332,8 +333,8 @@ void writeTaskRecords(IgcSink& sink, const TaskState& task)
               task.turnPointCount, "Flug-Aufgabe");
     writeTaskPointLine(sink, task, TASK_POINT_TAKEOFF);
     writeTaskPointLine(sink, task, TASK_POINT_START);
-    int lastTurnPoint = std::min<int>(task.turnPointCount + TASK_POINT_FIRST_TURN - 1,
-                                      TASK_POINT_FIRST_TURN + TURN_POINT_SLOTS - 1);
+    int lastTurnPoint =
+        std::min<int>(task.turnPointCount + TASK_POINT_FIRST_TURN - 1, TASK_POINT_FIRST_TURN + TURN_POINT_SLOTS - 1);
     for (int index = TASK_POINT_FIRST_TURN; index <= lastTurnPoint; ++index) writeTaskPointLine(sink, task, index);
     writeTaskPointLine(sink, task, TASK_POINT_FINISH);
     writeTaskPointLine(sink, task, TASK_POINT_FINISH);
@@ -394,25 +395,25 @@ WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& i
             }
         }
         switch (recordKind(record)) {
-        case RECORD_FIX: writeFixLine(sink, batch, fixView(record), extended); break;
-        case RECORD_PHOTO_MARK: {
-            FixRecord f = fixView(record);
-            writePhotoMarkLine(sink, f, extended);
-            if (!sinkHoldsFixLine(sink, i)) writeFixLine(sink, batch, f, extended);
-            break;
-        }
-        case RECORD_SWITCH: {
-            SwitchRecord event = switchView(record);
-            if (event.switchState == SWITCH_ON) {
-                writeSwitchEvent(sink, event, "PON", "eingeschaltet");
-                writeSwitchFixLine(sink, event, i + 1 < count ? &records[i + 1] : nullptr);
-            } else if (event.switchState == SWITCH_OFF) {
-                writeSwitchEvent(sink, event, "POF", "ausgeschaltet");
-                writeSwitchFixLine(sink, event, i > 0 ? &records[i - 1] : nullptr);
+            case RECORD_FIX: writeFixLine(sink, batch, fixView(record), extended); break;
+            case RECORD_PHOTO_MARK: {
+                FixRecord f = fixView(record);
+                writePhotoMarkLine(sink, f, extended);
+                if (!sinkHoldsFixLine(sink, i)) writeFixLine(sink, batch, f, extended);
+                break;
             }
-            break;
-        }
-        default: return WriteStatus::UNKNOWN_RECORD;
+            case RECORD_SWITCH: {
+                SwitchRecord event = switchView(record);
+                if (event.switchState == SWITCH_ON) {
+                    writeSwitchEvent(sink, event, "PON", "eingeschaltet");
+                    writeSwitchFixLine(sink, event, i + 1 < count ? &records[i + 1] : nullptr);
+                } else if (event.switchState == SWITCH_OFF) {
+                    writeSwitchEvent(sink, event, "POF", "ausgeschaltet");
+                    writeSwitchFixLine(sink, event, i > 0 ? &records[i - 1] : nullptr);
+                }
+                break;
+            }
+            default: return WriteStatus::UNKNOWN_RECORD;
         }
     }
     writeGRecords(sink, input);

@@ -18,7 +18,7 @@
 enum class WriteStatus : uint8_t {
     WRITTEN = 0,
     UNKNOWN_RECORD = 2,  // a record whose kind is not 0, 1 or 2; nothing is left
-    CANNOT_WRITE = 8,      // the output cannot be created or written
+    CANNOT_WRITE = 8,    // the output cannot be created or written
 };
 
 // The datum number of the HFDTM record. The record is the same whatever the container's
@@ -41,9 +41,9 @@ struct IgcContent {
 };
 
 // Writes every line into `sink` and, with a progress sink, the progress spinner (one
-// character and a backspace every 128 records) to its standard output. Returns WriteStatus::WRITTEN, or WriteStatus::UNKNOWN_RECORD at a record
-// of another kind (the lines of the records before it are in the sink, no G records).
-// A failed write shows in sink.failed.
+// character and a backspace every 128 records) to its standard output. Returns WriteStatus::WRITTEN, or
+// WriteStatus::UNKNOWN_RECORD at a record of another kind (the lines of the records before it are in the sink, no G
+// records). A failed write shows in sink.failed.
 [[nodiscard]] WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& content);
 
 // The eight H records of the task: its six text slots (as they stand, up to their

@@ -43,8 +43,8 @@ int64_t decimal(std::string_view name, std::size_t at, std::size_t length)
 
 }  // namespace
 
-NameResult decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation, FlightFileName* fields,
-                          Language language)
+NameResult decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
+                          FlightFileName* fields, Language language)
 {
     const std::string name = splitPath(path).name;
     if (!hasLongForm(name)) return NameResult::NOT_A_LONG_NAME;
@@ -67,7 +67,7 @@ NameResult decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_
 }
 
 NameResult decodeFlightFileName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
-                         FlightFileName* fields, Language language)
+                                FlightFileName* fields, Language language)
 {
     const NameResult shortResult = decodeShortName(path, explanation.first<SHORT_NAME_TEXT_SIZE>(), fields, language);
     if (shortResult == NameResult::OK) return NameResult::OK;

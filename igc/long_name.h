@@ -24,10 +24,10 @@ constexpr std::string_view RECORDER_MAKER_CODE = "DRV";
 // explanation (the maker's name for the recorder maker's code, else the code in upper
 // case) and returns 0; otherwise returns NameResult::NOT_A_LONG_NAME and leaves `explanation` unwritten.
 [[nodiscard]] NameResult decodeLongName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
-                   FlightFileName* fields = nullptr, Language language = Language::GERMAN);
+                                        FlightFileName* fields = nullptr, Language language = Language::GERMAN);
 
 // A name of either form, the short one tried first: 0 on success, else the short name's
 // result (1 to 6) and `explanation` unwritten. On success `fields`, where given, receives
 // what the name says.
 [[nodiscard]] NameResult decodeFlightFileName(std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> explanation,
-                         FlightFileName* fields = nullptr, Language language = Language::GERMAN);
+                                              FlightFileName* fields = nullptr, Language language = Language::GERMAN);

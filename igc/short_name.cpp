@@ -8,12 +8,12 @@
 #include "path_parts.h"
 
 const char* const MAKER_NAMES[36] = {
-    "",        "Collins",   "Honeywell",           "King",   "Garmin",    "Trimble",
-    "Motorola", "Magellan", "Rockwell",            "",       "",          "Borgelt",
-    "Cambridge", "Dravinko Variometer", "EW",      "Filser", "",          "",
-    "Ilec",     "",          "",                   "",       "Metron",    "",
-    "",         "",          "",                   "",       "Sky Force", "PathTracker",
-    "",         "Varcom",    "Westerboer",         "",       "",          "Zander",
+    "",          "Collins",     "Honeywell", "King",   "Garmin",     "Trimble",   "Motorola",
+    "Magellan",  "Rockwell",    "",          "",       "Borgelt",    "Cambridge", "Dravinko Variometer",
+    "EW",        "Filser",      "",          "",       "Ilec",       "",          "",
+    "",          "Metron",      "",          "",       "",           "",          "",
+    "Sky Force", "PathTracker", "",          "Varcom", "Westerboer", "",          "",
+    "Zander",
 };
 
 int64_t pieceValue(std::string_view text, std::size_t start, std::size_t length, int base)
@@ -24,7 +24,7 @@ int64_t pieceValue(std::string_view text, std::size_t start, std::size_t length,
 }
 
 NameResult decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation,
-                    FlightFileName* fields, Language language)
+                           FlightFileName* fields, Language language)
 {
     std::string name = splitPath(path).name.substr(0, SHORT_NAME_LENGTH);
 

@@ -55,7 +55,7 @@ struct FlightFileName {
 // 1 to 6 and leaves `explanation` unwritten. On success `fields`, where given, receives
 // what the name says.
 [[nodiscard]] NameResult decodeShortName(std::string_view path, std::span<char, SHORT_NAME_TEXT_SIZE> explanation,
-                    FlightFileName* fields = nullptr, Language language = Language::GERMAN);
+                                         FlightFileName* fields = nullptr, Language language = Language::GERMAN);
 
 // The explanation of a flight file name, in either form: "Datum: 19. Januar x9, Herst.:
 // Dravinko Variometer, SN: 1, Flug-Nr.: 1", the year as the name gives it ("x9" or

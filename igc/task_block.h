@@ -8,7 +8,7 @@
 #include "byte_order.h"
 
 constexpr std::size_t SLOT_COUNT = 23;
-constexpr std::size_t SLOT_SIZE = 41;         // 40 characters and a terminator
+constexpr std::size_t SLOT_SIZE = 41;  // 40 characters and a terminator
 constexpr std::size_t SLOT_TEXT_LENGTH = 40;
 constexpr std::size_t TASK_BLOCK_SIZE = 956;
 constexpr std::size_t TASK_TAIL_OFFSET = 943;  // fill byte, date, flight number, serial, firmware
@@ -22,7 +22,7 @@ constexpr int SLOT_TASK_TYPE = 4;
 constexpr int SLOT_TAKEOFF = 5;
 constexpr int SLOT_START_TYPE = 6;
 constexpr int SLOT_START = 7;
-constexpr int SLOT_TURNPOINT = 8;       // first of the 14 turn point slots
+constexpr int SLOT_TURNPOINT = 8;  // first of the 14 turn point slots
 constexpr int SLOT_TURNPOINT_LAST = 21;
 constexpr int SLOT_FINISH = 22;
 

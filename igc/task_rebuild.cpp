@@ -15,8 +15,8 @@ struct TextKey {
 };
 
 constexpr TextKey TEXT_KEYS[] = {
-    {"FPLT", 12, SLOT_PILOT},       {"FGTY", 17, SLOT_GLIDER_TYPE}, {"FCCL", 23, SLOT_COMPETITION_CLASS},
-    {"FGID", 15, SLOT_GLIDER_ID},   {"FTOT", 17, SLOT_TASK_TYPE},   {"FTOS", 18, SLOT_START_TYPE},
+    {"FPLT", 12, SLOT_PILOT},     {"FGTY", 17, SLOT_GLIDER_TYPE}, {"FCCL", 23, SLOT_COMPETITION_CLASS},
+    {"FGID", 15, SLOT_GLIDER_ID}, {"FTOT", 17, SLOT_TASK_TYPE},   {"FTOS", 18, SLOT_START_TYPE},
 };
 constexpr std::string_view FLIGHT_NUMBER_KEY = "FFNO";
 constexpr int64_t FLIGHT_NUMBER_COLUMN = 15;
@@ -46,7 +46,10 @@ void copyOverBlock(TaskBlock& block, std::size_t offset, std::string_view text)
     std::copy_n(text.begin(), count, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-std::size_t slotOffset(int slot, std::size_t character) { return static_cast<std::size_t>(slot) * SLOT_SIZE + character; }
+std::size_t slotOffset(int slot, std::size_t character)
+{
+    return static_cast<std::size_t>(slot) * SLOT_SIZE + character;
+}
 
 // Reads degrees, thousandths of a minute and the hemisphere at `column` and writes them
 // back as degrees, minutes, seconds and hemisphere. Fields the line does not supply are
@@ -57,16 +60,15 @@ void copyCoordinate(TaskReading& task, std::size_t offset, std::string_view line
     int64_t degrees = 0;
     uint32_t thousandths = 0;
     char hemisphere = '\0';
-    if (readDecimal(cursor, static_cast<std::size_t>(degreeDigits), degrees) &&
-        readUnsigned(cursor, 5, thousandths)) {
+    if (readDecimal(cursor, static_cast<std::size_t>(degreeDigits), degrees) && readUnsigned(cursor, 5, thousandths)) {
         readChars(cursor, std::span<char>(&hemisphere, 1));
     }
     const auto t = static_cast<uint16_t>(thousandths);
     const unsigned minutes = t / 1000u;
     const unsigned seconds = ((t % 1000u) + 2) * 3 / 50;
     char text[16];
-    int length = std::snprintf(text, sizeof text, "%0*d%02u%02u", degreeDigits, static_cast<int>(degrees), minutes,
-                               seconds);
+    int length =
+        std::snprintf(text, sizeof text, "%0*d%02u%02u", degreeDigits, static_cast<int>(degrees), minutes, seconds);
     if (length < 0 || static_cast<std::size_t>(length) + 1 >= sizeof text) return;
     // A blank point's line may carry zero bytes for its hemispheres: it stands for the
     // vacant slot, whose letters they take.

@@ -30,4 +30,3 @@ int slotForTaskPoint(int taskPointIndex, int turnPointCount);
 
 // Copies the flight's date and serial number into the tail before the block is digested.
 void completeTaskTail(TaskBlock& block, const FlightDate& flightDate, int32_t serialNumber);
-

@@ -36,7 +36,7 @@ struct CommandLine {
     CommandLineStatus status = CommandLineStatus::OK;
     InfoOption info = InfoOption::NONE;
     Language language = Language::GERMAN;
-    std::string keysFile;            // empty when --keys was not given
+    std::string keysFile;  // empty when --keys was not given
     OutputForm output = OutputForm::TRANSCRIPT;
     std::vector<std::string> files;  // in their order
 };

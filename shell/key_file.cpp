@@ -179,13 +179,13 @@ KeyFileStatus readKeyFileText(const std::string& path, std::string& text)
     InputBuffer bytes;
     errno = 0;
     switch (readWholeFile(path.c_str(), KEY_FILE_MAX_BYTES, bytes)) {
-    case InputStatus::OK: break;
-    case InputStatus::CANNOT_OPEN:
-        return errno == ENOENT || errno == ENOTDIR ? KeyFileStatus::MISSING : KeyFileStatus::UNREADABLE;
-    case InputStatus::TOO_LARGE: return KeyFileStatus::TOO_LARGE;
-    // Part of a file is not the setting: trust nothing rather than what happened to arrive.
-    case InputStatus::NOT_REGULAR:
-    case InputStatus::READ_ERROR: return KeyFileStatus::UNREADABLE;
+        case InputStatus::OK: break;
+        case InputStatus::CANNOT_OPEN:
+            return errno == ENOENT || errno == ENOTDIR ? KeyFileStatus::MISSING : KeyFileStatus::UNREADABLE;
+        case InputStatus::TOO_LARGE: return KeyFileStatus::TOO_LARGE;
+        // Part of a file is not the setting: trust nothing rather than what happened to arrive.
+        case InputStatus::NOT_REGULAR:
+        case InputStatus::READ_ERROR: return KeyFileStatus::UNREADABLE;
     }
     text.assign(reinterpret_cast<const char*>(bytes.data.get()), bytes.size);
     return KeyFileStatus::READ;
@@ -224,15 +224,15 @@ LoadedKeys loadTrustedKeys(const KeyPlaceSources& sources, Language language)
     LoadedKeys loaded;
     loaded.file = search.file;
     switch (search.status) {
-    case KeyFileStatus::MISSING:
-        loaded.warnings = formatText(texts.noKeyFile, keyPlacesText(search.looked, language).c_str());
-        break;
-    case KeyFileStatus::UNREADABLE:
-    case KeyFileStatus::TOO_LARGE: loaded.warnings = refusalWarning(search.status, search.file, texts); break;
-    case KeyFileStatus::READ:
-        loaded.keys = parseTrustedKeys(search.text, search.file, &loaded.warnings, language);
-        if (loaded.keys.empty()) loaded.warnings += warningAbout(texts.noValidKey, search.file);
-        break;
+        case KeyFileStatus::MISSING:
+            loaded.warnings = formatText(texts.noKeyFile, keyPlacesText(search.looked, language).c_str());
+            break;
+        case KeyFileStatus::UNREADABLE:
+        case KeyFileStatus::TOO_LARGE: loaded.warnings = refusalWarning(search.status, search.file, texts); break;
+        case KeyFileStatus::READ:
+            loaded.keys = parseTrustedKeys(search.text, search.file, &loaded.warnings, language);
+            if (loaded.keys.empty()) loaded.warnings += warningAbout(texts.noValidKey, search.file);
+            break;
     }
     return loaded;
 }

@@ -10,8 +10,8 @@
 //      the file beside the copy), the system-wide file the build names.
 // No key is built in; without a file no key is trusted, and the programs say where they
 // looked.
-#include <string>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 

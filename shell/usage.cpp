@@ -23,8 +23,7 @@ std::string messageLine(std::string_view message, std::string_view placeholder)
 
 }  // namespace
 
-void printUsage(const ProgramTexts& program, const Texts& texts,
-                const std::vector<std::string>& defaultPlaces)
+void printUsage(const ProgramTexts& program, const Texts& texts, const std::vector<std::string>& defaultPlaces)
 {
     consoleWrite(stdout, program.usageDescription);
     consoleWrite(stdout, texts.usageOptions);

@@ -12,8 +12,7 @@
 // the program's usageSuccess says, every other code with its message as the console shows
 // it, "%s" standing as the placeholder; a program's table holds a message only for a code
 // it ends with. All on standard output.
-void printUsage(const ProgramTexts& program, const Texts& texts,
-                const std::vector<std::string>& defaultPlaces);
+void printUsage(const ProgramTexts& program, const Texts& texts, const std::vector<std::string>& defaultPlaces);
 
 // The banner's first row on a line of its own, on standard output.
 void printVersion(const char* versionLine);

@@ -44,8 +44,8 @@ long number(const std::string& word, long low, long high, int line)
     char* end = nullptr;
     long value = std::strtol(word.c_str(), &end, 10);
     if (word.empty() || *end != '\0' || value < low || value > high) {
-        fail("line " + std::to_string(line) + ": '" + word + "' is not a number from " + std::to_string(low) +
-             " to " + std::to_string(high));
+        fail("line " + std::to_string(line) + ": '" + word + "' is not a number from " + std::to_string(low) + " to " +
+             std::to_string(high));
     }
     return value;
 }
@@ -82,18 +82,21 @@ FlightRecord fixRecord(const std::vector<std::string>& w, int line, bool photo)
     if (letter(w[8], "AV", line) == 'A') flags |= FLAG_VALID;
     if (w.size() > 11) flags = static_cast<uint8_t>(flags | (number(w[11], 0, 15, line) << FLAG_EXTENSION_SHIFT));
     if (w.size() > 12 && letter(w[12], "YN", line) == 'Y') flags |= FLAG_EON;
-    return dsf::fix(h, m, s, static_cast<uint8_t>(number(w[2], 0, 255, line)),
-                    static_cast<uint16_t>(number(w[3], 0, 65535, line)), static_cast<uint8_t>(number(w[5], 0, 255, line)),
-                    static_cast<uint16_t>(number(w[6], 0, 65535, line)), flags,
-                    static_cast<int16_t>(number(w[9], -32768, 32767, line)),
-                    static_cast<int16_t>(number(w[10], -32768, 32767, line)), photo ? RECORD_PHOTO_MARK : RECORD_FIX);
+    return dsf::fix(
+        h, m, s, static_cast<uint8_t>(number(w[2], 0, 255, line)), static_cast<uint16_t>(number(w[3], 0, 65535, line)),
+        static_cast<uint8_t>(number(w[5], 0, 255, line)), static_cast<uint16_t>(number(w[6], 0, 65535, line)), flags,
+        static_cast<int16_t>(number(w[9], -32768, 32767, line)),
+        static_cast<int16_t>(number(w[10], -32768, 32767, line)), photo ? RECORD_PHOTO_MARK : RECORD_FIX);
 }
 
 // switch on|off|STATE HH:MM:SS [S1 S2 S3]
 FlightRecord switchRecord(const std::vector<std::string>& w, int line)
 {
-    if (w.size() != 3 && w.size() != 6) fail("line " + std::to_string(line) + ": switch needs a state, a time and 0 or 3 stamps");
-    uint8_t state = w[1] == "on" ? SWITCH_ON : w[1] == "off" ? SWITCH_OFF : static_cast<uint8_t>(number(w[1], 0, 255, line));
+    if (w.size() != 3 && w.size() != 6)
+        fail("line " + std::to_string(line) + ": switch needs a state, a time and 0 or 3 stamps");
+    uint8_t state = w[1] == "on"    ? SWITCH_ON
+                    : w[1] == "off" ? SWITCH_OFF
+                                    : static_cast<uint8_t>(number(w[1], 0, 255, line));
     uint8_t h, m, s;
     parseTime(w[2], line, h, m, s);
     uint8_t stamps[3] = {0, 0, 0};
@@ -146,36 +149,57 @@ Description readDescription(const std::string& path)
             if (w.size() > 1 && w[1] == "old") d.oldLayout = true;
         } else if (section == FLIGHT) {
             dsf::FlightFixture& f = d.flight;
-            if (keyword == "version") f.containerVersion = static_cast<uint16_t>(number(w.at(1), 0, 65535, lineNumber));
-            else if (keyword == "serial") f.serialNumber = static_cast<int32_t>(number(w.at(1), -2147483647, 2147483647, lineNumber));
+            if (keyword == "version")
+                f.containerVersion = static_cast<uint16_t>(number(w.at(1), 0, 65535, lineNumber));
+            else if (keyword == "serial")
+                f.serialNumber = static_cast<int32_t>(number(w.at(1), -2147483647, 2147483647, lineNumber));
             else if (keyword == "date" && w.size() == 4)
                 f.flightDate = {static_cast<uint8_t>(number(w[1], 0, 255, lineNumber)),
                                 static_cast<uint8_t>(number(w[2], 0, 255, lineNumber)),
                                 static_cast<uint16_t>(number(w[3], 0, 65535, lineNumber))};
-            else if (keyword == "datum") f.gpsDatum = static_cast<uint8_t>(number(w.at(1), 0, 255, lineNumber));
-            else if (keyword == "recordsize") f.recordSize = static_cast<uint8_t>(number(w.at(1), 0, 16, lineNumber));
-            else if (keyword == "fix") f.records.push_back(fixRecord(w, lineNumber, false));
-            else if (keyword == "photo") f.records.push_back(fixRecord(w, lineNumber, true));
-            else if (keyword == "switch") f.records.push_back(switchRecord(w, lineNumber));
-            else fail("line " + std::to_string(lineNumber) + ": unknown flight line '" + keyword + "'");
+            else if (keyword == "datum")
+                f.gpsDatum = static_cast<uint8_t>(number(w.at(1), 0, 255, lineNumber));
+            else if (keyword == "recordsize")
+                f.recordSize = static_cast<uint8_t>(number(w.at(1), 0, 16, lineNumber));
+            else if (keyword == "fix")
+                f.records.push_back(fixRecord(w, lineNumber, false));
+            else if (keyword == "photo")
+                f.records.push_back(fixRecord(w, lineNumber, true));
+            else if (keyword == "switch")
+                f.records.push_back(switchRecord(w, lineNumber));
+            else
+                fail("line " + std::to_string(lineNumber) + ": unknown flight line '" + keyword + "'");
         } else if (section == TASK) {
             dsf::TaskFixture& t = d.task;
-            if (keyword == "pilot") t.pilot = rest;
-            else if (keyword == "glidertype") t.gliderType = rest;
-            else if (keyword == "class") t.competitionClass = rest;
-            else if (keyword == "gliderid") t.gliderId = rest;
-            else if (keyword == "tasktype") t.taskType = rest;
-            else if (keyword == "starttype") t.startType = rest;
-            else if (keyword == "takeoff") t.takeoff = pointText(line, lineNumber);
-            else if (keyword == "start") t.start = pointText(line, lineNumber);
-            else if (keyword == "finish") t.finish = pointText(line, lineNumber);
-            else if (keyword == "turnpoint" && rest == "-") t.turnPoints.push_back(std::nullopt);
-            else if (keyword == "turnpoint") t.turnPoints.push_back(pointText(line, lineNumber));
-            else if (keyword == "flightnumber") t.flightNumber = static_cast<int16_t>(number(w.at(1), -32768, 32767, lineNumber));
+            if (keyword == "pilot")
+                t.pilot = rest;
+            else if (keyword == "glidertype")
+                t.gliderType = rest;
+            else if (keyword == "class")
+                t.competitionClass = rest;
+            else if (keyword == "gliderid")
+                t.gliderId = rest;
+            else if (keyword == "tasktype")
+                t.taskType = rest;
+            else if (keyword == "starttype")
+                t.startType = rest;
+            else if (keyword == "takeoff")
+                t.takeoff = pointText(line, lineNumber);
+            else if (keyword == "start")
+                t.start = pointText(line, lineNumber);
+            else if (keyword == "finish")
+                t.finish = pointText(line, lineNumber);
+            else if (keyword == "turnpoint" && rest == "-")
+                t.turnPoints.push_back(std::nullopt);
+            else if (keyword == "turnpoint")
+                t.turnPoints.push_back(pointText(line, lineNumber));
+            else if (keyword == "flightnumber")
+                t.flightNumber = static_cast<int16_t>(number(w.at(1), -32768, 32767, lineNumber));
             else if (keyword == "firmware" && w.size() == 3)
-                t.firmwareVersion = static_cast<uint16_t>(number(w[1], 0, 255, lineNumber) |
-                                                          (number(w[2], 0, 255, lineNumber) << 8));
-            else fail("line " + std::to_string(lineNumber) + ": unknown task line '" + keyword + "'");
+                t.firmwareVersion =
+                    static_cast<uint16_t>(number(w[1], 0, 255, lineNumber) | (number(w[2], 0, 255, lineNumber) << 8));
+            else
+                fail("line " + std::to_string(lineNumber) + ": unknown task line '" + keyword + "'");
         } else {
             fail("line " + std::to_string(lineNumber) + ": '" + keyword + "' before a flight or task line");
         }
@@ -213,8 +237,8 @@ std::string timeText(int hours, int minutes, int seconds)
 std::string fixLine(const FixRecord& fix)
 {
     std::ostringstream line;
-    line << (fix.kind == RECORD_PHOTO_MARK ? "photo " : "fix ") << timeText(fix.hours, fix.minutes, fix.seconds)
-         << ' ' << int{fix.latDegrees} << ' ' << fix.latMinutes << ' ' << latitudeLetter(fix.flags) << ' '
+    line << (fix.kind == RECORD_PHOTO_MARK ? "photo " : "fix ") << timeText(fix.hours, fix.minutes, fix.seconds) << ' '
+         << int{fix.latDegrees} << ' ' << fix.latMinutes << ' ' << latitudeLetter(fix.flags) << ' '
          << int{fix.lonDegrees} << ' ' << fix.lonMinutes << ' ' << longitudeLetter(fix.flags) << ' '
          << validityLetter(fix.flags) << ' ' << fix.pressureAltitude << ' ' << fix.gpsAltitude << ' '
          << extensionValue(fix.flags) << ' ' << eonLetter(fix.flags);
@@ -226,11 +250,14 @@ std::string switchLine(const SwitchRecord& event)
 {
     std::ostringstream line;
     line << "switch ";
-    if (event.switchState == SWITCH_ON) line << "on";
-    else if (event.switchState == SWITCH_OFF) line << "off";
-    else line << int{event.switchState};
-    line << ' ' << timeText(event.eventHours, event.eventMinutes, event.eventSeconds) << ' '
-         << int{event.switchStamp1} << ' ' << int{event.switchStamp2} << ' ' << int{event.switchStamp3};
+    if (event.switchState == SWITCH_ON)
+        line << "on";
+    else if (event.switchState == SWITCH_OFF)
+        line << "off";
+    else
+        line << int{event.switchState};
+    line << ' ' << timeText(event.eventHours, event.eventMinutes, event.eventSeconds) << ' ' << int{event.switchStamp1}
+         << ' ' << int{event.switchStamp2} << ' ' << int{event.switchStamp3};
     return line.str();
 }
 
@@ -246,8 +273,8 @@ void describeFlight(std::ostringstream& out, const dsf::FlightFixture& flight)
     out << "flight\n";
     out << "version " << flight.containerVersion << "\n";
     out << "serial " << flight.serialNumber << "\n";
-    out << "date " << int{flight.flightDate.day} << ' ' << int{flight.flightDate.month} << ' '
-        << flight.flightDate.year << "\n";
+    out << "date " << int{flight.flightDate.day} << ' ' << int{flight.flightDate.month} << ' ' << flight.flightDate.year
+        << "\n";
     out << "datum " << int{flight.gpsDatum} << "\n";
     if (flight.recordSize) out << "recordsize " << int{*flight.recordSize} << "\n";
     for (const FlightRecord& record : flight.records) {

@@ -100,10 +100,14 @@ std::optional<Bytes> numberOfHex(std::string_view hex)
     for (auto it = hex.rbegin(); it != hex.rend(); ++it) {
         char c = *it;
         int value;
-        if (c >= '0' && c <= '9') value = c - '0';
-        else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            value = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            value = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            value = c - 'A' + 10;
+        else
+            return std::nullopt;
         current = static_cast<uint8_t>(current | (value << (4 * (nibbles % 2))));
         if (++nibbles % 2 == 0) {
             number.push_back(current);
@@ -349,11 +353,11 @@ Container flightContainer(const FlightFixture& flight, const TestKey& key)
 }
 
 FlightRecord fix(uint8_t hours, uint8_t minutes, uint8_t seconds, uint8_t latDegrees, uint16_t latMinutes,
-                 uint8_t lonDegrees, uint16_t lonMinutes, uint8_t flags, int16_t pressureAltitude,
-                 int16_t gpsAltitude, uint16_t kind)
+                 uint8_t lonDegrees, uint16_t lonMinutes, uint8_t flags, int16_t pressureAltitude, int16_t gpsAltitude,
+                 uint16_t kind)
 {
-    FixRecord view{kind,       hours,      minutes,          seconds,    flags, latDegrees, lonDegrees,
-                   latMinutes, lonMinutes, pressureAltitude, gpsAltitude};
+    FixRecord view{kind,       hours,      minutes,    seconds,          flags,      latDegrees,
+                   lonDegrees, latMinutes, lonMinutes, pressureAltitude, gpsAltitude};
     return toRecord(view);
 }
 
@@ -413,7 +417,8 @@ TaskBlock taskBlock(const TaskFixture& task)
     if (task.takeoff) setSlot(block, SLOT_TAKEOFF, pointSlotText(*task.takeoff));
     if (task.start) setSlot(block, SLOT_START, pointSlotText(*task.start));
     for (std::size_t i = 0; i < task.turnPoints.size() && i < static_cast<std::size_t>(TURN_POINT_SLOTS); ++i) {
-        if (task.turnPoints[i]) setSlot(block, SLOT_TURNPOINT + static_cast<int>(i), pointSlotText(*task.turnPoints[i]));
+        if (task.turnPoints[i])
+            setSlot(block, SLOT_TURNPOINT + static_cast<int>(i), pointSlotText(*task.turnPoints[i]));
     }
     if (task.finish) setSlot(block, SLOT_FINISH, pointSlotText(*task.finish));
     block.flightDate = task.flightDate;

@@ -37,17 +37,17 @@ using Bytes = std::vector<uint8_t>;
 inline constexpr std::string_view HEADER_LINE = "Dravinko-Security-Format (c)1995\r\n";
 
 // Tags of the container format.
-inline constexpr uint8_t TAG_UNUSED = 1;        // 2 bytes, skipped
-inline constexpr uint8_t TAG_VERSION = 2;       // 16-bit containerVersion
-inline constexpr uint8_t TAG_SERIAL = 3;        // 32-bit serialNumber
-inline constexpr uint8_t TAG_RECORDS = 4;       // record block
-inline constexpr uint8_t TAG_SIGNATURE = 5;     // bit count, one byte, value
-inline constexpr uint8_t TAG_KEY_PART = 6;      // bit count, kind, value
-inline constexpr uint8_t TAG_EMPTY = 7;         // no payload
-inline constexpr uint8_t TAG_DATE = 9;          // day, month, 16-bit year
-inline constexpr uint8_t TAG_OLD_TASK = 10;     // 408-byte OldTaskBlock
-inline constexpr uint8_t TAG_TASK_BLOCK = 11;   // 956-byte TaskBlock
-inline constexpr uint8_t TAG_GPS_DATUM = 16;    // 1 byte
+inline constexpr uint8_t TAG_UNUSED = 1;       // 2 bytes, skipped
+inline constexpr uint8_t TAG_VERSION = 2;      // 16-bit containerVersion
+inline constexpr uint8_t TAG_SERIAL = 3;       // 32-bit serialNumber
+inline constexpr uint8_t TAG_RECORDS = 4;      // record block
+inline constexpr uint8_t TAG_SIGNATURE = 5;    // bit count, one byte, value
+inline constexpr uint8_t TAG_KEY_PART = 6;     // bit count, kind, value
+inline constexpr uint8_t TAG_EMPTY = 7;        // no payload
+inline constexpr uint8_t TAG_DATE = 9;         // day, month, 16-bit year
+inline constexpr uint8_t TAG_OLD_TASK = 10;    // 408-byte OldTaskBlock
+inline constexpr uint8_t TAG_TASK_BLOCK = 11;  // 956-byte TaskBlock
+inline constexpr uint8_t TAG_GPS_DATUM = 16;   // 1 byte
 
 inline constexpr uint8_t KEY_PART_EXPONENT = 1;
 inline constexpr uint8_t KEY_PART_MODULUS = 2;
@@ -106,7 +106,7 @@ struct Container {
     uint8_t skippedByte = 0;          // the byte after the header line
     bool writeSkippedByte = true;     // false: the tags follow the header line directly
     std::vector<Item> items;
-    Bytes trailing;                   // raw bytes after the last item (e.g. a cut tag)
+    Bytes trailing;  // raw bytes after the last item (e.g. a cut tag)
 
     // Index of the n-th item (from 0) with this tag; -1 when there is none.
     int find(uint8_t tag, int n = 0) const;
@@ -166,8 +166,8 @@ Container flightContainerWithSignature(const FlightFixture& flight, const TestKe
 
 // Records.
 FlightRecord fix(uint8_t hours, uint8_t minutes, uint8_t seconds, uint8_t latDegrees, uint16_t latMinutes,
-                 uint8_t lonDegrees, uint16_t lonMinutes, uint8_t flags, int16_t pressureAltitude,
-                 int16_t gpsAltitude, uint16_t kind = RECORD_FIX);
+                 uint8_t lonDegrees, uint16_t lonMinutes, uint8_t flags, int16_t pressureAltitude, int16_t gpsAltitude,
+                 uint16_t kind = RECORD_FIX);
 FlightRecord photoMark(uint8_t hours, uint8_t minutes, uint8_t seconds, uint8_t latDegrees, uint16_t latMinutes,
                        uint8_t lonDegrees, uint16_t lonMinutes, uint8_t flags, int16_t pressureAltitude,
                        int16_t gpsAltitude);

@@ -21,7 +21,7 @@ struct Track {
     int heading = 0;                      // 0 to 359 degrees
     int altitude = 420;                   // metres
     int climb = 2;
-    int clock = 10 * 3600;                // seconds since midnight
+    int clock = 10 * 3600;  // seconds since midnight
 };
 
 void step(Track& track, std::mt19937& random)
@@ -39,9 +39,9 @@ void step(Track& track, std::mt19937& random)
 FlightRecord fixOf(const Track& track, std::mt19937& random, uint16_t kind)
 {
     uint8_t flags = FLAG_VALID;
-    if (random() % 50 == 0) flags = 0;                                        // a fix without GPS lock
+    if (random() % 50 == 0) flags = 0;                                                // a fix without GPS lock
     flags = static_cast<uint8_t>(flags | ((random() % 10) << FLAG_EXTENSION_SHIFT));  // satellites in use
-    if (random() % 4 == 0) flags |= FLAG_EON;                                 // engine noise
+    if (random() % 4 == 0) flags |= FLAG_EON;                                         // engine noise
     int clock = track.clock;
     return dsf::fix(static_cast<uint8_t>(clock / 3600), static_cast<uint8_t>(clock / 60 % 60),
                     static_cast<uint8_t>(clock % 60), static_cast<uint8_t>(track.latitude / 60000),
@@ -60,12 +60,12 @@ FlightRecord switchOf(uint8_t state, const Track& track)
 
 dsf::PointText point(std::string name, long latitudeSeconds, long longitudeSeconds)
 {
-    char latitude[32];  // 7 characters for the track's values; room for any long
+    char latitude[32];   // 7 characters for the track's values; room for any long
     char longitude[32];  // 8 characters
     std::snprintf(latitude, sizeof latitude, "%02ld%02ld%02ldN", latitudeSeconds / 3600, latitudeSeconds / 60 % 60,
                   latitudeSeconds % 60);
-    std::snprintf(longitude, sizeof longitude, "%03ld%02ld%02ldE", longitudeSeconds / 3600,
-                  longitudeSeconds / 60 % 60, longitudeSeconds % 60);
+    std::snprintf(longitude, sizeof longitude, "%03ld%02ld%02ldE", longitudeSeconds / 3600, longitudeSeconds / 60 % 60,
+                  longitudeSeconds % 60);
     name.resize(POINT_NAME_LENGTH, ' ');
     return {name, latitude, longitude};
 }
@@ -116,8 +116,8 @@ dsf::TaskFixture largestTask()
     task.gliderId = "D-KXYZ Wettbewerbskennzeichen XY-2019";
     task.taskType = "Zielflug mit 14 Wendepunkten, 987,6 km";
     task.startType = "Flugzeugschlepp bis 600 m, Startlinie 10";
-    for (std::string* text : {&task.pilot, &task.gliderType, &task.competitionClass, &task.gliderId, &task.taskType,
-                              &task.startType}) {
+    for (std::string* text :
+         {&task.pilot, &task.gliderType, &task.competitionClass, &task.gliderId, &task.taskType, &task.startType}) {
         text->resize(SLOT_TEXT_LENGTH, '.');
     }
     const long home = 50L * 3600 + 45 * 60 + 7;

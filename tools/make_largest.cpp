@@ -24,7 +24,10 @@ bool writeFile(const std::string& path, const void* bytes, std::size_t size)
     return std::fclose(file) == 0 && written;
 }
 
-bool writeBytes(const std::string& path, const dsf::Bytes& bytes) { return writeFile(path, bytes.data(), bytes.size()); }
+bool writeBytes(const std::string& path, const dsf::Bytes& bytes)
+{
+    return writeFile(path, bytes.data(), bytes.size());
+}
 
 }  // namespace
 
@@ -39,7 +42,8 @@ int main(int argc, char** argv)
     const std::string base = folder + std::string(largest::SHORT_NAME);
     const dsf::TestKey& key = dsf::testKey(largest::KEY_NAME);
 
-    const dsf::Bytes flight = dsf::containerBytes(dsf::flightContainer(largest::flightOfRecords(static_cast<int>(records)), key));
+    const dsf::Bytes flight =
+        dsf::containerBytes(dsf::flightContainer(largest::flightOfRecords(static_cast<int>(records)), key));
     const dsf::Bytes task = dsf::containerBytes(dsf::taskContainer(dsf::taskBlock(largest::largestTask()), key));
     const std::string keys = dsf::trustedKeyLine(key) + "\n";
     const std::string text = "# The largest flight the data model allows (tools/largest_flight.h)\n" +

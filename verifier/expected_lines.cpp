@@ -216,7 +216,8 @@ LineDifference compareTheFile(const VerifierState& state, std::span<const uint8_
 
 }  // namespace
 
-LineDifference compareWithWrittenLines(const VerifierState& state, std::span<const uint8_t> file, LineSelection selection)
+LineDifference compareWithWrittenLines(const VerifierState& state, std::span<const uint8_t> file,
+                                       LineSelection selection)
 {
     if (selection == LineSelection::ALL && heldLinesAreTheWrittenOnes(state)) return {};
     return compareTheFile(state, file, selection);
@@ -231,12 +232,14 @@ std::string describeDifference(const LineDifference& difference, Language langua
     const auto length = static_cast<int>(expected.size());
     std::string text;
     switch (difference.kind) {
-    case LineDifferenceKind::NONE: return {};
-    case LineDifferenceKind::CHANGED: text = formatText(texts.differentLine, number, length, expected.data()); break;
-    case LineDifferenceKind::MISSING: text = formatText(texts.missingLine, number, length, expected.data()); break;
-    case LineDifferenceKind::EXTRA: text = formatText(texts.extraLine, number); break;
-    case LineDifferenceKind::LONE_CARRIAGE_RETURN: text = formatText(texts.loneCarriageReturn, number); break;
-    case LineDifferenceKind::NO_LINE_END: text = formatText(texts.noLineEnd, number); break;
+        case LineDifferenceKind::NONE: return {};
+        case LineDifferenceKind::CHANGED:
+            text = formatText(texts.differentLine, number, length, expected.data());
+            break;
+        case LineDifferenceKind::MISSING: text = formatText(texts.missingLine, number, length, expected.data()); break;
+        case LineDifferenceKind::EXTRA: text = formatText(texts.extraLine, number); break;
+        case LineDifferenceKind::LONE_CARRIAGE_RETURN: text = formatText(texts.loneCarriageReturn, number); break;
+        case LineDifferenceKind::NO_LINE_END: text = formatText(texts.noLineEnd, number); break;
     }
     if (text.size() > DESCRIPTION_LIMIT) text.resize(DESCRIPTION_LIMIT);
     return text;

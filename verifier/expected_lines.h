@@ -14,11 +14,11 @@
 
 enum class LineDifferenceKind : uint8_t {
     NONE,
-    CHANGED,                // the line is not the one written there
-    MISSING,                // the file ends where a written line follows
-    EXTRA,                  // the written lines end where the file goes on
-    LONE_CARRIAGE_RETURN,   // a carriage return that is not part of a line end
-    NO_LINE_END,            // the written line, but the file ends without a line feed after it
+    CHANGED,               // the line is not the one written there
+    MISSING,               // the file ends where a written line follows
+    EXTRA,                 // the written lines end where the file goes on
+    LONE_CARRIAGE_RETURN,  // a carriage return that is not part of a line end
+    NO_LINE_END,           // the written line, but the file ends without a line feed after it
 };
 
 struct LineDifference {

@@ -213,9 +213,9 @@ std::size_t readWrittenFixLinesAt(FlightReading& reading, ByteSource& source)
     advanceRunningFlightDigest(reading.digest, kept);
     std::size_t used = 0;
     // The first line is the record an E line announced.
-    const std::size_t count = readFormattedFixLines(unreadBytes(source), length == EXTENDED_FIX_LINE_LENGTH,
-                                                    fixView(reading.pendingRecord),
-                                                    std::span(reading.records).subspan(kept), used, &reading.digest);
+    const std::size_t count =
+        readFormattedFixLines(unreadBytes(source), length == EXTENDED_FIX_LINE_LENGTH, fixView(reading.pendingRecord),
+                              std::span(reading.records).subspan(kept), used, &reading.digest);
     if (count == 0) return 0;
     source.position += used;
     reading.recordCount += count;
@@ -252,7 +252,7 @@ void parseFixRecord(const FlightReading& reading, std::string_view line, FlightR
 uint16_t rebuiltContainerVersion(const FlightReading& reading)
 {
     return reading.recordSize == RECORD_SIZE_OLDER ? OLDER_FORM_LAST_VERSION
-                                                    : static_cast<uint16_t>(OLDER_FORM_LAST_VERSION + 1);
+                                                   : static_cast<uint16_t>(OLDER_FORM_LAST_VERSION + 1);
 }
 
 FlightStream rebuiltFlightStream(const FlightReading& reading)
@@ -263,7 +263,7 @@ FlightStream rebuiltFlightStream(const FlightReading& reading)
     stream.gpsDatum = WRITTEN_GPS_DATUM;
     stream.containerVersion = rebuiltContainerVersion(reading);
     stream.recordSize = static_cast<uint8_t>(reading.recordSize);
-    stream.records = std::span<const FlightRecord>(reading.records.data(),
-                                                   std::min(reading.recordCount, reading.records.size()));
+    stream.records =
+        std::span<const FlightRecord>(reading.records.data(), std::min(reading.recordCount, reading.records.size()));
     return stream;
 }

@@ -24,7 +24,7 @@ struct FlightReading {
     uint16_t recordSize = RECORD_SIZE_EXTENDED;
     int16_t extensionStart = 0;  // columns of the extension value; 0: none declared
     int16_t extensionEnd = 0;
-    int16_t eonColumn = 0;       // column of the EON letter; 0: none declared
+    int16_t eonColumn = 0;  // column of the EON letter; 0: none declared
     // The length of the fix lines the converter writes when the I record is the one it
     // writes for the record size declared (EXTENDED_ or OLDER_FIX_LINE_LENGTH), else 0.
     uint8_t writtenFixLength = 0;

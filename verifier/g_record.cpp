@@ -24,8 +24,7 @@ std::span<uint8_t> areaPart(NumberArea& area, std::size_t part)
 
 }  // namespace
 
-void parseGRecord(std::string_view line, SignatureBlock& flightSignature, SignatureBlock& taskSignature,
-                  PublicKey& key)
+void parseGRecord(std::string_view line, SignatureBlock& flightSignature, SignatureBlock& taskSignature, PublicKey& key)
 {
     std::string_view tag = textFromColumn(line, 2).substr(0, 3);
     std::size_t colon = line.find(':');

@@ -40,6 +40,6 @@ void startFixRun(HeldLines& held, std::size_t firstRecord, std::size_t count)
         giveUp(held);
         return;
     }
-    held.fixRuns.push_back({static_cast<uint32_t>(held.bytes.size()), static_cast<uint32_t>(firstRecord),
-                            static_cast<uint32_t>(count)});
+    held.fixRuns.push_back(
+        {static_cast<uint32_t>(held.bytes.size()), static_cast<uint32_t>(firstRecord), static_cast<uint32_t>(count)});
 }

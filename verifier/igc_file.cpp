@@ -35,22 +35,22 @@ ReadStatus dispatchIgcLine(VerifierState& state, std::string_view line)
     line = withoutLeadingBlanks(line);
     if (line.empty()) return ReadStatus::UNKNOWN_RECORD;
     switch (upperCase(line[0])) {
-    case 'A': handleARecord(state.flight, line); break;
-    case 'B': handleBRecord(state.flight, line); break;
-    case 'C': handleCRecord(state.task, line); break;
-    case 'E': handleERecord(state.flight, line); break;
-    case 'G': parseGRecord(line, state.flightSignature, state.taskSignature, state.key); break;
-    case 'H': handleHRecord(state, line); break;
-    case 'I': handleIRecord(state.flight, line); break;
-    // Comment lines, and the letters the converter never writes: such a line rebuilds
-    // nothing; the comparison with the written lines finds it where it does not belong.
-    case 'D':
-    case 'F':
-    case 'J':
-    case 'K':
-    case 'L':
-    case 'M': break;
-    default: return ReadStatus::UNKNOWN_RECORD;
+        case 'A': handleARecord(state.flight, line); break;
+        case 'B': handleBRecord(state.flight, line); break;
+        case 'C': handleCRecord(state.task, line); break;
+        case 'E': handleERecord(state.flight, line); break;
+        case 'G': parseGRecord(line, state.flightSignature, state.taskSignature, state.key); break;
+        case 'H': handleHRecord(state, line); break;
+        case 'I': handleIRecord(state.flight, line); break;
+        // Comment lines, and the letters the converter never writes: such a line rebuilds
+        // nothing; the comparison with the written lines finds it where it does not belong.
+        case 'D':
+        case 'F':
+        case 'J':
+        case 'K':
+        case 'L':
+        case 'M': break;
+        default: return ReadStatus::UNKNOWN_RECORD;
     }
     return ReadStatus::OK;
 }

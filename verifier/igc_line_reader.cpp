@@ -54,8 +54,9 @@ std::optional<IgcLine> readIgcLine(LineBuffer& buffer, ByteSource& source)
     bool ended = false;
     while (!unread.empty()) {
         lineFeed = std::memchr(unread.data(), '\n', unread.size());
-        const std::size_t count =
-            lineFeed == nullptr ? unread.size() : static_cast<std::size_t>(static_cast<const uint8_t*>(lineFeed) - unread.data());
+        const std::size_t count = lineFeed == nullptr
+                                      ? unread.size()
+                                      : static_cast<std::size_t>(static_cast<const uint8_t*>(lineFeed) - unread.data());
         const std::span<const uint8_t> piece = unread.first(count);
         source.position += count + (lineFeed != nullptr ? 1 : 0);
         if (!piece.empty()) {

@@ -7,11 +7,11 @@
 #include "command_line.h"
 #include "exit_codes.h"
 #include "key_file.h"
-#include "verifier_files.h"
 #include "messages.h"
 #include "output_encoding.h"
 #include "standard_streams.h"
 #include "usage.h"
+#include "verifier_files.h"
 #include "verify.h"
 
 namespace {

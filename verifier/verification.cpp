@@ -42,7 +42,8 @@ Verdict runVerification(VerifierState& state, ByteSource& source, std::span<cons
     NumberArea comparand{};
     digestRebuiltFlight(state, comparand);
     print(console, texts.decrypting);
-    if (int code = checkAgainst(console, texts, comparand, state.flightSignature, state.key, trusted, EXIT_FLIGHT_CHANGED)) {
+    if (int code =
+            checkAgainst(console, texts, comparand, state.flightSignature, state.key, trusted, EXIT_FLIGHT_CHANGED)) {
         return {code, {}};
     }
     // Both sets of lines are compared only when the whole file differs, which no file
@@ -61,7 +62,8 @@ Verdict runVerification(VerifierState& state, ByteSource& source, std::span<cons
     digestRebuiltTask(state, comparand);
     print(console, texts.readingTask);
     print(console, texts.decrypting);
-    if (int code = checkAgainst(console, texts, comparand, state.taskSignature, state.key, trusted, EXIT_TASK_CHANGED)) {
+    if (int code =
+            checkAgainst(console, texts, comparand, state.taskSignature, state.key, trusted, EXIT_TASK_CHANGED)) {
         return {code, {}};
     }
     if (anyLine.kind != LineDifferenceKind::NONE) return {EXIT_TASK_CHANGED, anyLine};

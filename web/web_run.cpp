@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "convert.h"
 #include "console_output.h"
+#include "convert.h"
 #include "dsf_reader.h"
 #include "exit_codes.h"
 #include "file_names.h"

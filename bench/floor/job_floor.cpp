@@ -23,9 +23,9 @@
 #include <span>
 #include <string>
 
+#include "key_file.h"
 #include "md5.h"
 #include "signature.h"
-#include "key_file.h"
 
 namespace {
 

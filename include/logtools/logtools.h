@@ -63,24 +63,24 @@ LOGTOOLS_API const char* logtools_version(void) LOGTOOLS_NOEXCEPT;
 enum {
     LOGTOOLS_EXIT_OK = 0,
     LOGTOOLS_EXIT_NO_MEMORY = 1,
-    LOGTOOLS_EXIT_UNKNOWN_TAG = 2,          /* a container tag, or a line's first character */
+    LOGTOOLS_EXIT_UNKNOWN_TAG = 2, /* a container tag, or a line's first character */
     LOGTOOLS_EXIT_USAGE = 3,
     LOGTOOLS_EXIT_CANNOT_OPEN = 4,
-    LOGTOOLS_EXIT_BAD_NAME = 5,             /* not a flight file name */
-    LOGTOOLS_EXIT_WRONG_FORMAT = 6,         /* not a flight container */
-    LOGTOOLS_EXIT_CANNOT_DECRYPT = 7,       /* a key not trusted, or a signature that does not decrypt */
+    LOGTOOLS_EXIT_BAD_NAME = 5,       /* not a flight file name */
+    LOGTOOLS_EXIT_WRONG_FORMAT = 6,   /* not a flight container */
+    LOGTOOLS_EXIT_CANNOT_DECRYPT = 7, /* a key not trusted, or a signature that does not decrypt */
     LOGTOOLS_EXIT_CANNOT_WRITE = 8,
-    LOGTOOLS_EXIT_FLIGHT_CHANGED = 9,       /* the flight data (or, converting, the task) were changed */
-    LOGTOOLS_EXIT_TASK_CHANGED = 10,        /* verifying: the task declaration was changed */
+    LOGTOOLS_EXIT_FLIGHT_CHANGED = 9, /* the flight data (or, converting, the task) were changed */
+    LOGTOOLS_EXIT_TASK_CHANGED = 10,  /* verifying: the task declaration was changed */
     LOGTOOLS_EXIT_UNKNOWN_RECORD_KIND = 11,
     LOGTOOLS_EXIT_TOO_LARGE = 12,
-    LOGTOOLS_EXIT_OUTPUT_IS_INPUT = 13,     /* converting: the flight's name ends in .igc */
+    LOGTOOLS_EXIT_OUTPUT_IS_INPUT = 13, /* converting: the flight's name ends in .igc */
     LOGTOOLS_EXIT_TASK_NOT_TEXT = 14,
-    LOGTOOLS_EXIT_CANNOT_READ = 15,         /* a read of an input file failed */
-    LOGTOOLS_EXIT_CONSOLE_FAILED = 16,      /* the programs only: standard output could not be written */
-    LOGTOOLS_EXIT_NOT_IN_COLUMNS = 17,      /* converting: a signed value wider than its column; no file */
-    LOGTOOLS_EXIT_FLIGHT_NOT_CHECKABLE = 18,/* converting: written, but logverif cannot check the flight */
-    LOGTOOLS_EXIT_TASK_NOT_CHECKABLE = 19,  /* converting: written, but logverif cannot check the task */
+    LOGTOOLS_EXIT_CANNOT_READ = 15,           /* a read of an input file failed */
+    LOGTOOLS_EXIT_CONSOLE_FAILED = 16,        /* the programs only: standard output could not be written */
+    LOGTOOLS_EXIT_NOT_IN_COLUMNS = 17,        /* converting: a signed value wider than its column; no file */
+    LOGTOOLS_EXIT_FLIGHT_NOT_CHECKABLE = 18,  /* converting: written, but logverif cannot check the flight */
+    LOGTOOLS_EXIT_TASK_NOT_CHECKABLE = 19,    /* converting: written, but logverif cannot check the task */
     LOGTOOLS_EXIT_TASK_OF_ANOTHER_FLIGHT = 20 /* converting: the task is not this flight's; written without it */
 };
 

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "convert.h"
 #include "console_output.h"
+#include "convert.h"
 #include "key_file.h"
 #include "trusted_keys.h"
 #include "verdict_json.h"
@@ -42,7 +42,8 @@ KeySet keysFromText(std::string_view text, std::string_view name)
 {
     KeySet set;
     set.keys = parseTrustedKeys(text, name, &set.warnings);
-    if (set.keys.empty()) set.warnings += formatText(textsFor(Language::GERMAN).noValidKey, escapeControlBytes(name).c_str());
+    if (set.keys.empty())
+        set.warnings += formatText(textsFor(Language::GERMAN).noValidKey, escapeControlBytes(name).c_str());
     return set;
 }
 

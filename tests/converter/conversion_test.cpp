@@ -44,11 +44,18 @@ std::string intro(const std::string& argument)
     return BANNER + "\n\"" + explanation + "\"\n\n";
 }
 
-std::string openTask(const std::string& name = "91JD0011.dfo") { return "\x99" "ffne Aufgabe " + name + ": "; }
+std::string openTask(const std::string& name = "91JD0011.dfo")
+{
+    return "\x99"
+           "ffne Aufgabe " +
+           name + ": ";
+}
 
 std::string openFlight(const std::string& name = "91JD0011.dsf")
 {
-    return "\x99" "ffne Flugdaten " + name + ": OK\nAlloziere Speicher: OK\nLese " + name + ": OK\n";
+    return "\x99"
+           "ffne Flugdaten " +
+           name + ": OK\nAlloziere Speicher: OK\nLese " + name + ": OK\n";
 }
 
 std::string decrypting() { return "Entschl\x81ssele Signatur: "; }
@@ -83,8 +90,8 @@ std::string wideKeyWarning(int bits)
 // Everything a run in its own folder leaves behind.
 struct Outcome {
     RunResult result;
-    std::optional<std::string> igc;      // 91JD0011.igc, when there is one
-    std::vector<std::string> files;      // the folder's entries besides the program and keys
+    std::optional<std::string> igc;  // 91JD0011.igc, when there is one
+    std::vector<std::string> files;  // the folder's entries besides the program and keys
 };
 
 std::string trustedKeyLines(const std::vector<const dsf::TestKey*>& trusted)
@@ -97,7 +104,9 @@ std::string trustedKeyLines(const std::vector<const dsf::TestKey*>& trusted)
 struct Folder : ProgramFolder {
     const std::filesystem::path& program = logtrans;
 
-    explicit Folder(const std::vector<const dsf::TestKey*>& trusted = {&KEY}) : ProgramFolder(trustedKeyLines(trusted)) {}
+    explicit Folder(const std::vector<const dsf::TestKey*>& trusted = {&KEY}) : ProgramFolder(trustedKeyLines(trusted))
+    {
+    }
 
     void put(const std::string& name, const Bytes& bytes) { writeFileBytes(dir / name, bytes); }
     void putFlight(const dsf::Container& flight) { put("91JD0011.dsf", dsf::containerBytes(flight)); }
@@ -136,10 +145,10 @@ std::string gRecords(const Bytes& flightSignature, const Bytes& taskSignature, c
 {
     Bytes exponent = key.publicExponent;
     Bytes modulus = key.modulus;
-    return "GMD1:" + hexOf(flightSignature, 0) + "\r\nGMD2:" + hexOf(flightSignature, 32) + "\r\nGMD3:" +
-           hexOf(taskSignature, 0) + "\r\nGMD4:" + hexOf(taskSignature, 32) + "\r\nGPE1:" + hexOf(exponent, 0) +
-           "\r\nGPE2:" + hexOf(exponent, 32) + "\r\nGPN1:" + hexOf(modulus, 0) + "\r\nGPN2:" + hexOf(modulus, 32) +
-           "\r\n";
+    return "GMD1:" + hexOf(flightSignature, 0) + "\r\nGMD2:" + hexOf(flightSignature, 32) +
+           "\r\nGMD3:" + hexOf(taskSignature, 0) + "\r\nGMD4:" + hexOf(taskSignature, 32) +
+           "\r\nGPE1:" + hexOf(exponent, 0) + "\r\nGPE2:" + hexOf(exponent, 32) + "\r\nGPN1:" + hexOf(modulus, 0) +
+           "\r\nGPN2:" + hexOf(modulus, 32) + "\r\n";
 }
 
 // The signature value an item of tag 5 carries.
@@ -169,21 +178,23 @@ dsf::FlightFixture sampleFlight(uint16_t version = 257)
     return flight;
 }
 
-const std::string TASK_C_RECORDS = "C" + std::string(22, '0') + "01Flug-Aufgabe\r\n"
+const std::string TASK_C_RECORDS = "C" + std::string(22, '0') +
+                                   "01Flug-Aufgabe\r\n"
                                    "C5050500N00615666E00000Takeoff\r\n"
                                    "C5040000N00620000E00000Abflug\r\n"
                                    "C5045500N00607016E00000TP1\r\n"
                                    "C5050500N00615666E00000Ziel\r\n"
                                    "C5050500N00615666E00000Ziel\r\n";
 
-const std::string EXTENDED_RECORDS = "E115800PON010203FR eingeschaltet\r\n"
-                                     "B1158005045123N00605678EA012340125003N\r\n"
-                                     "B1200005045123N00605678EA012340125003N\r\n"
-                                     "E120004PEVFoto-Markierung\r\n"
-                                     "B1200045045200N00605700EA012400126001N\r\n"
-                                     "B1200085045300N00605800EA-00120000000N\r\n"
-                                     "E120500POF040506FR ausgeschaltet\r\n"
-                                     "B1205005045300N00605800EA-00120000000N\r\n";
+const std::string EXTENDED_RECORDS =
+    "E115800PON010203FR eingeschaltet\r\n"
+    "B1158005045123N00605678EA012340125003N\r\n"
+    "B1200005045123N00605678EA012340125003N\r\n"
+    "E120004PEVFoto-Markierung\r\n"
+    "B1200045045200N00605700EA012400126001N\r\n"
+    "B1200085045300N00605800EA-00120000000N\r\n"
+    "E120500POF040506FR ausgeschaltet\r\n"
+    "B1205005045300N00605800EA-00120000000N\r\n";
 
 // ---- golden runs -------------------------------------------------------------------
 
@@ -200,19 +211,20 @@ TEST(Conversion, ExtendedFormWithATaskBlock)
     EXPECT_EQ(run.result.out,
               intro("91JD0011.dsf") + openTask() + TASK_OK + openFlight() + flightChecked(5) + converting(5));
     ASSERT_TRUE(run.igc);
-    EXPECT_EQ(*run.igc, "ADRV04711Dravinko Variometer GmbH\r\n"
-                        "HFDTE170701\r\n"
-                        "HFPLTPILOT:Hans Mustermann\r\n"
-                        "HFGTYGLIDERTYPE:ASW 24\r\n"
-                        "HFCCLCOMPETITIONCLASS:Standard\r\n"
-                        "HFGIDGLIDERID:D-1234\r\n"
-                        "HFTOTTYPEOFTASK:Dreieck\r\n"
-                        "HFTOSTYPEOFSTART:Windenstart\r\n"
-                        "HFFNOFLIGHTNO:1\r\n"
-                        "HFRFWFIRMWAREVERSION:3.2\r\n"
-                        "HFDTM100GPSDATUM: WGS-84\r\n"
-                        "I023637REX3838EON\r\n" +
-                            TASK_C_RECORDS + EXTENDED_RECORDS + gRecords(signatureOf(flight), signatureOf(task), KEY));
+    EXPECT_EQ(*run.igc,
+              "ADRV04711Dravinko Variometer GmbH\r\n"
+              "HFDTE170701\r\n"
+              "HFPLTPILOT:Hans Mustermann\r\n"
+              "HFGTYGLIDERTYPE:ASW 24\r\n"
+              "HFCCLCOMPETITIONCLASS:Standard\r\n"
+              "HFGIDGLIDERID:D-1234\r\n"
+              "HFTOTTYPEOFTASK:Dreieck\r\n"
+              "HFTOSTYPEOFSTART:Windenstart\r\n"
+              "HFFNOFLIGHTNO:1\r\n"
+              "HFRFWFIRMWAREVERSION:3.2\r\n"
+              "HFDTM100GPSDATUM: WGS-84\r\n"
+              "I023637REX3838EON\r\n" +
+                  TASK_C_RECORDS + EXTENDED_RECORDS + gRecords(signatureOf(flight), signatureOf(task), KEY));
     EXPECT_EQ(run.files, (std::vector<std::string>{"91JD0011.dfo", "91JD0011.dsf", "91JD0011.igc"}));
 }
 
@@ -279,18 +291,19 @@ TEST(Conversion, OlderFormWithATaskBlock)
     EXPECT_EQ(run.result.out,
               intro("91JD0011.dsf") + openTask() + TASK_OK + openFlight() + flightChecked(5) + converting(5));
     ASSERT_TRUE(run.igc);
-    EXPECT_EQ(*run.igc, "ADRV04711Dravinko Variometer GmbH\r\n"
-                        "I013132GSU\r\n" +
-                            TASK_C_RECORDS +
-                            "E115800PON010203FR eingeschaltet\r\n"
-                            "B1158005045123N00605678EA012340000003N\r\n"
-                            "B1200005045123N00605678EA0123403\r\n"
-                            "E120004MRKFoto-Markierung\r\n"
-                            "B1200045045200N00605700EA0124001\r\n"
-                            "B1200085045300N00605800EA-001200\r\n"
-                            "E120500POF040506FR ausgeschaltet\r\n"
-                            "B1205005045300N00605800EA-00120000000N\r\n" +
-                            gRecords(signatureOf(flight), signatureOf(task), KEY));
+    EXPECT_EQ(*run.igc,
+              "ADRV04711Dravinko Variometer GmbH\r\n"
+              "I013132GSU\r\n" +
+                  TASK_C_RECORDS +
+                  "E115800PON010203FR eingeschaltet\r\n"
+                  "B1158005045123N00605678EA012340000003N\r\n"
+                  "B1200005045123N00605678EA0123403\r\n"
+                  "E120004MRKFoto-Markierung\r\n"
+                  "B1200045045200N00605700EA0124001\r\n"
+                  "B1200085045300N00605800EA-001200\r\n"
+                  "E120500POF040506FR ausgeschaltet\r\n"
+                  "B1205005045300N00605800EA-00120000000N\r\n" +
+                  gRecords(signatureOf(flight), signatureOf(task), KEY));
 }
 
 TEST(Conversion, WithoutATaskFile)
@@ -303,14 +316,15 @@ TEST(Conversion, WithoutATaskFile)
     EXPECT_EQ(run.result.out,
               intro("91JD0011.dsf") + openTask() + "Failed\n" + openFlight() + flightChecked(5) + converting(5));
     ASSERT_TRUE(run.igc);
-    EXPECT_EQ(*run.igc, "ADRV04711Dravinko Variometer GmbH\r\n"
-                        "HFDTE170701\r\n"
-                        "HPPLTPILOT:\r\n"
-                        "HPGTYGLIDERTYPE:\r\n"
-                        "HPGIDGLIDERID:\r\n"
-                        "HFDTM100GPSDATUM: WGS-84\r\n"
-                        "I023637REX3838EON\r\n" +
-                            EXTENDED_RECORDS + gRecords(signatureOf(flight), {}, KEY));
+    EXPECT_EQ(*run.igc,
+              "ADRV04711Dravinko Variometer GmbH\r\n"
+              "HFDTE170701\r\n"
+              "HPPLTPILOT:\r\n"
+              "HPGTYGLIDERTYPE:\r\n"
+              "HPGIDGLIDERID:\r\n"
+              "HFDTM100GPSDATUM: WGS-84\r\n"
+              "I023637REX3838EON\r\n" +
+                  EXTENDED_RECORDS + gRecords(signatureOf(flight), {}, KEY));
 }
 
 TEST(Conversion, WithAnOldLayoutTask)
@@ -333,26 +347,29 @@ TEST(Conversion, WithAnOldLayoutTask)
     ASSERT_TRUE(run.igc);
     // The older layout holds 32 characters per string: the longitudes lose their last
     // digit and hemisphere ("0061540E" becomes "006"), so they no longer read.
-    EXPECT_EQ(*run.igc, "ADRV04711Dravinko Variometer GmbH\r\n"
-                        "HFDTE170701\r\n"
-                        "HFPLTPILOT:Hans Mustermann\r\n"
-                        "HFGTYGLIDERTYPE:ASW 24\r\n"
-                        "HFCCLCOMPETITIONCLASS:Standard\r\n"
-                        "HFGIDGLIDERID:D-1234\r\n"
-                        "HFTOTTYPEOFTASK:Dreieck\r\n"
-                        "HFTOSTYPEOFSTART:Windenstart\r\n"
-                        "HFFNOFLIGHTNO:1\r\n"
-                        "HFRFWFIRMWAREVERSION:3.2\r\n"
-                        "HFDTM100GPSDATUM: WGS-84\r\n"
-                        "I023637REX3838EON\r\n"
-                        "C" + std::string(22, '0') + "02Flug-Aufgabe\r\n"
-                        "C5050500N00000000E00000\r\n"
-                        "C5040000N00000000E00000\r\n"
-                        "C5045500N00000000E00000\r\n"
-                        "C5030000N00000000E00000\r\n"
-                        "C5050500N00000000E00000\r\n"
-                        "C5050500N00000000E00000\r\n" +
-                            EXTENDED_RECORDS + gRecords(signatureOf(flight), signatureOf(task), KEY));
+    EXPECT_EQ(*run.igc,
+              "ADRV04711Dravinko Variometer GmbH\r\n"
+              "HFDTE170701\r\n"
+              "HFPLTPILOT:Hans Mustermann\r\n"
+              "HFGTYGLIDERTYPE:ASW 24\r\n"
+              "HFCCLCOMPETITIONCLASS:Standard\r\n"
+              "HFGIDGLIDERID:D-1234\r\n"
+              "HFTOTTYPEOFTASK:Dreieck\r\n"
+              "HFTOSTYPEOFSTART:Windenstart\r\n"
+              "HFFNOFLIGHTNO:1\r\n"
+              "HFRFWFIRMWAREVERSION:3.2\r\n"
+              "HFDTM100GPSDATUM: WGS-84\r\n"
+              "I023637REX3838EON\r\n"
+              "C" +
+                  std::string(22, '0') +
+                  "02Flug-Aufgabe\r\n"
+                  "C5050500N00000000E00000\r\n"
+                  "C5040000N00000000E00000\r\n"
+                  "C5045500N00000000E00000\r\n"
+                  "C5030000N00000000E00000\r\n"
+                  "C5050500N00000000E00000\r\n"
+                  "C5050500N00000000E00000\r\n" +
+                  EXTENDED_RECORDS + gRecords(signatureOf(flight), signatureOf(task), KEY));
 }
 
 TEST(Conversion, AWideKeyIsCheckedWholeAndTravelsAsItsFirst512Bits)
@@ -386,8 +403,10 @@ TEST(Conversion, TheWideKeyWarningGoesByTheModulusNotItsStatedBitCount)
         {"a 512-bit modulus stated as 1024 bits", KEY, {dsf::keyPartItem(dsf::KEY_PART_MODULUS, padded, 1024)}, ""},
         // A shorter second modulus part replaces only the low bytes: the number stays the
         // 1024-bit one although the last bit count read says 512.
-        {"a 1024-bit modulus last stated as 512 bits", WIDE_KEY,
-         {dsf::keyPartItem(dsf::KEY_PART_MODULUS, wideLow64, 512)}, wideKeyWarning(1024)},
+        {"a 1024-bit modulus last stated as 512 bits",
+         WIDE_KEY,
+         {dsf::keyPartItem(dsf::KEY_PART_MODULUS, wideLow64, 512)},
+         wideKeyWarning(1024)},
     };
     for (const Case& c : cases) {
         Folder folder({&c.key});
@@ -542,25 +561,26 @@ TEST(ConversionFailure, TheFlightCheckFails)
     {
         dsf::Container altered = good;
         altered.items[altered.find(dsf::TAG_RECORDS)].payload[3 + 16 + 12] ^= 0x01;  // an altitude
-        cases.push_back({{"altered flight data", openFlight() + decrypting() + "Status 0 -> OK\n" +
-                                                     "Erzeuge 5 Flugdaten-Signatur-Daten: OK\n", CHANGED, 9},
+        cases.push_back({{"altered flight data",
+                          openFlight() + decrypting() + "Status 0 -> OK\n" + "Erzeuge 5 Flugdaten-Signatur-Daten: OK\n",
+                          CHANGED, 9},
                          altered});
     }
     {
         dsf::Container altered = good;
         altered.items[altered.find(dsf::TAG_GPS_DATUM)].payload[0] ^= 0x01;  // digested above version 256
-        cases.push_back({{"an altered datum byte", openFlight() + decrypting() + "Status 0 -> OK\n" +
-                                                       "Erzeuge 5 Flugdaten-Signatur-Daten: OK\n", CHANGED, 9},
+        cases.push_back({{"an altered datum byte",
+                          openFlight() + decrypting() + "Status 0 -> OK\n" + "Erzeuge 5 Flugdaten-Signatur-Daten: OK\n",
+                          CHANGED, 9},
                          altered});
     }
-    cases.push_back({{"an untrusted key", openFlight() + decrypting(),
-                      CANNOT_DECRYPT, 7},
+    cases.push_back({{"an untrusted key", openFlight() + decrypting(), CANNOT_DECRYPT, 7},
                      dsf::flightContainer(fixture, OTHER_KEY)});
     {
         dsf::Container unsignedFlight = good;
         unsignedFlight.items.erase(unsignedFlight.items.begin() + unsignedFlight.find(dsf::TAG_SIGNATURE));
-        cases.push_back({{"a flight without signature", openFlight() + decrypting() + "Status 0 -> OK\n" +
-                                                           "Erzeuge 5 Flugdaten-Signatur-Daten: OK\n",
+        cases.push_back({{"a flight without signature",
+                          openFlight() + decrypting() + "Status 0 -> OK\n" + "Erzeuge 5 Flugdaten-Signatur-Daten: OK\n",
                           CHANGED + "Die Datei 91JD0011.dsf enth\x84lt keine Signatur.\n", 9},
                          unsignedFlight});
     }
@@ -585,24 +605,33 @@ TEST(ConversionFailure, TheFlightContainerCannotBeRead)
     const std::string NAME_ERR = " 91JD0011.dsf.\n";
     dsf::Container good = dsf::flightContainer(sampleFlight(), KEY);
     std::vector<std::pair<Failure, std::optional<Bytes>>> cases;
-    cases.push_back({{"no flight container", "\x99" "ffne Flugdaten 91JD0011.dsf: ",
-                      "\aFehler! Datei 91JD0011.dsf kann nicht ge\x94" "ffnet werden.\n", 4},
+    cases.push_back({{"no flight container",
+                      "\x99"
+                      "ffne Flugdaten 91JD0011.dsf: ",
+                      "\aFehler! Datei 91JD0011.dsf kann nicht ge\x94"
+                      "ffnet werden.\n",
+                      4},
                      std::nullopt});
     {
         dsf::Container wrong = good;
         wrong.header = "Dravinko-Security-Format (c)1995\n";
-        cases.push_back({{"a wrong header line", "\x99" "ffne Flugdaten 91JD0011.dsf: OK\n",
+        cases.push_back({{"a wrong header line",
+                          "\x99"
+                          "ffne Flugdaten 91JD0011.dsf: OK\n",
                           "\aFehler! Datei 91JD0011.dsf ist keine DSF-Datei.\n", 6},
                          dsf::containerBytes(wrong)});
     }
-    cases.push_back({{"an empty container", "\x99" "ffne Flugdaten 91JD0011.dsf: OK\n",
+    cases.push_back({{"an empty container",
+                      "\x99"
+                      "ffne Flugdaten 91JD0011.dsf: OK\n",
                       "\aFehler! Datei 91JD0011.dsf ist keine DSF-Datei.\n", 6},
                      Bytes{}});
     {
         dsf::Container unknown = good;
         unknown.items.insert(unknown.items.begin() + 2, dsf::taskBlockItem(dsf::taskBlock(sampleTask())));
         cases.push_back({{"a task block in a flight container",
-                          "\x99" "ffne Flugdaten 91JD0011.dsf: OK\nAlloziere Speicher: OK\nLese 91JD0011.dsf: ",
+                          "\x99"
+                          "ffne Flugdaten 91JD0011.dsf: OK\nAlloziere Speicher: OK\nLese 91JD0011.dsf: ",
                           "\aFehler! Unbekannte Kennung in Datei 91JD0011.dsf.\n", 2},
                          dsf::containerBytes(unknown)});
     }
@@ -610,16 +639,24 @@ TEST(ConversionFailure, TheFlightContainerCannotBeRead)
         dsf::Container oversize = good;
         oversize.items.push_back(dsf::recordBlockItem({}, 16, 10001));
         cases.push_back({{"a record block beyond 10000 records",
-                          "\x99" "ffne Flugdaten 91JD0011.dsf: OK\nAlloziere Speicher: OK\nLese 91JD0011.dsf: ",
-                          "\aFehler! Datei 91JD0011.dsf enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n", 12},
+                          "\x99"
+                          "ffne Flugdaten 91JD0011.dsf: OK\nAlloziere Speicher: OK\nLese 91JD0011.dsf: ",
+                          "\aFehler! Datei 91JD0011.dsf enth\x84lt zu gro\xE1"
+                          "e Datenbl\x94"
+                          "cke.\n",
+                          12},
                          dsf::containerBytes(oversize)});
     }
     {
         dsf::Container oversize = good;
         oversize.items.insert(oversize.items.begin(), dsf::signatureItem(Bytes(200, 1), 1600));
         cases.push_back({{"a signature beyond 1280 bits",
-                          "\x99" "ffne Flugdaten 91JD0011.dsf: OK\nAlloziere Speicher: OK\nLese 91JD0011.dsf: ",
-                          "\aFehler! Datei 91JD0011.dsf enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n", 12},
+                          "\x99"
+                          "ffne Flugdaten 91JD0011.dsf: OK\nAlloziere Speicher: OK\nLese 91JD0011.dsf: ",
+                          "\aFehler! Datei 91JD0011.dsf enth\x84lt zu gro\xE1"
+                          "e Datenbl\x94"
+                          "cke.\n",
+                          12},
                          dsf::containerBytes(oversize)});
     }
     for (auto& [failure, bytes] : cases) {
@@ -639,7 +676,10 @@ TEST(ConversionFailure, AnOversizeNumberInTheTaskContainerRefusesTheTask)
     folder.putTask(task);
     folder.putFlight(dsf::flightContainer(sampleFlight(), KEY));
     expectFailure(folder, {"an oversize modulus in the task", openTask(),
-                           "\aFehler! Datei 91JD0011.dfo enth\x84lt zu gro\xE1" "e Datenbl\x94" "cke.\n", 12});
+                           "\aFehler! Datei 91JD0011.dfo enth\x84lt zu gro\xE1"
+                           "e Datenbl\x94"
+                           "cke.\n",
+                           12});
 }
 
 TEST(ConversionFailure, ATaskTextWithAControlByteIsRefusedBeforeTheFlightIsOpened)
@@ -657,14 +697,18 @@ TEST(ConversionFailure, ATaskTextWithAControlByteIsRefusedBeforeTheFlightIsOpene
     };
     withTask("a CR in the pilot", [](dsf::TaskFixture& t) { t.pilot = "Hans\rB1200005045123N00605678EA0123401250"; });
     withTask("a LF at the end of the start type", [](dsf::TaskFixture& t) { t.startType = "Windenstart\n"; });
-    withTask("a DEL in a turn point name", [](dsf::TaskFixture& t) { t.turnPoints[0]->name = "TP\x7F" "1"; });
+    withTask("a DEL in a turn point name", [](dsf::TaskFixture& t) {
+        t.turnPoints[0]->name =
+            "TP\x7F"
+            "1";
+    });
     withTask("a TAB in the finish name", [](dsf::TaskFixture& t) { t.finish->name = "\tZiel"; });
     withTask("an ESC as the takeoff's hemisphere", [](dsf::TaskFixture& t) { t.takeoff->latitude = "505030\x1B"; });
     {
         dsf::TaskFixture fixture = sampleTask();
         fixture.gliderId = "D-\r\n12";
-        cases.push_back({"a CR LF in the glider id of an old-layout task",
-                         dsf::oldTaskContainer(dsf::oldTaskBlock(fixture), KEY)});
+        cases.push_back(
+            {"a CR LF in the glider id of an old-layout task", dsf::oldTaskContainer(dsf::oldTaskBlock(fixture), KEY)});
     }
     for (const Case& c : cases) {
         Folder folder;
@@ -679,14 +723,18 @@ TEST(Conversion, CodePage437LettersInTheTaskAreWrittenAsTheyStand)
     Folder folder;
     dsf::TaskFixture fixture = sampleTask();
     fixture.pilot = "J\x81rgen M\x94ller";
-    fixture.turnPoints[0]->name = "Gro\xE1" "e Ebene \x8E\x99\x9A\xFF";
+    fixture.turnPoints[0]->name =
+        "Gro\xE1"
+        "e Ebene \x8E\x99\x9A\xFF";
     folder.putTask(dsf::taskContainer(dsf::taskBlock(fixture), KEY));
     folder.putFlight(dsf::flightContainer(sampleFlight(), KEY));
     Outcome run = folder.run();
     EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
     ASSERT_TRUE(run.igc);
     EXPECT_NE(run.igc->find("\r\nHFPLTPILOT:J\x81rgen M\x94ller\r\n"), std::string::npos);
-    EXPECT_NE(run.igc->find("\r\nC5045500N00607016E00000Gro\xE1" "e Ebene \x8E\x99\x9A\xFF\r\n"), std::string::npos);
+    EXPECT_NE(run.igc->find("\r\nC5045500N00607016E00000Gro\xE1"
+                            "e Ebene \x8E\x99\x9A\xFF\r\n"),
+              std::string::npos);
 }
 
 TEST(ConversionFailure, ARecordOfUnknownKindLeavesNoOutput)
@@ -696,8 +744,8 @@ TEST(ConversionFailure, ARecordOfUnknownKindLeavesNoOutput)
     fixture.records.insert(fixture.records.begin() + 2, dsf::recordOfKind(3));
     folder.putTask(dsf::taskContainer(dsf::taskBlock(sampleTask()), KEY));
     folder.putFlight(dsf::flightContainer(fixture, KEY));
-    expectFailure(folder, {"a record of kind 3", openTask() + TASK_OK + openFlight() + flightChecked(6) +
-                                                     "Konvertierung der Flugdaten: -\b",
+    expectFailure(folder, {"a record of kind 3",
+                           openTask() + TASK_OK + openFlight() + flightChecked(6) + "Konvertierung der Flugdaten: -\b",
                            "\aFehler! Unbekannte Datensatzart in Datei 91JD0011.dsf.\n", 11});
     std::filesystem::remove(folder.dir / "91JD0011.igc");
     Outcome run = folder.run();
@@ -764,7 +812,8 @@ TEST(ConversionFailure, AnArgumentWithTheOutputsExtensionIsRefused)
         EXPECT_EQ(run.result.exitCode, 13) << argument;
         EXPECT_EQ(run.result.out, BANNER) << argument;
         EXPECT_EQ(run.result.err, std::string("\aFehler! Die Ausgabedatei w\x81rde die Flugdaten ") + argument +
-                                      " \x81" "berschreiben.\n")
+                                      " \x81"
+                                      "berschreiben.\n")
             << argument;
         EXPECT_EQ(readFileBytes(folder.dir / argument), flight) << argument;
     }

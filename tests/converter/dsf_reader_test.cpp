@@ -110,10 +110,10 @@ TEST(FlightContainer, HeaderLineMustMatchByteForByte)
         {std::string(dsf::HEADER_LINE), true},
         {"Dravinko-Security-Format (c)1996\r\n", false},
         {"dravinko-Security-Format (c)1995\r\n", false},
-        {"Dravinko-Security-Format (c)1995\n", false},   // no carriage return
-        {"Dravinko-Security-Format (c)1995\r", false},   // no line feed: the line runs on
+        {"Dravinko-Security-Format (c)1995\n", false},  // no carriage return
+        {"Dravinko-Security-Format (c)1995\r", false},  // no line feed: the line runs on
         {"Dravinko-Security-Format (c)1995 \r\n", false},
-        {"", false},                                      // empty container
+        {"", false},  // empty container
     };
     for (const Case& c : cases) {
         Bytes bytes(c.firstLine.begin(), c.firstLine.end());
@@ -207,8 +207,8 @@ TEST(FlightContainer, RecordsFillTheStartOfTheirSlots)
     std::vector<FlightRecord> records = {dsf::fix(1, 2, 3, 50, 100, 6, 200, 0x25, 500, 0x7777),
                                          dsf::switchEvent(SWITCH_ON, 4, 5, 6, 7, 8, 9)};
     for (uint8_t size : {14, 16, 9, 0}) {
-        auto read = readFlight(header() + itemBytes(dsf::recordBlockItem(records, size)) +
-                               itemBytes(dsf::versionItem(99)));
+        auto read =
+            readFlight(header() + itemBytes(dsf::recordBlockItem(records, size)) + itemBytes(dsf::versionItem(99)));
         ASSERT_EQ(read->status, DsfStatus::OK) << int(size);
         EXPECT_EQ(read->flight.recordCount, 2);
         EXPECT_EQ(read->flight.recordSize, size);
@@ -251,8 +251,8 @@ TEST(FlightContainer, ASecondRecordBlockIsReadFromSlotZeroOverClearedSlots)
 {
     std::vector<FlightRecord> first(4, dsf::fix(1, 1, 1, 1, 1, 1, 1, 1, 1, 0x1111));
     std::vector<FlightRecord> second(2, dsf::fix(2, 2, 2, 2, 2, 2, 2, 2, 2, 0x2222));
-    auto read = readFlight(header() + itemBytes(dsf::recordBlockItem(first, 16)) +
-                           itemBytes(dsf::recordBlockItem(second, 14)));
+    auto read =
+        readFlight(header() + itemBytes(dsf::recordBlockItem(first, 16)) + itemBytes(dsf::recordBlockItem(second, 14)));
     ASSERT_EQ(read->status, DsfStatus::OK);
     EXPECT_EQ(read->flight.recordCount, 2);
     EXPECT_EQ(read->flight.recordSize, 14);

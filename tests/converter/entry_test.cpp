@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "texts.h"
 #include "file_names.h"
 #include "process_runner.h"
 #include "scratch_dir.h"
+#include "texts.h"
 
 namespace {
 
@@ -68,10 +68,12 @@ TEST(ConverterEntry, HelpAndVersion)
               BANNER + german.converter.usageDescription);
     const std::string keyFile = (std::filesystem::canonical(dir.path()) / "trusted-keys.txt").string();
     EXPECT_NE(help.out.find(std::string(german.usageKeyFiles) + "  " + keyFile + "\n"), std::string::npos) << help.out;
-    for (const char* line : {"\n   0  Die Flugdaten wurden konvertiert.\n", "\n   7  Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n",
+    for (const char* line : {"\n   0  Die Flugdaten wurden konvertiert.\n",
+                             "\n   7  Fehler! Entschl\x81sselung der Signatur nicht m\x94glich.\n",
                              "\n   9  ACHTUNG! Die Flugdaten wurden ge\x84ndert!\n"
                              "   9  ACHTUNG! Die Flugaufgabe wurde ge\x84ndert!\n",
-                             "\n  13  Fehler! Die Ausgabedatei w\x81rde die Flugdaten <Datei> \x81" "berschreiben.\n"}) {
+                             "\n  13  Fehler! Die Ausgabedatei w\x81rde die Flugdaten <Datei> \x81"
+                             "berschreiben.\n"}) {
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(runProgram(program, {"-h"}, {.workDir = dir.path()}).out, help.out);

@@ -78,8 +78,8 @@ TEST(FixtureLibrary, AFlightContainerHasTheRecordersLayout)
     Bytes bytes = dsf::containerBytes(dsf::flightContainer(flight, key));
     Bytes start(bytes.begin(), bytes.begin() + 35 + 3 + 5 + 5 + 2 + 4 + 16);
     Bytes expected(dsf::HEADER_LINE.begin(), dsf::HEADER_LINE.end());
-    Bytes tags = {0x00, 2, 0x01, 0x01, 3, 0x04, 0x03, 0x02, 0x01, 9, 17, 7, 0xD1, 0x07, 16, 9, 4, 1, 0, 16,
-                  0, 0, 1, 2, 3, 8, 4, 6, 5, 0, 7, 0, 9, 0, 10, 0};
+    Bytes tags = {0x00, 2,  0x01, 0x01, 3, 0x04, 0x03, 0x02, 0x01, 9, 17, 7, 0xD1, 0x07, 16, 9, 4,  1,
+                  0,    16, 0,    0,    1, 2,    3,    8,    4,    6, 5,  0, 7,    0,    9,  0, 10, 0};
     expected.insert(expected.end(), tags.begin(), tags.end());
     EXPECT_EQ(start, expected);
     // Signature, exponent and modulus follow, each with the key's bit count.
@@ -96,8 +96,9 @@ TEST(FixtureLibrary, AFlightContainerHasTheRecordersLayout)
     stream.insert(stream.end(), flight.records[0].bytes.begin(), flight.records[0].bytes.end());
     EXPECT_EQ(dsf::flightStream(flight), stream);
     flight.containerVersion = 256;
-    EXPECT_EQ(dsf::flightStream(flight), Bytes(stream.begin(), stream.begin() + 4) +
-                                             Bytes(flight.records[0].bytes.begin(), flight.records[0].bytes.begin() + 14));
+    EXPECT_EQ(dsf::flightStream(flight),
+              Bytes(stream.begin(), stream.begin() + 4) +
+                  Bytes(flight.records[0].bytes.begin(), flight.records[0].bytes.begin() + 14));
 }
 
 TEST(FixtureLibrary, TaskBlocksHoldFortyCharacterSlots)

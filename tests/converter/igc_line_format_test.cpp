@@ -41,8 +41,8 @@ std::string fixLine(const FixRecord& f, bool extended)
 std::string switchLines(const SwitchRecord& e, const FlightRecord* neighbour)
 {
     const bool on = e.switchState == SWITCH_ON;
-    std::string text = printed("E%02d%02d%02d%s%02d%02d%02dFR %s\r\n", e.eventHours, e.eventMinutes,
-                               e.eventSeconds, on ? "PON" : "POF", e.switchStamp1, e.switchStamp2, e.switchStamp3,
+    std::string text = printed("E%02d%02d%02d%s%02d%02d%02dFR %s\r\n", e.eventHours, e.eventMinutes, e.eventSeconds,
+                               on ? "PON" : "POF", e.switchStamp1, e.switchStamp2, e.switchStamp3,
                                on ? "eingeschaltet" : "ausgeschaltet");
     text += printed("B%02d%02d%02d", e.eventHours, e.eventMinutes, e.eventSeconds);
     if (neighbour != nullptr && recordKind(*neighbour) <= RECORD_PHOTO_MARK) {
@@ -103,7 +103,8 @@ FlightRecord randomRecord(std::mt19937& random)
     record.bytes[0] = static_cast<uint8_t>(kind);
     record.bytes[1] = 0;
     // Switch states 0 and 1 mostly, now and then one that writes no line.
-    if (kind == RECORD_SWITCH) record.bytes[2] = static_cast<uint8_t>(random() % 16 == 0 ? 2 + random() % 254 : random() % 2);
+    if (kind == RECORD_SWITCH)
+        record.bytes[2] = static_cast<uint8_t>(random() % 16 == 0 ? 2 + random() % 254 : random() % 2);
     return record;
 }
 
@@ -148,8 +149,8 @@ TEST(IgcLineFormat, GeneratedFlightsFollowThePrintfFormats)
         const std::string iRecord = iRecordOf(extended);
         std::size_t body = text.find(iRecord);
         ASSERT_NE(body, std::string::npos);
-        const std::string expected = iRecord + expectedRecordLines(records, extended) +
-                                     expectedGRecords(flightSignature, taskSignature, key);
+        const std::string expected =
+            iRecord + expectedRecordLines(records, extended) + expectedGRecords(flightSignature, taskSignature, key);
         ASSERT_EQ(text.substr(body), expected) << "flight " << flight;
     }
 }
@@ -179,7 +180,8 @@ TEST(IgcLineFormat, FixLinesOfEveryDayValuesFollowThePrintfFormats)
         const bool extended = flight % 2 == 0;
         IgcContent input = flightContent(records, extended, zeros, zeros, key);
         const std::string iRecord = iRecordOf(extended);
-        const std::string expected = iRecord + expectedRecordLines(records, extended) + expectedGRecords(zeros, zeros, key);
+        const std::string expected =
+            iRecord + expectedRecordLines(records, extended) + expectedGRecords(zeros, zeros, key);
         for (const bool manyLines : {true, false}) {
             std::string text;
             IgcSink sink = stringSink(text);
@@ -245,9 +247,9 @@ TEST(IgcLineFormat, TaskPointLinesFollowThePrintfFormat)
         const std::string name(wholeName.substr(0, wholeName.find('\0')));
         const auto line = [&](char latHem, char lonHem) {
             char text[160];
-            const int length = std::snprintf(text, sizeof text, "C%02d%05u%c%03d%05u%c%05d%s\r\n", p.latDeg,
-                                             thousandthsOfMinute(p.latMin, p.latSec), latHem, p.lonDeg,
-                                             thousandthsOfMinute(p.lonMin, p.lonSec), lonHem, p.pointNumber, name.c_str());
+            const int length = std::snprintf(
+                text, sizeof text, "C%02d%05u%c%03d%05u%c%05d%s\r\n", p.latDeg, thousandthsOfMinute(p.latMin, p.latSec),
+                latHem, p.lonDeg, thousandthsOfMinute(p.lonMin, p.lonSec), lonHem, p.pointNumber, name.c_str());
             return std::string(text, static_cast<std::size_t>(length));
         };
         ASSERT_EQ(forms.written, line(p.latHem == '\0' ? 'N' : p.latHem, p.lonHem == '\0' ? 'E' : p.lonHem));

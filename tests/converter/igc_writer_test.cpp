@@ -148,18 +148,24 @@ TEST(IgcWriter, ExtendedFormWithATaskInRecordOrder)
               "HFRFWFIRMWAREVERSION:3.2\r\n"
               "HFDTM100GPSDATUM: WGS-84\r\n"
               "I023637REX3838EON\r\n"
-              "C" + std::string(22, '0') + "02Flug-Aufgabe\r\n"
-              "C5050500N00615666E00000Takeoff\r\n"
-              "C5040000N00620000E00000Abflug\r\n"
-              "C5045500N00607016E00000TP1\r\n"
-              "C5133016S01059983W00000Wende 2\r\n"
-              "C5050500N00615666E00000Ziel\r\n"
-              "C5050500N00615666E00000Ziel\r\n"
-              "B1234565045123N00605678EA012340125003N\r\n"
-              "E123500PEVFoto-Markierung\r\n"
-              "B1235005045200S00605700WA-0005" "01695" "02Y\r\n"
-              "E123601POF070809FR ausgeschaltet\r\n"
-              "B1236015045200S00605700WA-0005" "01695" "02Y\r\n" +
+              "C" +
+                  std::string(22, '0') +
+                  "02Flug-Aufgabe\r\n"
+                  "C5050500N00615666E00000Takeoff\r\n"
+                  "C5040000N00620000E00000Abflug\r\n"
+                  "C5045500N00607016E00000TP1\r\n"
+                  "C5133016S01059983W00000Wende 2\r\n"
+                  "C5050500N00615666E00000Ziel\r\n"
+                  "C5050500N00615666E00000Ziel\r\n"
+                  "B1234565045123N00605678EA012340125003N\r\n"
+                  "E123500PEVFoto-Markierung\r\n"
+                  "B1235005045200S00605700WA-0005"
+                  "01695"
+                  "02Y\r\n"
+                  "E123601POF070809FR ausgeschaltet\r\n"
+                  "B1236015045200S00605700WA-0005"
+                  "01695"
+                  "02Y\r\n" +
                   gRecords());
 }
 
@@ -196,22 +202,29 @@ TEST(IgcWriter, SwitchEventsTakeTheirPositionFromTheNeighbouringFix)
         std::vector<FlightRecord> records;
         std::vector<std::string> lines;
     } cases[] = {
-        {"on before a fix", {ON, FIX_A},
+        {"on before a fix",
+         {ON, FIX_A},
          {"E095958PON010203FR eingeschaltet", "B0959584812345S01122222EA003000031000N",
           "B1000004812345S01122222EA003000031000N"}},
-        {"on as the last record", {FIX_A, ON},
+        {"on as the last record",
+         {FIX_A, ON},
          {"B1000004812345S01122222EA003000031000N", "E095958PON010203FR eingeschaltet", "B095958" + NO_POSITION}},
-        {"on before another switch record", {ON, OFF},
+        {"on before another switch record",
+         {ON, OFF},
          {"E095958PON010203FR eingeschaltet", "B095958" + NO_POSITION, "E100100POF040506FR ausgeschaltet",
           "B100100" + NO_POSITION}},
-        {"off as the first record", {OFF, FIX_A},
+        {"off as the first record",
+         {OFF, FIX_A},
          {"E100100POF040506FR ausgeschaltet", "B100100" + NO_POSITION, "B1000004812345S01122222EA003000031000N"}},
-        {"off after a photo mark", {PHOTO, OFF},
+        {"off after a photo mark",
+         {PHOTO, OFF},
          {"E100005PEVFoto-Markierung", "B1000054700001N00900002WA00400-002008Y", "E100100POF040506FR ausgeschaltet",
           "B1001004700001N00900002WA00400-002008Y"}},
-        {"off after a record of another switch state", {dsf::switchEvent(5, 1, 1, 1), OFF},
+        {"off after a record of another switch state",
+         {dsf::switchEvent(5, 1, 1, 1), OFF},
          {"E100100POF040506FR ausgeschaltet", "B100100" + NO_POSITION}},
-        {"a switch state other than 0 and 1 writes nothing", {dsf::switchEvent(5, 1, 1, 1), FIX_A},
+        {"a switch state other than 0 and 1 writes nothing",
+         {dsf::switchEvent(5, 1, 1, 1), FIX_A},
          {"B1000004812345S01122222EA003000031000N"}},
     };
     for (const Case& c : cases) {
@@ -235,16 +248,18 @@ TEST(IgcWriter, WithoutATaskTheHeaderHasEmptyPilotRecordsAndNoCRecords)
 {
     WriterFixture w(257, {});
     std::fill_n(areaBytes(w.taskSignature), NUMBER_AREA_BYTES, 0);
-    EXPECT_EQ(w.write(), "ADRV04711Dravinko Variometer GmbH\r\n"
-                         "HFDTE170701\r\n"
-                         "HPPLTPILOT:\r\n"
-                         "HPGTYGLIDERTYPE:\r\n"
-                         "HPGIDGLIDERID:\r\n"
-                         "HFDTM100GPSDATUM: WGS-84\r\n"
-                         "I023637REX3838EON\r\n"
-                         "GMD1:" + hexRun(0) + "\r\nGMD2:" + hexRun(32) + "\r\nGMD3:" + ZEROS_64 + "\r\nGMD4:" +
-                             ZEROS_64 + "\r\nGPE1:010001" + std::string(58, '0') + "\r\nGPE2:" + ZEROS_64 +
-                             "\r\nGPN1:" + hexRun(0xC0) + "\r\nGPN2:" + hexRun(0xE0) + "\r\n");
+    EXPECT_EQ(w.write(),
+              "ADRV04711Dravinko Variometer GmbH\r\n"
+              "HFDTE170701\r\n"
+              "HPPLTPILOT:\r\n"
+              "HPGTYGLIDERTYPE:\r\n"
+              "HPGIDGLIDERID:\r\n"
+              "HFDTM100GPSDATUM: WGS-84\r\n"
+              "I023637REX3838EON\r\n"
+              "GMD1:" +
+                  hexRun(0) + "\r\nGMD2:" + hexRun(32) + "\r\nGMD3:" + ZEROS_64 + "\r\nGMD4:" + ZEROS_64 +
+                  "\r\nGPE1:010001" + std::string(58, '0') + "\r\nGPE2:" + ZEROS_64 + "\r\nGPN1:" + hexRun(0xC0) +
+                  "\r\nGPN2:" + hexRun(0xE0) + "\r\n");
 }
 
 TEST(IgcWriter, HeaderFieldsKeepTheirNumberForms)
@@ -260,7 +275,14 @@ TEST(IgcWriter, HeaderFieldsKeepTheirNumberForms)
         const char* flight_line;
     } cases[] = {
         {4711, {17, 7, 2001}, 0x0203, 1, "ADRV04711", "HFDTE170701", "HFRFWFIRMWAREVERSION:3.2", "HFFNOFLIGHTNO:1"},
-        {123456, {1, 1, 1999}, 0x0A0B, -2, "ADRV123456", "HFDTE010199", "HFRFWFIRMWAREVERSION:11.10", "HFFNOFLIGHTNO:-2"},
+        {123456,
+         {1, 1, 1999},
+         0x0A0B,
+         -2,
+         "ADRV123456",
+         "HFDTE010199",
+         "HFRFWFIRMWAREVERSION:11.10",
+         "HFFNOFLIGHTNO:-2"},
         {-12, {31, 12, 2100}, 0xFF00, 0, "ADRV-0012", "HFDTE311200", "HFRFWFIRMWAREVERSION:0.255", "HFFNOFLIGHTNO:0"},
     };
     for (const Case& c : cases) {
@@ -296,15 +318,16 @@ TEST(IgcWriter, ThousandthsOfAMinuteDropTheFraction)
     struct Case {
         uint8_t minutes, seconds;
         uint16_t thousandths;
-    } cases[] = {{45, 30, 45500}, {7, 1, 7016}, {33, 1, 33016}, {59, 59, 59983}, {0, 0, 0}, {0, 2, 33}, {255, 255, 62642}};
+    } cases[] = {{45, 30, 45500}, {7, 1, 7016}, {33, 1, 33016},   {59, 59, 59983},
+                 {0, 0, 0},       {0, 2, 33},   {255, 255, 62642}};
     for (const Case& c : cases) EXPECT_EQ(thousandthsOfMinute(c.minutes, c.seconds), c.thousandths);
 }
 
 TEST(IgcWriter, TaskPointLinesWithNoTurnPointsAndWithUnfilledEntries)
 {
     dsf::TaskFixture fixture = sampleTask();
-    fixture.start.reset();       // vacant: its entry is never filled
-    fixture.turnPoints.clear();  // turnPointCount 0
+    fixture.start.reset();                                           // vacant: its entry is never filled
+    fixture.turnPoints.clear();                                      // turnPointCount 0
     fixture.finish = dsf::PointText{"Ziel", "505030N", "00x1540E"};  // longitude unreadable
     WriterFixture w(257, {});
     w.addTask(fixture);
@@ -369,7 +392,8 @@ const TextPlace TEXT_PLACES[] = {
     {"turn point name, character 20",
      [](dsf::TaskFixture& t, const std::string& b) { t.turnPoints[1]->name = std::string(19, 'W') + b; }},
     {"finish name", [](dsf::TaskFixture& t, const std::string& b) { t.finish->name = "Ziel" + b; }},
-    {"latitude hemisphere", [](dsf::TaskFixture& t, const std::string& b) { t.turnPoints[0]->latitude = "504530" + b; }},
+    {"latitude hemisphere",
+     [](dsf::TaskFixture& t, const std::string& b) { t.turnPoints[0]->latitude = "504530" + b; }},
     {"longitude hemisphere", [](dsf::TaskFixture& t, const std::string& b) { t.finish->longitude = "0061540" + b; }},
 };
 
@@ -489,7 +513,8 @@ TEST(IgcFile, AFolderWithoutWritePermissionIsReported)
     ScratchDir dir;
     std::filesystem::create_directory(dir / "locked");
     writeFileText(dir / "locked" / "91JD0011.igc", "the good file\r\n");
-    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     WriterFixture w(257, {SAMPLE_FIX});
     EXPECT_EQ(writeIgcFile(dir / "locked" / "91JD0011.igc", w.input), WriteStatus::CANNOT_WRITE);
     EXPECT_EQ(readFileText(dir / "locked" / "91JD0011.igc"), "the good file\r\n");

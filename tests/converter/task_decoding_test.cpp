@@ -30,8 +30,9 @@ struct PointValues {
 
 PointValues valuesOf(const TaskPoint& p)
 {
-    return {p.latDeg, p.latMin, p.latSec, p.latHem, p.lonDeg, p.lonMin, p.lonSec, p.lonHem,
-            std::string(p.pointName, strnlen(p.pointName, sizeof p.pointName))};
+    return {p.latDeg, p.latMin, p.latSec,
+            p.latHem, p.lonDeg, p.lonMin,
+            p.lonSec, p.lonHem, std::string(p.pointName, strnlen(p.pointName, sizeof p.pointName))};
 }
 
 bool operator==(const PointValues& a, const PointValues& b)
@@ -79,38 +80,62 @@ TEST(TaskPoints, SlotTextsDecodeLikeTheRecorderWritesThem)
         int counted;
         PointValues expected;
     } cases[] = {
-        {"takeoff example", dsf::pointSlotText({"Takeoff", "505030N", "0061540E"}), 1,
+        {"takeoff example",
+         dsf::pointSlotText({"Takeoff", "505030N", "0061540E"}),
+         1,
          {50, 50, 30, 'N', 6, 15, 40, 'E', "Takeoff"}},
-        {"name of 20 characters", dsf::pointSlotText({"ABCDEFGHIJKLMNOPQRST", "010203S", "0040506W"}), 1,
+        {"name of 20 characters",
+         dsf::pointSlotText({"ABCDEFGHIJKLMNOPQRST", "010203S", "0040506W"}),
+         1,
          {1, 2, 3, 'S', 4, 5, 6, 'W', "ABCDEFGHIJKLMNOPQRST"}},
-        {"inner blanks stay, trailing ones go", dsf::pointSlotText({"Bad Hersfeld  ", "505030N", "0061540E"}), 1,
+        {"inner blanks stay, trailing ones go",
+         dsf::pointSlotText({"Bad Hersfeld  ", "505030N", "0061540E"}),
+         1,
          {50, 50, 30, 'N', 6, 15, 40, 'E', "Bad Hersfeld"}},
-        {"lower-case hemispheres", dsf::pointSlotText({"tp", "505030n", "0061540w"}), 1,
+        {"lower-case hemispheres",
+         dsf::pointSlotText({"tp", "505030n", "0061540w"}),
+         1,
          {50, 50, 30, 'n', 6, 15, 40, 'w', "tp"}},
-        {"999 degrees keep their low 8 bits", dsf::pointSlotText({"far", "995959N", "9990000E"}), 1,
+        {"999 degrees keep their low 8 bits",
+         dsf::pointSlotText({"far", "995959N", "9990000E"}),
+         1,
          {99, 59, 59, 'N', 231, 0, 0, 'E', "far"}},
-        {"a blank hemisphere is a character too", dsf::pointSlotText({"x", "505030 ", "0061540 "}), 1,
+        {"a blank hemisphere is a character too",
+         dsf::pointSlotText({"x", "505030 ", "0061540 "}),
+         1,
          {50, 50, 30, ' ', 6, 15, 40, ' ', "x"}},
-        {"a sign counts in the width", padded("sign", 21) + "-5-1-2N -100102E   ", 1,
+        {"a sign counts in the width",
+         padded("sign", 21) + "-5-1-2N -100102E   ",
+         1,
          {251, 255, 254, 'N', 246, 1, 2, 'E', "sign"}},
         {"blanks from character 21 on", padded("Lost", 40), 1, ZERO_POINT},
         {"unreadable latitude writes nothing", dsf::pointSlotText({"bad", "5x5030N", "0061540E"}), 1, ZERO_POINT},
-        {"unreadable longitude keeps the latitude", dsf::pointSlotText({"half", "505030N", "00x1540E"}), 1,
+        {"unreadable longitude keeps the latitude",
+         dsf::pointSlotText({"half", "505030N", "00x1540E"}),
+         1,
          {50, 50, 30, 'N', 0, 0, 0, '\0', ""}},
         {"vacant pattern", VACANT_POINT_SLOT, 0, ZERO_POINT},
-        {"one leading blank is a point", padded(" X", 21) + "505030N 0061540E   ", 1,
+        {"one leading blank is a point",
+         padded(" X", 21) + "505030N 0061540E   ",
+         1,
          {50, 50, 30, 'N', 6, 15, 40, 'E', " X"}},
         // Two leading blanks, or a name of blanks: a point still, where coordinates stand.
-        {"a name after two blanks", padded("  X", 21) + "505030N 0061540E   ", 1,
+        {"a name after two blanks",
+         padded("  X", 21) + "505030N 0061540E   ",
+         1,
          {50, 50, 30, 'N', 6, 15, 40, 'E', "  X"}},
         {"no name", padded("", 21) + "505030N 0061540E   ", 1, {50, 50, 30, 'N', 6, 15, 40, 'E', ""}},
         {"two blanks and no coordinates", padded("  X", 40), 0, ZERO_POINT},
         {"forty blanks", padded("", 40), 0, ZERO_POINT},
         {"empty slot", std::string(SLOT_SIZE, '\0'), 0, ZERO_POINT},
         // The coordinates stand at their columns; the name ends at its terminator.
-        {"a terminator inside the name", padded(std::string("AB\0CD", 5), 21) + "493015N 0071502E   ", 1,
+        {"a terminator inside the name",
+         padded(std::string("AB\0CD", 5), 21) + "493015N 0071502E   ",
+         1,
          {49, 30, 15, 'N', 7, 15, 2, 'E', "AB"}},
-        {"a terminator after the latitude", padded("lat", 21) + std::string("493015N\0", 8) + "0071502E   ", 1,
+        {"a terminator after the latitude",
+         padded("lat", 21) + std::string("493015N\0", 8) + "0071502E   ",
+         1,
          {49, 30, 15, 'N', 7, 15, 2, 'E', "lat"}},
         {"a terminator inside the latitude", padded("cut", 21) + std::string("4930\0", 5) + "N 0071502E   ", 1,
          ZERO_POINT},
@@ -204,7 +229,8 @@ TEST(OldTaskLayout, StringsBecomePaddedSlotsAndTheTailIsCopied)
         text.resize(40, ' ');
         EXPECT_EQ(slot(task->block, k), text + '\0') << k;
     }
-    EXPECT_EQ(slot(task->block, SLOT_FINISH), std::string("Ziel                 510000N 007") + std::string(8, ' ') + '\0');
+    EXPECT_EQ(slot(task->block, SLOT_FINISH),
+              std::string("Ziel                 510000N 007") + std::string(8, ' ') + '\0');
     for (int k = 10; k <= 21; ++k) EXPECT_EQ(slot(task->block, k), std::string(41, '\0')) << k;
     EXPECT_EQ(int{task->block.fill}, 0);
     EXPECT_EQ(int{task->block.flightDate.day}, 24);

@@ -66,9 +66,8 @@ TEST(Library, ResultsCarryTheLineTheWarningsAndTheSignedFacts)
     CollectedConsole console;
     std::vector<TrustedKey> keys = parseTrustedKeys(genuine.keysText, "k", nullptr);
     const std::string igc = genuine.igc;
-    VerificationRequest request{genuine.fileName,
-                                {InputStatus::OK, {reinterpret_cast<const uint8_t*>(igc.data()), igc.size()}},
-                                keys};
+    VerificationRequest request{
+        genuine.fileName, {InputStatus::OK, {reinterpret_cast<const uint8_t*>(igc.data()), igc.size()}}, keys};
     const VerificationResult passed = verifyFile(console, request);
     ASSERT_EQ(passed.exitCode, 0);
     ASSERT_TRUE(passed.facts);

@@ -41,7 +41,8 @@ void expectSame(const Outcomes& serial, const Outcomes& parallel)
     for (std::size_t i = 0; i < serial.conversions.size(); ++i) {
         const LibraryConversion& a = serial.conversions[i];
         const LibraryConversion& b = parallel.conversions[i];
-        EXPECT_TRUE(a.exitCode == b.exitCode && a.out == b.out && a.err == b.err && a.igc == b.igc) << "conversion " << i;
+        EXPECT_TRUE(a.exitCode == b.exitCode && a.out == b.out && a.err == b.err && a.igc == b.igc)
+            << "conversion " << i;
     }
     for (std::size_t i = 0; i < serial.verifications.size(); ++i) {
         const LibraryVerification& a = serial.verifications[i];
@@ -60,7 +61,8 @@ TEST(LibraryThreads, ManyThreadsGetTheSerialResults)
     std::vector<std::thread> threads;
     for (int t = 0; t < THREADS; ++t) {
         threads.emplace_back([&, t] {
-            for (int round = 0; round < ROUNDS; ++round) results[t].push_back(runAll(conversions, verifications, t + round));
+            for (int round = 0; round < ROUNDS; ++round)
+                results[t].push_back(runAll(conversions, verifications, t + round));
         });
     }
     for (std::thread& thread : threads) thread.join();

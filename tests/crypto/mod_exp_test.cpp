@@ -10,12 +10,15 @@ namespace {
 
 using Area = std::array<MpUnit, MP_MAX_UNITS>;
 
-Area areaOf(const Mpz& value) { return [&] {
-    Area area{};
-    const std::vector<MpUnit> units = unitsOf(value, MP_MAX_UNITS);
-    std::copy(units.begin(), units.end(), area.begin());
-    return area;
-}(); }
+Area areaOf(const Mpz& value)
+{
+    return [&] {
+        Area area{};
+        const std::vector<MpUnit> units = unitsOf(value, MP_MAX_UNITS);
+        std::copy(units.begin(), units.end(), area.begin());
+        return area;
+    }();
+}
 
 struct Outcome {
     int16_t status;
@@ -67,24 +70,23 @@ Mpz adversarialModulus(NumberSource& source, unsigned bits)
 {
     Mpz modulus = source.withBits(bits);
     switch (source.below(4)) {
-    case 0:  // top 32 bits all ones
-        for (unsigned i = bits - 32; i < bits; ++i) {
-            mpz_setbit(modulus.get(), i);
-        }
-        break;
-    case 1:  // top 32 bits are 2^31: one bit, then 31 zero bits
-        for (unsigned i = bits - 32; i < bits - 1; ++i) {
-            mpz_clrbit(modulus.get(), i);
-        }
-        break;
-    case 2:  // top 32 bits are 2^31 + 1
-        for (unsigned i = bits - 32; i < bits - 1; ++i) {
-            mpz_clrbit(modulus.get(), i);
-        }
-        mpz_setbit(modulus.get(), bits - 32);
-        break;
-    default:
-        break;
+        case 0:  // top 32 bits all ones
+            for (unsigned i = bits - 32; i < bits; ++i) {
+                mpz_setbit(modulus.get(), i);
+            }
+            break;
+        case 1:  // top 32 bits are 2^31: one bit, then 31 zero bits
+            for (unsigned i = bits - 32; i < bits - 1; ++i) {
+                mpz_clrbit(modulus.get(), i);
+            }
+            break;
+        case 2:  // top 32 bits are 2^31 + 1
+            for (unsigned i = bits - 32; i < bits - 1; ++i) {
+                mpz_clrbit(modulus.get(), i);
+            }
+            mpz_setbit(modulus.get(), bits - 32);
+            break;
+        default: break;
     }
     return modulus;
 }
@@ -158,25 +160,26 @@ TEST(ModExp, RandomCasesAgainstGmp)
     NumberSource source(11);
     const unsigned namedSizes[] = {33, 34, 48, 49, 64, 65, 512, 513, 1024, 1279, 1280};
     for (int trial = 0; trial < 3000; ++trial) {
-        const unsigned bits = trial % 3 == 0 ? namedSizes[source.below(std::size(namedSizes))] : 33 + source.below(1248);
+        const unsigned bits =
+            trial % 3 == 0 ? namedSizes[source.below(std::size(namedSizes))] : 33 + source.below(1248);
         const Mpz modulus = adversarialModulus(source, bits);
         const Mpz base = source.below(modulus);
         Mpz exponent;
         switch (source.below(5)) {
-        case 0: exponent = Mpz(3); break;
-        case 1: exponent = Mpz(65537); break;
-        case 2: exponent = Mpz(2 + source.below(30)); break;
-        case 3: exponent = source.withBits(1 + source.below(40)); break;
-        default:  // a full-size exponent, but only for the smaller moduli to keep the run short
-            exponent = source.below(bits <= 160 ? modulus : Mpz(1u << 20));
-            break;
+            case 0: exponent = Mpz(3); break;
+            case 1: exponent = Mpz(65537); break;
+            case 2: exponent = Mpz(2 + source.below(30)); break;
+            case 3: exponent = source.withBits(1 + source.below(40)); break;
+            default:  // a full-size exponent, but only for the smaller moduli to keep the run short
+                exponent = source.below(bits <= 160 ? modulus : Mpz(1u << 20));
+                break;
         }
         if (mpz_cmp(exponent.get(), modulus.get()) >= 0) {
             continue;
         }
         const Outcome outcome = modExp(base, exponent, modulus);
-        const int16_t expectedStatus = mpz_sgn(exponent.get()) == 0 && mpz_sgn(base.get()) == 0 ? MODEXP_ZERO_POWER
-                                                                                                 : MODEXP_OK;
+        const int16_t expectedStatus =
+            mpz_sgn(exponent.get()) == 0 && mpz_sgn(base.get()) == 0 ? MODEXP_ZERO_POWER : MODEXP_OK;
         ASSERT_EQ(outcome.status, expectedStatus);
         ASSERT_EQ(outcome.result, reference(base, exponent, modulus))
             << "base " << base << " exponent " << exponent << " modulus " << modulus;
@@ -266,15 +269,15 @@ TEST(ModExp, DigitEstimateIsNeverMoreThanOneAway)
 
         unsigned long q = 0;
         switch (source.below(4)) {
-        case 0: q = 0xFFFF; break;
-        case 1: q = source.below(4); break;
-        default: q = source.below(0x10000); break;
+            case 0: q = 0xFFFF; break;
+            case 1: q = source.below(4); break;
+            default: q = source.below(0x10000); break;
         }
         Mpz remainder;
         switch (source.below(3)) {
-        case 0: remainder = minus(modulus, 1); break;
-        case 1: break;
-        default: remainder = source.below(modulus); break;
+            case 0: remainder = minus(modulus, 1); break;
+            case 1: break;
+            default: remainder = source.below(modulus); break;
         }
         Mpz window;
         mpz_mul_ui(window.get(), modulus.get(), q);

@@ -50,12 +50,9 @@ TEST(MpArith, EdgeCases)
         uint16_t significance;
     };
     const Case cases[] = {
-        {"zero", {0, 0, 0, 0, 0}, 0, 0},
-        {"one", {1, 0, 0, 0, 0}, 1, 1},
-        {"0x8000", {0x8000, 0, 0, 0, 0}, 16, 1},
-        {"0x10000", {0, 1, 0, 0, 0}, 17, 2},
-        {"top bit", {0, 0, 0, 0, 0x8000}, 80, 5},
-        {"units above the working size", {0, 0, 0, 0, 0, 7}, 0, 0},
+        {"zero", {0, 0, 0, 0, 0}, 0, 0},          {"one", {1, 0, 0, 0, 0}, 1, 1},
+        {"0x8000", {0x8000, 0, 0, 0, 0}, 16, 1},  {"0x10000", {0, 1, 0, 0, 0}, 17, 2},
+        {"top bit", {0, 0, 0, 0, 0x8000}, 80, 5}, {"units above the working size", {0, 0, 0, 0, 0, 7}, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mpBitCount(size, c.number.data()), c.bitCount) << c.what;
@@ -145,8 +142,8 @@ TEST(MpArith, WorkingSizeSplitsIntoBlocksAndTail)
         uint16_t blocks;
         uint16_t tail;
     };
-    for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{2, 0, 2}, Case{15, 0, 15}, Case{16, 1, 0},
-                          Case{17, 1, 1}, Case{33, 2, 1}, Case{80, 5, 0}, Case{161, 10, 1}}) {
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{2, 0, 2}, Case{15, 0, 15}, Case{16, 1, 0}, Case{17, 1, 1},
+                          Case{33, 2, 1}, Case{80, 5, 0}, Case{161, 10, 1}}) {
         const MpWorkingSize size = mpWorkingSize(c.units);
         EXPECT_EQ(size.units, c.units);
         EXPECT_EQ(size.blockCount, c.blocks) << c.units;

@@ -74,32 +74,32 @@ public:
             return number;
         }
         switch (below(6)) {
-        case 0:  // all ones
-            mpz_setbit(number.get(), bits);
-            mpz_sub_ui(number.get(), number.get(), 1);
-            return number;
-        case 1:  // a single bit
-            mpz_setbit(number.get(), bits - 1);
-            return number;
-        case 2:  // runs of ones and zeros
-            for (unsigned i = 0; i < bits;) {
-                const unsigned run = 1 + below(40);
-                const bool ones = below(2) == 0;
-                for (unsigned j = i; j < i + run && j < bits; ++j) {
-                    if (ones) {
-                        mpz_setbit(number.get(), j);
+            case 0:  // all ones
+                mpz_setbit(number.get(), bits);
+                mpz_sub_ui(number.get(), number.get(), 1);
+                return number;
+            case 1:  // a single bit
+                mpz_setbit(number.get(), bits - 1);
+                return number;
+            case 2:  // runs of ones and zeros
+                for (unsigned i = 0; i < bits;) {
+                    const unsigned run = 1 + below(40);
+                    const bool ones = below(2) == 0;
+                    for (unsigned j = i; j < i + run && j < bits; ++j) {
+                        if (ones) {
+                            mpz_setbit(number.get(), j);
+                        }
+                    }
+                    i += run;
+                }
+                break;
+            default:
+                for (unsigned i = 0; i < bits; ++i) {
+                    if (random_() & 1) {
+                        mpz_setbit(number.get(), i);
                     }
                 }
-                i += run;
-            }
-            break;
-        default:
-            for (unsigned i = 0; i < bits; ++i) {
-                if (random_() & 1) {
-                    mpz_setbit(number.get(), i);
-                }
-            }
-            break;
+                break;
         }
         mpz_setbit(number.get(), bits - 1);
         return number;
@@ -111,19 +111,16 @@ public:
         const auto bits = static_cast<unsigned>(mpz_sizeinbase(bound.get(), 2));
         Mpz number;
         switch (below(8)) {
-        case 0:
-            return number;
-        case 1:
-            mpz_sub_ui(number.get(), bound.get(), 1);
-            return number;
-        case 2:
-            mpz_set_ui(number.get(), below(3) + 1);
-            mpz_mod(number.get(), number.get(), bound.get());
-            return number;
-        default:
-            number = withBits(1 + below(bits));
-            mpz_mod(number.get(), number.get(), bound.get());
-            return number;
+            case 0: return number;
+            case 1: mpz_sub_ui(number.get(), bound.get(), 1); return number;
+            case 2:
+                mpz_set_ui(number.get(), below(3) + 1);
+                mpz_mod(number.get(), number.get(), bound.get());
+                return number;
+            default:
+                number = withBits(1 + below(bits));
+                mpz_mod(number.get(), number.get(), bound.get());
+                return number;
         }
     }
 

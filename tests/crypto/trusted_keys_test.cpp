@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
 #include "key_file.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -92,10 +92,14 @@ TEST(TrustedKeys, FileTextWarnsAboutEachMalformedLineAndKeepsTheRest)
         "c0ffee01 10001 first\r\n"
         "c0ffee01\n"
         "zz 3\n"
-        "1" + std::string(320, '0') + " 3\n"
+        "1" +
+        std::string(320, '0') +
+        " 3\n"
         "c0ffee03 3 second\n"
         "   # indented comment\n"
-        "c0ffee05 1" + std::string(400, '0') + "\n"
+        "c0ffee05 1" +
+        std::string(400, '0') +
+        "\n"
         "c0ffee07 q\n"
         "c0ffee09 11 last line without a line end";
     std::string warnings;
@@ -210,7 +214,7 @@ TEST(TrustedKeys, ReadingTheFile)
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].label, "recorder");
     EXPECT_EQ(warnings, "Warnung: " + (dir / "trusted-keys.txt").string() +
-                                   ", Zeile 2: Exponent fehlt - die Zeile wird ignoriert.\n");
+                            ", Zeile 2: Exponent fehlt - die Zeile wird ignoriert.\n");
 
     // A folder in the file's place cannot be read.
     std::filesystem::create_directory(dir / "folder");
@@ -219,8 +223,8 @@ TEST(TrustedKeys, ReadingTheFile)
     EXPECT_EQ(folder.status, KeyFileStatus::UNREADABLE);
     EXPECT_TRUE(folder.keys.empty());
     EXPECT_EQ(unreadable, "Warnung: " + (dir / "folder").string() +
-                                     " kann nicht gelesen werden - kein Schl\x81ssel gilt als "
-                                     "vertrauensw\x81rdig.\n");
+                              " kann nicht gelesen werden - kein Schl\x81ssel gilt als "
+                              "vertrauensw\x81rdig.\n");
 }
 
 TEST(TrustedKeys, FileLiesBesideTheRunningExecutable)
@@ -261,8 +265,8 @@ TEST(KeyPlaces, TheirOrder)
 {
     const KeyPlaceSources all{"opt.txt", "var.txt", "/home/p/.config/logtools/trusted-keys.txt", "/usr/bin/",
                               "/etc/logtools/trusted-keys.txt"};
-    const std::vector<std::string> defaults = {"/home/p/.config/logtools/trusted-keys.txt",
-                                               "/usr/bin/trusted-keys.txt", "/etc/logtools/trusted-keys.txt"};
+    const std::vector<std::string> defaults = {"/home/p/.config/logtools/trusted-keys.txt", "/usr/bin/trusted-keys.txt",
+                                               "/etc/logtools/trusted-keys.txt"};
     EXPECT_EQ(trustedKeysPlaces(all), std::vector<std::string>{"opt.txt"});
     KeyPlaceSources sources = all;
     sources.keysOption.clear();
@@ -273,8 +277,9 @@ TEST(KeyPlaces, TheirOrder)
     sources.userFile.clear();
     sources.systemFile.clear();
     EXPECT_EQ(trustedKeysPlaces(sources), std::vector<std::string>{"/usr/bin/trusted-keys.txt"});
-    EXPECT_EQ(keyPlacesText(defaults), "/home/p/.config/logtools/trusted-keys.txt, dann /usr/bin/trusted-keys.txt, "
-                                       "dann /etc/logtools/trusted-keys.txt");
+    EXPECT_EQ(keyPlacesText(defaults),
+              "/home/p/.config/logtools/trusted-keys.txt, dann /usr/bin/trusted-keys.txt, "
+              "dann /etc/logtools/trusted-keys.txt");
     EXPECT_EQ(keyPlacesText(defaults, Language::ENGLISH),
               "/home/p/.config/logtools/trusted-keys.txt, then /usr/bin/trusted-keys.txt, then "
               "/etc/logtools/trusted-keys.txt");

@@ -19,13 +19,13 @@ constexpr unsigned SEED = 20240607;
 // Bytes a change writes: any value, with the ones that steer a reader weighted up.
 uint8_t changedByte(std::mt19937& random, uint8_t old)
 {
-    static const uint8_t steering[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 16, 0xFF, 0x7F, 0x80,
-                                       '\r', '\n', ' ', '\t', '0', '9', '-', '+', ':', 'A', 'L'};
+    static const uint8_t steering[] = {0,    1,    2,    3,    4,   5,    6,   7,   9,   10,  11,  16,  0xFF,
+                                       0x7F, 0x80, '\r', '\n', ' ', '\t', '0', '9', '-', '+', ':', 'A', 'L'};
     switch (random() % 4) {
-    case 0: return static_cast<uint8_t>(random());
-    case 1: return steering[random() % sizeof steering];
-    case 2: return static_cast<uint8_t>(old ^ (1u << (random() % 8)));
-    default: return static_cast<uint8_t>(std::isalpha(old) ? old ^ 0x20 : old + 1);  // case flip, next digit
+        case 0: return static_cast<uint8_t>(random());
+        case 1: return steering[random() % sizeof steering];
+        case 2: return static_cast<uint8_t>(old ^ (1u << (random() % 8)));
+        default: return static_cast<uint8_t>(std::isalpha(old) ? old ^ 0x20 : old + 1);  // case flip, next digit
     }
 }
 
@@ -66,8 +66,7 @@ TEST_F(ByteChanges, ChangedContainersNeverConvertToAnythingButTheSignedFlight)
         ASSERT_TRUE(isConverterCode(outcome.exitCode)) << outcome.exitCode << " case " << i << ": " << what;
         if (outcome.exitCode == EXIT_OK) {
             ++accepted;
-            ASSERT_EQ(outcome.igcText, expected)
-                << "case " << i << (changeTask ? " (task) " : " (flight) ") << what;
+            ASSERT_EQ(outcome.igcText, expected) << "case " << i << (changeTask ? " (task) " : " (flight) ") << what;
         }
     }
     // Changes that touch only unsigned bytes (the byte after the header line, a tag 1

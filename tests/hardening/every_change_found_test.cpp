@@ -85,8 +85,8 @@ TEST_F(EveryChange, OfARecordLineRepeatedOrLeftOutIsFound)
 // the signatures still hold, so the comparison with the written lines must find them.
 TEST_F(EveryChange, OfALineThatRebuildsNothingAddedIsFound)
 {
-    const char* const added[] = {"F1200000102", "K120000", "HFXXXTEST:1", "E120000XYZ", "I023637REX3838EON",
-                                 "HFDTM100GPSDATUM: WGS-84"};
+    const char* const added[] = {"F1200000102", "K120000",           "HFXXXTEST:1",
+                                 "E120000XYZ",  "I023637REX3838EON", "HFDTM100GPSDATUM: WGS-84"};
     for (const std::string* original : {&sampleIgcWithTask(), &sampleIgcWithoutTask()}) {
         for (const Span& line : lineSpans(*original)) {
             for (const char* text : added) {

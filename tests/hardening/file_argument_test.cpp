@@ -181,7 +181,8 @@ TEST(FileArguments, AFifoOrADeviceIsNotReadButRefused)
             const std::string what = c.name + (special == Special::FIFO ? " as a FIFO" : " as /dev/zero");
             const RunResult run = c.converter ? programs.convert() : programs.verify();
             EXPECT_EQ(run.exitCode, c.exitCode) << what << "\n" << run.err;
-            const std::string message = c.converter ? converterMessage(c.exitCode, c.name) : verifierMessage(c.exitCode, c.name);
+            const std::string message =
+                c.converter ? converterMessage(c.exitCode, c.name) : verifierMessage(c.exitCode, c.name);
             if (c.name == TRUSTED_KEYS_FILE_NAME) {
                 std::string warning = textsFor(Language::GERMAN).keyFileUnreadable;
                 warning.replace(warning.find("%s"), 2, (fs::canonical(programs.dir.path()) / c.name).string());
@@ -224,7 +225,11 @@ TEST(FileArguments, ATaskContainerFarBeyondARecordersIsRefusedBeforeItIsRead)
         } else {
             EXPECT_EQ(run.exitCode, EXIT_TOO_LARGE) << size;
             EXPECT_EQ(run.err, converterMessage(EXIT_TOO_LARGE, TASK_NAME)) << size;
-            EXPECT_TRUE(run.out.ends_with("\x99" "ffne Aufgabe " + std::string(TASK_NAME) + ": ")) << size;
+            EXPECT_TRUE(
+                run.out.ends_with("\x99"
+                                  "ffne Aufgabe " +
+                                  std::string(TASK_NAME) + ": "))
+                << size;
             EXPECT_FALSE(fs::exists(programs / OUTPUT_NAME)) << size;
         }
     }
@@ -265,14 +270,20 @@ TEST(FileArguments, ANameCannotFoolTheConsole)
     writeFileText(programs / (name + ".igc"), altered);
     RunResult changed = programs.verify(name + ".igc");
     EXPECT_EQ(changed.exitCode, EXIT_FLIGHT_CHANGED);
-    EXPECT_NE(changed.out.find("\x99" "ffne " + shown + ".igc: OK\n"), std::string::npos) << changed.out;
+    EXPECT_NE(changed.out.find("\x99"
+                               "ffne " +
+                               shown + ".igc: OK\n"),
+              std::string::npos)
+        << changed.out;
     EXPECT_NE(changed.out.find("Lese " + shown + ".igc: "), std::string::npos) << changed.out;
     EXPECT_TRUE(changed.err.starts_with(verifierMessage(EXIT_FLIGHT_CHANGED))) << changed.err;
 
     // The fatal messages, the renamed file's warning and the converter's lines alike.
     RunResult missing = programs.verify(name + "x.igc");
     EXPECT_EQ(missing.exitCode, EXIT_CANNOT_OPEN);
-    EXPECT_EQ(missing.err, "\aFehler! Datei " + shown + "x.igc kann nicht ge\x94" "ffnet werden.\n");
+    EXPECT_EQ(missing.err, "\aFehler! Datei " + shown +
+                               "x.igc kann nicht ge\x94"
+                               "ffnet werden.\n");
     writeFileText(programs / ("17HD3MV2" + TAIL + ".igc"), sampleIgcWithTask());
     RunResult renamed = programs.verify("17HD3MV2" + TAIL + ".igc");
     EXPECT_EQ(renamed.exitCode, EXIT_OK) << renamed.err;
@@ -283,8 +294,13 @@ TEST(FileArguments, ANameCannotFoolTheConsole)
     writeFileBytes(programs / (name + ".dfo"), sampleTask());
     RunResult convert = programs.convert(name + ".dsf");
     EXPECT_EQ(convert.exitCode, EXIT_OK) << convert.err;
-    for (const std::string& line : {"\x99" "ffne Aufgabe " + shown + ".dfo: ",
-                                    "\x99" "ffne Flugdaten " + shown + ".dsf: OK\n", "Lese " + shown + ".dsf: OK\n"}) {
+    for (const std::string& line : {"\x99"
+                                    "ffne Aufgabe " +
+                                        shown + ".dfo: ",
+                                    "\x99"
+                                    "ffne Flugdaten " +
+                                        shown + ".dsf: OK\n",
+                                    "Lese " + shown + ".dsf: OK\n"}) {
         EXPECT_NE(convert.out.find(line), std::string::npos) << line << "\n" << convert.out;
     }
     EXPECT_EQ(readFileText(programs / (name + ".igc")), sampleIgcWithTask());

@@ -22,8 +22,9 @@ inline bool isConverterCode(int c)
 {
     return c == EXIT_OK || c == EXIT_UNKNOWN_TAG || c == EXIT_CANNOT_OPEN || c == EXIT_WRONG_FORMAT ||
            c == EXIT_CANNOT_DECRYPT || c == EXIT_CANNOT_WRITE || c == EXIT_FLIGHT_CHANGED ||
-           c == EXIT_UNKNOWN_RECORD_KIND || c == EXIT_TOO_LARGE || c == EXIT_TASK_NOT_TEXT || c == EXIT_NOT_IN_COLUMNS ||
-           c == EXIT_FLIGHT_NOT_CHECKABLE || c == EXIT_TASK_NOT_CHECKABLE || c == EXIT_TASK_OF_ANOTHER_FLIGHT;
+           c == EXIT_UNKNOWN_RECORD_KIND || c == EXIT_TOO_LARGE || c == EXIT_TASK_NOT_TEXT ||
+           c == EXIT_NOT_IN_COLUMNS || c == EXIT_FLIGHT_NOT_CHECKABLE || c == EXIT_TASK_NOT_CHECKABLE ||
+           c == EXIT_TASK_OF_ANOTHER_FLIGHT;
 }
 inline bool isVerifierCode(int c)
 {

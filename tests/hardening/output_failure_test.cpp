@@ -69,9 +69,9 @@ TEST(OutputFailures, ADiskThatFillsUpWhileTheIgcFileIsWritten)
 RunOptions failingClose(const std::string& which)
 {
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    return {.environment = {std::string("LD_PRELOAD=") + FAILING_CLOSE_LIBRARY, "FAILING_CLOSE=" + which,
-                            std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") +
-                                ":verify_asan_link_order=0"}};
+    return {.environment = {
+                std::string("LD_PRELOAD=") + FAILING_CLOSE_LIBRARY, "FAILING_CLOSE=" + which,
+                std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0"}};
 }
 
 // Both programs as in Installed, logtrans in the build that loads the C library, so that

@@ -38,14 +38,15 @@ dsf::FlightFixture randomFlight(std::mt19937& random)
     const std::size_t count = random() % 300;
     for (std::size_t i = 0; i < count; ++i) {
         switch (random() % 10) {
-        case 0:
-            flight.records.push_back(dsf::switchEvent(static_cast<uint8_t>(random() % 2), static_cast<uint8_t>(random() % 24),
-                                                      static_cast<uint8_t>(random() % 60), static_cast<uint8_t>(random() % 60),
-                                                      static_cast<uint8_t>(random() % 100), static_cast<uint8_t>(random() % 100),
-                                                      static_cast<uint8_t>(random() % 100)));
-            break;
-        case 1: flight.records.push_back(randomFix(random, true)); break;
-        default: flight.records.push_back(randomFix(random, false)); break;
+            case 0:
+                flight.records.push_back(
+                    dsf::switchEvent(static_cast<uint8_t>(random() % 2), static_cast<uint8_t>(random() % 24),
+                                     static_cast<uint8_t>(random() % 60), static_cast<uint8_t>(random() % 60),
+                                     static_cast<uint8_t>(random() % 100), static_cast<uint8_t>(random() % 100),
+                                     static_cast<uint8_t>(random() % 100)));
+                break;
+            case 1: flight.records.push_back(randomFix(random, true)); break;
+            default: flight.records.push_back(randomFix(random, false)); break;
         }
     }
     if (flight.containerVersion == 256) toOlderForm(flight);
@@ -97,14 +98,16 @@ TEST(RandomFlights, EveryGenuineFilePassesInEveryLineEndForm)
         const dsf::FlightFixture flight = randomFlight(random);
         const bool withTask = flight.containerVersion > 256 && random() % 2 == 0;
         std::optional<Bytes> task;
-        if (withTask) task = dsf::containerBytes(dsf::taskContainer(dsf::taskBlock(randomTask(random, flight)),
-                                                                    dsf::testKey(SAMPLE_KEY)));
+        if (withTask)
+            task = dsf::containerBytes(
+                dsf::taskContainer(dsf::taskBlock(randomTask(random, flight)), dsf::testKey(SAMPLE_KEY)));
         const ConversionOutcome converted =
             convertInProcess(dsf::containerBytes(dsf::flightContainer(flight, dsf::testKey(SAMPLE_KEY))), task);
         ASSERT_EQ(converted.exitCode, EXIT_OK) << "flight " << i;
         EXPECT_EQ(verifyInProcess(converted.igcText), EXIT_OK) << "flight " << i << "\n" << converted.igcText;
         EXPECT_EQ(verifyInProcess(withLineFeedsAndComments(converted.igcText)), EXIT_OK) << "flight " << i;
-        EXPECT_EQ(verifyInProcessFromFile(withLineFeedsAndComments(converted.igcText)).exitCode, EXIT_OK) << "flight " << i;
+        EXPECT_EQ(verifyInProcessFromFile(withLineFeedsAndComments(converted.igcText)).exitCode, EXIT_OK)
+            << "flight " << i;
     }
 }
 

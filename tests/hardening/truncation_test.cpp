@@ -63,8 +63,8 @@ bool cutsOnlyTrailingZeroRecordBytes(const dsf::Container& c, std::size_t cut)
     if (c.items.empty() || c.items.back().tag != dsf::TAG_RECORDS) return false;
     const std::size_t recordsStart = itemStarts(c)[c.items.size() - 1] + 1 + 3;
     const Bytes bytes = dsf::containerBytes(c);
-    return cut >= recordsStart && std::all_of(bytes.begin() + static_cast<long>(cut), bytes.end(),
-                                              [](uint8_t b) { return b == 0; });
+    return cut >= recordsStart &&
+           std::all_of(bytes.begin() + static_cast<long>(cut), bytes.end(), [](uint8_t b) { return b == 0; });
 }
 
 // Without a header line the file is no DSF file; without the whole key nothing can be
@@ -129,7 +129,8 @@ TEST(ContainerTruncationRuns, FlightContainerCutsEndAsTheModelSaysAndWriteNothin
             const int expected = expectedFlightCode(c, cut, bytes.size());
             if (expected == EXIT_OK) continue;  // the data read are the signed ones
             ASSERT_EQ(run.exitCode, expected) << "cut at " << cut << "\n" << run.out << run.err;
-            const std::string text = expected == EXIT_FLIGHT_CHANGED || expected == EXIT_CANNOT_DECRYPT ? "" : FLIGHT_NAME;
+            const std::string text =
+                expected == EXIT_FLIGHT_CHANGED || expected == EXIT_CANNOT_DECRYPT ? "" : FLIGHT_NAME;
             EXPECT_EQ(run.err, converterFailure(convertInProcess(dsf::truncated(bytes, cut), std::nullopt)))
                 << "cut at " << cut;
             EXPECT_EQ(readFileText(programs / OUTPUT_NAME), previous) << "cut at " << cut;
@@ -183,6 +184,6 @@ TEST(IgcTruncation, AFileCutAtTheEndOfAnyLineIsAChange)
     }
     const VerificationOutcome cut = verifyInProcessNamingTheLine(igc.substr(0, lastLine));
     EXPECT_EQ(cut.exitCode, EXIT_FLIGHT_CHANGED);
-    EXPECT_EQ(cut.namedLine, "Die Datei endet vor Zeile " + std::to_string(lines + 1) + ", erwartet: GPN2:" +
-                                 std::string(64, '0'));
+    EXPECT_EQ(cut.namedLine,
+              "Die Datei endet vor Zeile " + std::to_string(lines + 1) + ", erwartet: GPN2:" + std::string(64, '0'));
 }

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <random>
 
-#include "samples.h"
 #include "key_file.h"
+#include "samples.h"
 
 namespace fs = std::filesystem;
 
@@ -35,8 +35,8 @@ constexpr const char* NOT_HEXADECIMAL = "Modulus ist keine Hexadezimalzahl - die
 struct KeysCase {
     const char* what;
     std::string text;
-    bool trusted;                     // the sample key is trusted
-    std::vector<std::string> warnings;// on standard error before any fatal message, in order
+    bool trusted;                       // the sample key is trusted
+    std::vector<std::string> warnings;  // on standard error before any fatal message, in order
 };
 
 std::vector<KeysCase> keysCases()
@@ -48,17 +48,28 @@ std::vector<KeysCase> keysCases()
         {"blank lines and comments only", "\n\r\n   \t\n# " + key + "\n", false, {}},
         {"the key", key + "\n", true, {}},
         {"the key without a line end, CR LF elsewhere", "# keys\r\n" + key, true, {}},
-        {"a 1281-bit modulus", "1" + std::string(320, '0') + " 10001\n", false, {"Zeile 1: " + std::string(MODULUS_TOO_LONG)}},
-        {"a 1281-bit exponent", modulusHex() + " 1" + std::string(320, '0') + "\n", false,
+        {"a 1281-bit modulus",
+         "1" + std::string(320, '0') + " 10001\n",
+         false,
+         {"Zeile 1: " + std::string(MODULUS_TOO_LONG)}},
+        {"a 1281-bit exponent",
+         modulusHex() + " 1" + std::string(320, '0') + "\n",
+         false,
          {"Zeile 1: " + std::string(EXPONENT_TOO_LONG)}},
         {"1280 bits and leading zeros are allowed", ones + " 3\n" + std::string(400, '0') + key + "\n", true, {}},
-        {"a line of a million digits before the key", std::string(1000000, 'A') + " 3\n" + key + "\n", true,
+        {"a line of a million digits before the key",
+         std::string(1000000, 'A') + " 3\n" + key + "\n",
+         true,
          {"Zeile 1: " + std::string(MODULUS_TOO_LONG)}},
-        {"a comment of a million characters before the key", "#" + std::string(1000000, 'x') + "\n" + key + "\n", true,
+        {"a comment of a million characters before the key",
+         "#" + std::string(1000000, 'x') + "\n" + key + "\n",
+         true,
          {}},
         {"the key after binary garbage", garbage(7, 4000) + "\n" + key + "\n", true, {}},
         {"binary garbage only", garbage(8, 4000), false, {}},
-        {"the key's modulus cut by a zero byte", key.substr(0, 40) + '\0' + key.substr(40) + "\n", false,
+        {"the key's modulus cut by a zero byte",
+         key.substr(0, 40) + '\0' + key.substr(40) + "\n",
+         false,
          {"Zeile 1: " + std::string(NOT_HEXADECIMAL)}},
     };
 }
@@ -180,19 +191,26 @@ TEST(TrustedKeysFile, ThePlacesAreTriedInTheirOrder)
         std::vector<std::string> environment;
         std::string warning;
     } cases[] = {
-        {"every place set", true, {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(),
-                                   "LOGTOOLS_KEYS=" + variable.string()},
+        {"every place set",
+         true,
+         {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(), "LOGTOOLS_KEYS=" + variable.string()},
          warningText(noValidKey.c_str(), option.string())},
-        {"all but --keys", false, {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(),
-                                   "LOGTOOLS_KEYS=" + variable.string()},
+        {"all but --keys",
+         false,
+         {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(), "LOGTOOLS_KEYS=" + variable.string()},
          warningText(noValidKey.c_str(), variable.string())},
         {"the user's files", false, homeAndConfig, warningText(noValidKey.c_str(), configFile.string())},
         {"HOME alone", false, {"HOME=" + home.string()}, warningText(noValidKey.c_str(), homeFile.string())},
-        {"a relative XDG_CONFIG_HOME", false, {"HOME=" + home.string(), "XDG_CONFIG_HOME=config"},
+        {"a relative XDG_CONFIG_HOME",
+         false,
+         {"HOME=" + home.string(), "XDG_CONFIG_HOME=config"},
          warningText(noValidKey.c_str(), homeFile.string())},
-        {"no user file", false, {"HOME=" + (programs / "nowhere").string()},
+        {"no user file",
+         false,
+         {"HOME=" + (programs / "nowhere").string()},
          warningText(noValidKey.c_str(), keyFileBeside(programs))},
-        {"LOGTOOLS_KEYS names no file", false,
+        {"LOGTOOLS_KEYS names no file",
+         false,
          {"HOME=" + home.string(), "LOGTOOLS_KEYS=" + (programs / "gone.txt").string()},
          warningText(noKeyFile.c_str(), (programs / "gone.txt").string())},
     };
@@ -216,8 +234,8 @@ TEST(TrustedKeysFile, ThePlacesAreTriedInTheirOrder)
     RunResult verify = programs.verify(OUTPUT_NAME, withUserFile);
     EXPECT_EQ(verify.exitCode, EXIT_OK) << verify.err;
     EXPECT_EQ(verify.err, unsignedFlightWarning());
-    RunResult named = runProgram(programs.logverif, {"--keys=" + configFile.string(), OUTPUT_NAME},
-                                 {.workDir = programs.dir.path()});
+    RunResult named =
+        runProgram(programs.logverif, {"--keys=" + configFile.string(), OUTPUT_NAME}, {.workDir = programs.dir.path()});
     EXPECT_EQ(named.exitCode, EXIT_OK) << named.err;
 
     // --help names the places in the order they are tried.

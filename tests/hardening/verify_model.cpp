@@ -35,6 +35,7 @@ VerificationOutcome verifyInProcessFromFile(const std::string& igcText)
     const InputStatus status = readWholeFile(path.c_str(), MAX_IGC_FILE_BYTES, bytes);
     DiscardedConsole console;
     CheckedName name;
-    const VerificationResult result = runVerificationOf(console, {"17HD3MV1.igc", {status, bytes.bytes()}, keysInProcess()}, name);
+    const VerificationResult result =
+        runVerificationOf(console, {"17HD3MV1.igc", {status, bytes.bytes()}, keysInProcess()}, name);
     return {result.exitCode, result.line ? result.line->description : std::string{}};
 }

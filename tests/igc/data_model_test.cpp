@@ -19,9 +19,9 @@ TEST(FlightRecord, FlagsMapToLettersBothWays)
     EXPECT_EQ(flagsFromLetters('S', 'E', 'A', 'N', 2), flags);
     for (int f = 0; f < 256; ++f) {
         auto v = static_cast<uint8_t>(f);
-        EXPECT_EQ(flagsFromLetters(latitudeLetter(v), longitudeLetter(v), validityLetter(v), eonLetter(v),
-                                   extensionValue(v)),
-                  v);
+        EXPECT_EQ(
+            flagsFromLetters(latitudeLetter(v), longitudeLetter(v), validityLetter(v), eonLetter(v), extensionValue(v)),
+            v);
     }
     // Letters are compared exactly: lower case leaves the bit clear.
     EXPECT_EQ(flagsFromLetters('s', 'w', 'a', 'y', 0), 0);

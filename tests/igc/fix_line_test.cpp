@@ -89,23 +89,23 @@ struct BoundCase {
 constexpr BoundCase BOUND_CASES[] = {
     {"B0000000000000N00000000EV000000000000N", true, true},
     {"B9999999965535S25565535WA327673276715Y", true, true},
-    {"B0000000065536N00000000EV000000000000N", true, false},// latitude minutes
-    {"B0000000000000N25600000EV000000000000N", true, false},// longitude degrees
-    {"B0000000000000N00065536EV000000000000N", true, false},// longitude minutes
-    {"B0000000000000N00000000EV327680000000N", true, false},// pressure altitude
-    {"B0000000000000N00000000EV000003276800N", true, false},// GPS altitude
-    {"B0000000000000N00000000EV000000000016N", true, false},// extension value
-    {"B0000000000000n00000000EV000000000000N", true, false},// latitude letter
-    {"B0000000000000N00000000wV000000000000N", true, false},// longitude letter
-    {"B0000000000000N00000000EB000000000000N", true, false},// validity letter
-    {"B0000000000000N00000000EV000000000000y", true, false},// EON letter
-    {"B00000000000 0N00000000EV000000000000N", true, false},// a blank for a digit
-    {"A0000000000000N00000000EV000000000000N", true, false},// record letter
+    {"B0000000065536N00000000EV000000000000N", true, false},  // latitude minutes
+    {"B0000000000000N25600000EV000000000000N", true, false},  // longitude degrees
+    {"B0000000000000N00065536EV000000000000N", true, false},  // longitude minutes
+    {"B0000000000000N00000000EV327680000000N", true, false},  // pressure altitude
+    {"B0000000000000N00000000EV000003276800N", true, false},  // GPS altitude
+    {"B0000000000000N00000000EV000000000016N", true, false},  // extension value
+    {"B0000000000000n00000000EV000000000000N", true, false},  // latitude letter
+    {"B0000000000000N00000000wV000000000000N", true, false},  // longitude letter
+    {"B0000000000000N00000000EB000000000000N", true, false},  // validity letter
+    {"B0000000000000N00000000EV000000000000y", true, false},  // EON letter
+    {"B00000000000 0N00000000EV000000000000N", true, false},  // a blank for a digit
+    {"A0000000000000N00000000EV000000000000N", true, false},  // record letter
     {"B9999999965535S25565535WA3276715", false, true},
-    {"B0000000000000N00000000EV0000016", false, false},// extension value
-    {"B0000000000000N00000000EV3276800", false, false},// pressure altitude
-    {"B0000000000000N00000000EV000000000000N", false, false},// the extended length
-    {"B0000000000000N00000000EV0000000", true, false},// the older length
+    {"B0000000000000N00000000EV0000016", false, false},        // extension value
+    {"B0000000000000N00000000EV3276800", false, false},        // pressure altitude
+    {"B0000000000000N00000000EV000000000000N", false, false},  // the extended length
+    {"B0000000000000N00000000EV0000000", true, false},         // the older length
 };
 
 TEST(FixLine, FieldsAreTakenUpToTheirBounds)

@@ -73,11 +73,24 @@ TEST(FixedFields, FormatsTrickyValuesAsPrintfDoes)
         int width;
         const char* expected;
     } const cases[] = {
-        {0, 2, "00"},       {7, 2, "07"},          {59, 2, "59"},        {123, 2, "123"},
-        {-12, 5, "-0012"},  {-1, 2, "-1"},         {-5, 3, "-05"},       {-10000, 5, "-10000"},
-        {1234, 5, "01234"}, {32767, 5, "32767"},   {-32768, 5, "-32768"}, {99999, 5, "99999"},
-        {123456, 5, "123456"}, {0, 0, "0"},        {-7, 0, "-7"},        {42, 1, "42"},
-        {LONG_MAX, 5, "9223372036854775807"},      {LONG_MIN, 5, "-9223372036854775808"},
+        {0, 2, "00"},
+        {7, 2, "07"},
+        {59, 2, "59"},
+        {123, 2, "123"},
+        {-12, 5, "-0012"},
+        {-1, 2, "-1"},
+        {-5, 3, "-05"},
+        {-10000, 5, "-10000"},
+        {1234, 5, "01234"},
+        {32767, 5, "32767"},
+        {-32768, 5, "-32768"},
+        {99999, 5, "99999"},
+        {123456, 5, "123456"},
+        {0, 0, "0"},
+        {-7, 0, "-7"},
+        {42, 1, "42"},
+        {LONG_MAX, 5, "9223372036854775807"},
+        {LONG_MIN, 5, "-9223372036854775808"},
         {5, 30, "000000000000000000000000000005"},
     };
     for (const Case& c : cases) {
@@ -124,10 +137,10 @@ TEST(FixedFields, GeneratedValuesFormatAsPrintfDoes)
     // Small numbers, the 16-bit ranges of the record fields, and anything at all.
     auto value = [&random]() -> long {
         switch (random() % 4) {
-        case 0: return static_cast<long>(random() % 200) - 100;
-        case 1: return static_cast<long>(random() % 65536) - 32768;
-        case 2: return static_cast<long>(random() % 200000) - 100000;
-        default: return static_cast<long>(random());
+            case 0: return static_cast<long>(random() % 200) - 100;
+            case 1: return static_cast<long>(random() % 65536) - 32768;
+            case 2: return static_cast<long>(random() % 200000) - 100000;
+            default: return static_cast<long>(random());
         }
     };
     for (int i = 0; i < 600'000; ++i) {
@@ -148,14 +161,14 @@ TEST(FixedFields, ReadsFieldsThatFillTheirColumnsAsScanfDoes)
         bool read;
         int64_t value;
     } const cases[] = {
-        {"12", 2, true, 12},      {"07", 2, true, 7},        {"00000", 5, true, 0},   {"45123", 5, true, 45123},
-        {"-0012", 5, true, -12},  {"+0012", 5, true, 12},    {"-1", 2, true, -1},     {"-32768", 6, true, -32768},
-        {"123", 2, true, 12},     // the field ends at its width, the rest belongs to the next one
-        {" 5", 2, false, 0},      // white space: the general conversion skips it
-        {"5 ", 2, false, 0},      // stops at the blank: the general conversion reads 5
-        {"1a", 2, false, 0},      {"-", 1, false, 0},        {"--1", 3, false, 0},    {"+-1", 3, false, 0},
-        {"1-", 2, false, 0},      {"5", 2, false, 0},        // the text ends inside the field
-        {"", 1, false, 0},        {"N", 1, false, 0},
+        {"12", 2, true, 12},     {"07", 2, true, 7},     {"00000", 5, true, 0}, {"45123", 5, true, 45123},
+        {"-0012", 5, true, -12}, {"+0012", 5, true, 12}, {"-1", 2, true, -1},   {"-32768", 6, true, -32768},
+        {"123", 2, true, 12},  // the field ends at its width, the rest belongs to the next one
+        {" 5", 2, false, 0},   // white space: the general conversion skips it
+        {"5 ", 2, false, 0},   // stops at the blank: the general conversion reads 5
+        {"1a", 2, false, 0},     {"-", 1, false, 0},     {"--1", 3, false, 0},  {"+-1", 3, false, 0},
+        {"1-", 2, false, 0},     {"5", 2, false, 0},  // the text ends inside the field
+        {"", 1, false, 0},       {"N", 1, false, 0},
     };
     for (const Case& c : cases) {
         int64_t value = 4711;

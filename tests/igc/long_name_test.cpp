@@ -64,8 +64,9 @@ void expectDecoded(Decoder decode, const NameCase (&cases)[N])
 
 TEST(LongName, DecodesTheLongForm)
 {
-    expectDecoded([](std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> text) { return decodeLongName(path, text); },
-                  LONG_NAME_CASES);
+    expectDecoded(
+        [](std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> text) { return decodeLongName(path, text); },
+        LONG_NAME_CASES);
 }
 
 TEST(LongName, GivesWhatEitherFormSaysOfTheFlight)
@@ -110,9 +111,9 @@ TEST(LongName, FlightFileNamesOfEitherForm)
         {"2019-13-19-DRV-00001-01.igc", NameResult::BAD_MONTH, nullptr},
         {"91JD0010.igc", NameResult::BAD_FLIGHT, nullptr},
     };
-    expectDecoded([](std::string_view path, std::span<char, FILE_NAME_TEXT_SIZE> text) {
-        return decodeFlightFileName(path, text);
-    }, cases);
+    expectDecoded([](std::string_view path,
+                     std::span<char, FILE_NAME_TEXT_SIZE> text) { return decodeFlightFileName(path, text); },
+                  cases);
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 
 namespace {
 
-std::string slotText(const TaskReading& task, int slot) { return std::string(task.block.slots[slot], SLOT_TEXT_LENGTH); }
+std::string slotText(const TaskReading& task, int slot)
+{
+    return std::string(task.block.slots[slot], SLOT_TEXT_LENGTH);
+}
 
 std::string padded(std::string text) { return text + std::string(SLOT_TEXT_LENGTH - text.size(), ' '); }
 
@@ -80,8 +83,7 @@ TEST(TaskRebuild, ALongTextRunsOnIntoTheNextSlotButStaysInTheBlock)
     EXPECT_EQ(task.block.slots[SLOT_PILOT][SLOT_TEXT_LENGTH], 'P');
     EXPECT_EQ(std::string(task.block.slots[SLOT_GLIDER_TYPE], 4), "PPPP");
     // The longest name a line can hold, on the finish slot: it ends at the block's end.
-    TaskReading finish = readTask({header(0), "C", "C",
-                                   "C0000000N00000000E00000" + std::string(54, 'N')});
+    TaskReading finish = readTask({header(0), "C", "C", "C0000000N00000000E00000" + std::string(54, 'N')});
     EXPECT_EQ(taskBlockBytes(finish.block)[TASK_BLOCK_SIZE - 1], 'N');
 }
 
@@ -136,8 +138,8 @@ TEST(TaskRebuild, TaskPointRecordsGoToTheirSlotsByIndex)
 
 TEST(TaskRebuild, TaskPointRecordTurnsBackIntoAPointSlot)
 {
-    TaskReading task = readTask({header(3), "C0000000N00000000E00000Start",
-                                 "C0000000N00000000E00000Abflug", "C5045500N00607016E00000TP1"});
+    TaskReading task = readTask(
+        {header(3), "C0000000N00000000E00000Start", "C0000000N00000000E00000Abflug", "C5045500N00607016E00000TP1"});
     EXPECT_TRUE(task.taskSeen);
     EXPECT_EQ(task.turnPointCount, 3);
     EXPECT_EQ(slotText(task, SLOT_TURNPOINT), "TP1" + std::string(18, ' ') + "504530N 0060701E   ");
@@ -148,9 +150,9 @@ TEST(TaskRebuild, TaskPointRecordTurnsBackIntoAPointSlot)
         std::string minutesSeconds;
     } cases[] = {{"45500", "4530"}, {"07016", "0701"}, {"59983", "5959"}, {"33016", "3301"}, {"00998", "0060"}};
     for (const Case& c : cases) {
-        TaskReading one = readTask({header(0), "C50" + c.thousandths + "S123" +
-                                                                                  c.thousandths + "W00000"});
-        EXPECT_EQ(slotText(one, SLOT_TAKEOFF).substr(21, 16), "50" + c.minutesSeconds + "S 123" + c.minutesSeconds + "W")
+        TaskReading one = readTask({header(0), "C50" + c.thousandths + "S123" + c.thousandths + "W00000"});
+        EXPECT_EQ(slotText(one, SLOT_TAKEOFF).substr(21, 16),
+                  "50" + c.minutesSeconds + "S 123" + c.minutesSeconds + "W")
             << c.thousandths;
     }
 }
@@ -164,12 +166,26 @@ TEST(TaskRebuild, TaskPointRecordsWithoutASlotWriteNothing)
     } cases[] = {
         {"before any header", {point, point}},
         {"beyond the finish slot",
-         {header(99), "C0000000N00000000E00000", "C0000000N00000000E00000",
-          "C0000000N00000000E00000", "C0000000N00000000E00000", "C0000000N00000000E00000",
-          "C0000000N00000000E00000", "C0000000N00000000E00000", "C0000000N00000000E00000",
-          "C0000000N00000000E00000", "C0000000N00000000E00000", "C0000000N00000000E00000",
-          "C0000000N00000000E00000", "C0000000N00000000E00000", "C0000000N00000000E00000",
-          "C0000000N00000000E00000", "C0000000N00000000E00000", "C0000000N00000000E00000", point, point}},
+         {header(99),
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          "C0000000N00000000E00000",
+          point,
+          point}},
     };
     for (const Case& c : cases) {
         TaskReading task = readTask(c.lines);
@@ -186,7 +202,12 @@ TEST(TaskRebuild, TaskPointRecordsWithoutASlotWriteNothing)
 TEST(TaskRebuild, MissingHemispheresReadAsThoseOfTheVacantSlot)
 {
     const std::string vacant(VACANT_POINT_SLOT, SLOT_TEXT_LENGTH);
-    EXPECT_EQ(slotText(readTask({header(0), std::string("C0000000\0" "00000000\0" "00000", 23)}), SLOT_TAKEOFF), vacant);
+    EXPECT_EQ(slotText(readTask({header(0), std::string("C0000000\0"
+                                                        "00000000\0"
+                                                        "00000",
+                                                        23)}),
+                       SLOT_TAKEOFF),
+              vacant);
     EXPECT_EQ(slotText(readTask({header(0), "C0000000N00000000E00000"}), SLOT_TAKEOFF), vacant);
     TaskReading task = readTask({header(0), "C50"});
     EXPECT_EQ(std::string(task.block.slots[SLOT_TAKEOFF] + 21, 7), "500000N");

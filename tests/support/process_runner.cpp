@@ -55,8 +55,8 @@ void drainInto(int fd, std::string& sink, bool& open)
     for (const int signalNumber : {SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(signalNumber, SIG_DFL);
     // The settings a user may have that change where the keys are read, the language and
     // the encoding: a test sets them itself when it is about them.
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "APPDATA", "LOGTOOLS_KEYS", "LOGTOOLS_LANG", "LOGTOOLS_ENCODING",
-                             "LC_ALL", "LC_CTYPE", "LANG"}) {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "APPDATA", "LOGTOOLS_KEYS", "LOGTOOLS_LANG",
+                             "LOGTOOLS_ENCODING", "LC_ALL", "LC_CTYPE", "LANG"}) {
         unsetenv(name);
     }
     for (const std::string& setting : options.environment) {
@@ -97,8 +97,7 @@ void openChannel(int ends[2], bool terminal)
 
 }  // namespace
 
-RunResult runProgram(const std::filesystem::path& exe, const std::vector<std::string>& args,
-                     const RunOptions& options)
+RunResult runProgram(const std::filesystem::path& exe, const std::vector<std::string>& args, const RunOptions& options)
 {
     int outPipe[2];
     int errPipe[2];
@@ -132,8 +131,7 @@ RunResult runProgram(const std::filesystem::path& exe, const std::vector<std::st
     close(errPipe[0]);
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;

@@ -55,8 +55,8 @@ TEST(LargestFlight, FillsTheFlightBufferAndEveryTaskSlot)
 
     const dsf::TaskFixture task = largest::largestTask();
     ASSERT_EQ(task.turnPoints.size(), static_cast<std::size_t>(TURN_POINT_SLOTS));
-    for (const std::string* text : {&task.pilot, &task.gliderType, &task.competitionClass, &task.gliderId,
-                                    &task.taskType, &task.startType}) {
+    for (const std::string* text :
+         {&task.pilot, &task.gliderType, &task.competitionClass, &task.gliderId, &task.taskType, &task.startType}) {
         EXPECT_EQ(text->size(), SLOT_TEXT_LENGTH) << *text;
         EXPECT_NE(text->back(), ' ') << *text;
     }

@@ -9,8 +9,8 @@
 
 #include "exit_codes.h"
 #include "key_file.h"
-#include "verifier_run.h"
 #include "texts.h"
+#include "verifier_run.h"
 
 namespace {
 
@@ -72,7 +72,9 @@ TEST(VerifierDriver, CommandLineAndFileNameFailures)
 
     RunResult missing = programs.verify("sub/91JD0012.igc");
     EXPECT_EQ(missing.exitCode, 4);
-    EXPECT_EQ(missing.out, banner + "\x99" "ffne sub/91JD0012.igc: ");
+    EXPECT_EQ(missing.out, banner +
+                               "\x99"
+                               "ffne sub/91JD0012.igc: ");
     EXPECT_EQ(missing.err, messageOf(4, "sub/91JD0012.igc"));
 }
 
@@ -92,7 +94,8 @@ TEST(VerifierDriver, AFileUnderItsLongNameIsChecked)
     EXPECT_NE(run.out.find("\n\"Datum: 05. M\x84rz 2023, Herst.: LXN, SN: 12345, Flug-Nr.: 12\"\n"), std::string::npos)
         << run.out;
 
-    for (const char* name : {"2019-13-19-DRV-00001-01.igc", "2019-01-19-DRV-00001.igc", "2019-01-19-DRV-00001-00.igc"}) {
+    for (const char* name :
+         {"2019-13-19-DRV-00001-01.igc", "2019-01-19-DRV-00001.igc", "2019-01-19-DRV-00001-00.igc"}) {
         RunResult bad = programs.verifyText(name, signedSampleText());
         EXPECT_EQ(bad.exitCode, 5) << name;
         EXPECT_EQ(bad.err, messageOf(5, name) + NAME_HINT) << name;
@@ -104,18 +107,20 @@ TEST(VerifierDriver, AFileUnderItsLongNameIsChecked)
 // a warning follows it, the renamed file's first.
 TEST(VerifierDriver, ANameThatDoesNotFitTheSignedDataIsReported)
 {
-    const std::string warning = "Warnung: Der Dateiname %s passt nicht zu den signierten Daten (%s) - wurde die Datei "
-                                "umbenannt oder vertauscht?\n";
-    const std::string otherMaker = "Warnung: Der Dateiname %s nennt einen anderen Hersteller (%s) als den des "
-                                   "Rekorders (D, DRV) - der Hersteller im Namen ist nicht signiert.\n";
+    const std::string warning =
+        "Warnung: Der Dateiname %s passt nicht zu den signierten Daten (%s) - wurde die Datei "
+        "umbenannt oder vertauscht?\n";
+    const std::string otherMaker =
+        "Warnung: Der Dateiname %s nennt einen anderen Hersteller (%s) als den des "
+        "Rekorders (D, DRV) - der Hersteller im Namen ist nicht signiert.\n";
     const auto filled = [](std::string format, const std::string& name, const std::string& detail) {
         format.replace(format.find("%s"), 2, name);
         return format.replace(format.find("%s"), 2, detail);
     };
     struct Case {
         std::string name;
-        std::string differing;  // empty: no such warning
-        std::string maker = {}; // the name's maker when it is another's
+        std::string differing;   // empty: no such warning
+        std::string maker = {};  // the name's maker when it is another's
     } cases[] = {
         {"17HD3MV1.igc", ""},
         {"17Hd3MV1.igc", ""},
@@ -215,7 +220,8 @@ TEST(VerifierDriver, KeysThatCannotCheckTheSignature)
     std::vector<std::string> withoutG = sample.lines;
     std::vector<std::string> otherKey = signedLines(sample, dsf::testKey("test512-e3"));
     std::vector<std::string> noFlightSignature = signedLines(sample, sampleKey());
-    std::erase_if(noFlightSignature, [](const std::string& line) { return line.rfind("GMD1", 0) == 0 || line.rfind("GMD2", 0) == 0; });
+    std::erase_if(noFlightSignature,
+                  [](const std::string& line) { return line.rfind("GMD1", 0) == 0 || line.rfind("GMD2", 0) == 0; });
     // A signature not below the modulus: the exponentiation reports -3.
     std::vector<std::string> hugeSignature = signedLines(sample, sampleKey());
     for (std::string& line : hugeSignature) {
@@ -229,21 +235,45 @@ TEST(VerifierDriver, KeysThatCannotCheckTheSignature)
         if (line.starts_with("GMD3:") || line.starts_with("GMD4:")) line = line.substr(0, 5) + std::string(64, '0');
     }
     const Case cases[] = {
-        {"no G records", {SAMPLE_KEY}, withoutG, 7, transcript(SAMPLE_NAME, Stage::FlightDecrypting),
+        {"no G records",
+         {SAMPLE_KEY},
+         withoutG,
+         7,
+         transcript(SAMPLE_NAME, Stage::FlightDecrypting),
          "Die Datei 17HD3MV1.igc enth\x84lt weder Signatur noch Schl\x81ssel.\n"},
-        {"no key records", {SAMPLE_KEY}, without(signedSample, {"GPN", "GPE"}), 7,
-         transcript(SAMPLE_NAME, Stage::FlightDecrypting), "Die Datei 17HD3MV1.igc enth\x84lt keinen Schl\x81ssel.\n"},
-        {"a task signature of zeros", {SAMPLE_KEY}, zeroTaskSignature, 10,
+        {"no key records",
+         {SAMPLE_KEY},
+         without(signedSample, {"GPN", "GPE"}),
+         7,
+         transcript(SAMPLE_NAME, Stage::FlightDecrypting),
+         "Die Datei 17HD3MV1.igc enth\x84lt keinen Schl\x81ssel.\n"},
+        {"a task signature of zeros",
+         {SAMPLE_KEY},
+         zeroTaskSignature,
+         10,
          transcript(SAMPLE_NAME, Stage::TaskStatus),
          "Die Datei 17HD3MV1.igc enth\x84lt keine Signatur der Flugaufgabe.\n"},
         {"untrusted key", {SAMPLE_KEY}, otherKey, 7, transcript(SAMPLE_NAME, Stage::FlightDecrypting)},
-        {"no trusted keys at all", {}, signedLines(sample, sampleKey()), 7,
+        {"no trusted keys at all",
+         {},
+         signedLines(sample, sampleKey()),
+         7,
          transcript(SAMPLE_NAME, Stage::FlightDecrypting)},
-        {"the same key once trusted", {SAMPLE_KEY, "test512-e3"}, otherKey, 0,
+        {"the same key once trusted",
+         {SAMPLE_KEY, "test512-e3"},
+         otherKey,
+         0,
          transcript(SAMPLE_NAME, Stage::TaskVerdict)},
-        {"no flight signature", {SAMPLE_KEY}, noFlightSignature, 9, transcript(SAMPLE_NAME, Stage::FlightStatus),
+        {"no flight signature",
+         {SAMPLE_KEY},
+         noFlightSignature,
+         9,
+         transcript(SAMPLE_NAME, Stage::FlightStatus),
          "Die Datei 17HD3MV1.igc enth\x84lt keine Signatur.\n"},
-        {"signature above the modulus", {SAMPLE_KEY}, hugeSignature, 7,
+        {"signature above the modulus",
+         {SAMPLE_KEY},
+         hugeSignature,
+         7,
          transcript(SAMPLE_NAME, Stage::FlightStatus, "-\b", -3)},
     };
     for (const Case& c : cases) {
@@ -267,8 +297,9 @@ TEST(VerifierDriver, SpinnerRunsWhileTheFixLinesAreRead)
     SampleFlight sample = handWrittenSample();
     sample.task.reset();
     sample.flight.records.clear();
-    sample.lines = {"ADRV04711Dravinko Variometer GmbH", "HFDTE170701", "HPPLTPILOT:", "HPGTYGLIDERTYPE:",
-                    "HPGIDGLIDERID:", "HFDTM100GPSDATUM: WGS-84", "I023637REX3838EON"};
+    sample.lines = {
+        "ADRV04711Dravinko Variometer GmbH", "HFDTE170701",      "HPPLTPILOT:", "HPGTYGLIDERTYPE:", "HPGIDGLIDERID:",
+        "HFDTM100GPSDATUM: WGS-84",          "I023637REX3838EON"};
     for (int i = 0; i < 257; ++i) {
         auto seconds = static_cast<uint8_t>(i % 60);
         sample.flight.records.push_back(dsf::fix(11, 0, seconds, 50, 1000, 6, 2000, FLAG_VALID, 300, 310));

@@ -67,8 +67,7 @@ TEST(IgcFile, LowerCaseLettersCommentsAndLeadingBlanksAreRead)
 {
     VerifierState plain;
     VerifierState varied;
-    const ReadResult expected =
-        readText(crlf({"I023637REX3838EON", "B1234565045123N00605678EA012340125003N"}), plain);
+    const ReadResult expected = readText(crlf({"I023637REX3838EON", "B1234565045123N00605678EA012340125003N"}), plain);
     const ReadResult result = readText(
         crlf({"L comment", "\t i023637REX3838EON", "  Lanother", "b1234565045123N00605678EA012340125003N", "l"}),
         varied);
@@ -179,9 +178,11 @@ TEST(IgcFile, GRecordsWithFewDigitsOrNoTagChangeOnlyWhatTheyCarry)
 
     // Without a colon or a known tag a line carries nothing: every area keeps its bytes.
     const VerifierState before = state;
-    for (const std::string& line : {"GMD1" + std::string(64, '2'), "GXY1:" + std::string(64, '2'), "G:" + std::string(64, '2')}) {
+    for (const std::string& line :
+         {"GMD1" + std::string(64, '2'), "GXY1:" + std::string(64, '2'), "G:" + std::string(64, '2')}) {
         parse(line);
-        EXPECT_EQ(std::memcmp(&state.flightSignature, &before.flightSignature, sizeof before.flightSignature), 0) << line;
+        EXPECT_EQ(std::memcmp(&state.flightSignature, &before.flightSignature, sizeof before.flightSignature), 0)
+            << line;
         EXPECT_EQ(std::memcmp(&state.taskSignature, &before.taskSignature, sizeof before.taskSignature), 0) << line;
         EXPECT_EQ(std::memcmp(&state.key, &before.key, sizeof before.key), 0) << line;
     }

@@ -16,9 +16,9 @@ inline std::vector<uint8_t> rebuiltStreamBytes(const FlightReading& reading)
     std::vector<uint8_t> bytes = {static_cast<uint8_t>(serial), static_cast<uint8_t>(serial >> 8),
                                   static_cast<uint8_t>(serial >> 16), static_cast<uint8_t>(serial >> 24)};
     if (isExtendedForm(stream.containerVersion)) {
-        bytes.insert(bytes.end(), {stream.flightDate.day, stream.flightDate.month,
-                                   static_cast<uint8_t>(stream.flightDate.year),
-                                   static_cast<uint8_t>(stream.flightDate.year >> 8), stream.gpsDatum});
+        bytes.insert(bytes.end(),
+                     {stream.flightDate.day, stream.flightDate.month, static_cast<uint8_t>(stream.flightDate.year),
+                      static_cast<uint8_t>(stream.flightDate.year >> 8), stream.gpsDatum});
     }
     for (const FlightRecord& record : stream.records) {
         bytes.insert(bytes.end(), record.bytes.begin(), record.bytes.begin() + stream.recordSize);

@@ -45,7 +45,8 @@ dsf::PointText point(int n)  // n from 1 to 20
     char latitude[24];
     char longitude[24];
     std::snprintf(latitude, sizeof latitude, "%02d%02d%02d%c", 45 + n % 10, n % 60, (n * 7) % 60, n % 2 ? 'S' : 'N');
-    std::snprintf(longitude, sizeof longitude, "%03d%02d%02d%c", 170 - n, (n * 3) % 60, (n * 11) % 60, n % 3 ? 'W' : 'E');
+    std::snprintf(longitude, sizeof longitude, "%03d%02d%02d%c", 170 - n, (n * 3) % 60, (n * 11) % 60,
+                  n % 3 ? 'W' : 'E');
     return {"Punkt " + std::to_string(n), latitude, longitude};
 }
 
@@ -73,7 +74,8 @@ std::string unsignedPartsWarning(const RoundTrip& c)
 {
     const Texts& german = textsFor(Language::GERMAN);
     std::string warnings;
-    if (!isExtendedForm(c.flight.containerVersion)) warnings += formatText(german.unsignedDateWarning, SAMPLE_NAME) + "\n";
+    if (!isExtendedForm(c.flight.containerVersion))
+        warnings += formatText(german.unsignedDateWarning, SAMPLE_NAME) + "\n";
     if (!c.task) warnings += formatText(german.unsignedFlightWarning, SAMPLE_NAME) + "\n";
     return warnings;
 }
@@ -100,8 +102,8 @@ TEST(RoundTrip, FixesPhotoMarksAndSwitchEventsInEveryNeighbourSituation)
          std::nullopt, 0, Stage::FlightVerdict},
         {"switch-off first, switch-on last", flightOf({offAt(0, 0), fixAt(0, 1), onAt(0, 2)}), std::nullopt, 0,
          Stage::FlightVerdict},
-        {"switch-on before a fix, switch-off after one",
-         flightOf({onAt(0, 0), fixAt(0, 1), fixAt(0, 2), offAt(0, 3)}), std::nullopt, 0, Stage::FlightVerdict},
+        {"switch-on before a fix, switch-off after one", flightOf({onAt(0, 0), fixAt(0, 1), fixAt(0, 2), offAt(0, 3)}),
+         std::nullopt, 0, Stage::FlightVerdict},
         {"switch events next to photo marks",
          flightOf({markAt(0, 0), offAt(0, 1), onAt(0, 2), markAt(0, 3), fixAt(0, 4)}), std::nullopt, 0,
          Stage::FlightVerdict},

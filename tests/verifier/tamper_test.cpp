@@ -25,13 +25,13 @@ char changedDigit(char c) { return c == '9' ? '0' : static_cast<char>(c + 1); }
 char otherLetter(char c)
 {
     switch (c) {
-    case 'N': return 'S';
-    case 'S': return 'N';
-    case 'E': return 'W';
-    case 'W': return 'E';
-    case 'A': return 'V';
-    case 'V': return 'A';
-    default: return c;
+        case 'N': return 'S';
+        case 'S': return 'N';
+        case 'E': return 'W';
+        case 'W': return 'E';
+        case 'A': return 'V';
+        case 'V': return 'A';
+        default: return c;
     }
 }
 
@@ -115,15 +115,14 @@ std::vector<Tamper> structuralChanges(const Lines& lines)
     const std::size_t firstE = firstIndex("E");
     const std::size_t firstG = firstIndex("G");
     for (const char* marker : {"D", "F", "J", "K", "M"}) {
-        cases.push_back({std::string("added ") + marker + " line",
-                         edited([&](Lines& l) { l.insert(l.begin() + static_cast<long>(firstB), std::string(marker) + "extra"); }),
+        cases.push_back({std::string("added ") + marker + " line", edited([&](Lines& l) {
+                             l.insert(l.begin() + static_cast<long>(firstB), std::string(marker) + "extra");
+                         }),
                          9});
     }
-    cases.push_back({"added F-keyed H record", edited([&](Lines& l) { l.insert(l.begin() + 1, "HFXYZSOMETHING:1"); }), 9});
-    cases.push_back({"HFDTM replaced by a marker line", edited([&](Lines& l) {
-                         l[firstIndex("HFDTM")] = "D";
-                     }),
-                     9});
+    cases.push_back(
+        {"added F-keyed H record", edited([&](Lines& l) { l.insert(l.begin() + 1, "HFXYZSOMETHING:1"); }), 9});
+    cases.push_back({"HFDTM replaced by a marker line", edited([&](Lines& l) { l[firstIndex("HFDTM")] = "D"; }), 9});
     // A fix line taken out and its 16 bytes spelled by datum records in its place (the
     // fix at 10:00:02, whose line no switch event's synthesised line copies).
     const std::size_t plainFix = firstIndex("B100002");
@@ -152,8 +151,8 @@ std::vector<Tamper> structuralChanges(const Lines& lines)
     const std::size_t landing = firstIndex("E") - 1;
     cases.push_back({"a task H record given twice, the false one first",
                      edited([&](Lines& l) { l.insert(l.begin() + 2, "HFPLTPILOT:Someone Else"); }), 10});
-    cases.push_back({"landing record taken out", edited([&](Lines& l) { l.erase(l.begin() + static_cast<long>(landing)); }),
-                     10});
+    cases.push_back(
+        {"landing record taken out", edited([&](Lines& l) { l.erase(l.begin() + static_cast<long>(landing)); }), 10});
     cases.push_back({"a vacant task point record added", edited([&](Lines& l) {
                          l.insert(l.begin() + static_cast<long>(landing) + 1, "C0000000N00000000E00000");
                      }),
@@ -233,7 +232,10 @@ TEST(Tampering, EveryChangedCharacterOfASignedFieldIsCaught)
     expectOutcomes(SAMPLE_NAME, cases);
 }
 
-TEST(Tampering, AddedDeletedAndRepeatedLinesAreCaught) { expectOutcomes(SAMPLE_NAME, structuralChanges(signedSample())); }
+TEST(Tampering, AddedDeletedAndRepeatedLinesAreCaught)
+{
+    expectOutcomes(SAMPLE_NAME, structuralChanges(signedSample()));
+}
 
 TEST(Tampering, CommentsAnywhereAndLineFeedsAloneStillPass)
 {
@@ -303,40 +305,39 @@ TEST(Tampering, EveryVisibleAlterationIsFoundAndItsLineNamed)
          [&](std::string& text) {
              replaceLine(lastTurnPoint, lines[lastTurnPoint] + "\r\nC0000000N00000000E00000\r\n")(text);
              const std::string count = lines[header];
-             text.replace(text.find(count), count.size(),
-                          count.substr(0, 23) + "04" + count.substr(25));
+             text.replace(text.find(count), count.size(), count.substr(0, 23) + "04" + count.substr(25));
          },
          10, lineNumber(header)},
         {"datum text", replaceLine(indexOf("HFDTM"), "HFDTM100GPSDATUM: ED-50\r\n"), 9, lineNumber(indexOf("HFDTM"))},
         {"H long name", replaceLine(indexOf("HFGTY"), "HFGTYFLUGZEUGTY:" + lines[indexOf("HFGTY")].substr(16) + "\r\n"),
          10, lineNumber(indexOf("HFGTY"))},
         {"I record count", replaceLine(indexOf("I0"), "I033637REX3838EON\r\n"), 9, lineNumber(indexOf("I0"))},
-        {"point number prefix", replaceLine(turnPoint, "C5200550N00915983E00001Wende 1\r\n"), 10, lineNumber(turnPoint)},
+        {"point number prefix", replaceLine(turnPoint, "C5200550N00915983E00001Wende 1\r\n"), 10,
+         lineNumber(turnPoint)},
         {"flight number beyond 16 bits", replaceLine(indexOf("HFFNO"), "HFFNOFLIGHTNO:65537\r\n"), 10,
          lineNumber(indexOf("HFFNO"))},
         {"firmware minor beyond 8 bits", replaceLine(indexOf("HFRFW"), firmwarePlus256 + "\r\n"), 10,
          lineNumber(indexOf("HFRFW"))},
-        {"photo mark code of the older form",
-         [&](std::string& text) { text.replace(text.find("PEV"), 3, "MRK"); }, 9, "Zeile "},
+        {"photo mark code of the older form", [&](std::string& text) { text.replace(text.find("PEV"), 3, "MRK"); }, 9,
+         "Zeile "},
         {"manufacturer letters cut", [&](std::string& text) { text.replace(0, 4, "AD"); }, 9, "Zeile 1 "},
         {"lower-case record letter", [&](std::string& text) { text[text.find("\r\nB") + 2] = 'b'; }, 9, "Zeile "},
         {"blanks before a record", [&](std::string& text) { text.insert(text.find("\r\nHFDTE") + 2, "  "); }, 9,
          "Zeile 2 "},
         {"a lone carriage return in a comment",
          [&](std::string& text) { text.insert(text.find("\r\nB") + 2, "Lnote\r" + fix + "\r\n"); }, 9, "Zeile "},
-        {"two carriage returns after a last comment", [&](std::string& text) { text += "Lnote\r\r"; }, 9,
-         "Zeile "},
+        {"two carriage returns after a last comment", [&](std::string& text) { text += "Lnote\r\r"; }, 9, "Zeile "},
         {"a lone carriage return in a record",
          [&](std::string& text) { text.insert(text.find(fix) + fix.size(), "\r"); }, 9, "Zeile "},
-        {"text after a zero byte", [&](std::string& text) { text.insert(text.find(fix) + fix.size(), std::string(1, '\0') + "x"); },
-         9, "Zeile "},
-        {"an unsigned pilot line added", [&](std::string& text) { text.insert(text.find("\r\nHFDTM") + 2, "HPPLTPILOT:Max\r\n"); },
-         9, "Zeile "},
-        {"a repeated date record", [&](std::string& text) { text.insert(text.find("\r\nHFDTM") + 2, lines[1] + "\r\n"); },
-         9, "Zeile "},
+        {"text after a zero byte",
+         [&](std::string& text) { text.insert(text.find(fix) + fix.size(), std::string(1, '\0') + "x"); }, 9, "Zeile "},
+        {"an unsigned pilot line added",
+         [&](std::string& text) { text.insert(text.find("\r\nHFDTM") + 2, "HPPLTPILOT:Max\r\n"); }, 9, "Zeile "},
+        {"a repeated date record",
+         [&](std::string& text) { text.insert(text.find("\r\nHFDTM") + 2, lines[1] + "\r\n"); }, 9, "Zeile "},
         // The fields rebuild other values: the flight signature fails, no line is named.
-        {"fields read one after another", replaceLine(firstFix, fix.substr(0, 16) + " " + fix.substr(16, 21) + "\r\n"), 9,
-         ""},
+        {"fields read one after another", replaceLine(firstFix, fix.substr(0, 16) + " " + fix.substr(16, 21) + "\r\n"),
+         9, ""},
         {"the last line end lost", [&](std::string& text) { text.resize(text.size() - 2); }, 9, "Zeile "},
         {"a line added at the end", [&](std::string& text) { text += lines[1] + "\r\n"; }, 9, "Dateiende"},
         {"a G record spelled in lower case",

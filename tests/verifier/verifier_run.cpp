@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "long_name.h"
 #include "exit_codes.h"
+#include "long_name.h"
 #include "messages.h"
 #include "run_recording.h"
 
@@ -120,10 +120,10 @@ SampleFlight handWrittenSample()
 std::vector<std::string> gRecordLines(const dsf::Bytes& flightSignature, const dsf::Bytes& taskSignature,
                                       const dsf::TestKey& key)
 {
-    return {hexLine("GMD1:", flightSignature, 0), hexLine("GMD2:", flightSignature, 32),
-            hexLine("GMD3:", taskSignature, 0),   hexLine("GMD4:", taskSignature, 32),
+    return {hexLine("GMD1:", flightSignature, 0),    hexLine("GMD2:", flightSignature, 32),
+            hexLine("GMD3:", taskSignature, 0),      hexLine("GMD4:", taskSignature, 32),
             hexLine("GPE1:", key.publicExponent, 0), hexLine("GPE2:", key.publicExponent, 32),
-            hexLine("GPN1:", key.modulus, 0),     hexLine("GPN2:", key.modulus, 32)};
+            hexLine("GPN1:", key.modulus, 0),        hexLine("GPN2:", key.modulus, 32)};
 }
 
 std::vector<std::string> signedLines(const SampleFlight& sample, const dsf::TestKey& key)
@@ -150,9 +150,12 @@ std::string transcript(const std::string& fileName, Stage last, const std::strin
     char explanation[FILE_NAME_TEXT_SIZE] = {};
     (void)decodeFlightFileName(fileName, explanation);  // an invalid name leaves the explanation empty
     const std::string decrypting = "Entschl\x81ssele Signatur: ";
-    const std::string statusLine = "Status " + std::to_string(status) + " -> " + (status == 0 ? "OK" : "Fehler!") + "\n";
-    std::string text = banner + "\x99" "ffne " + fileName + ": OK\n\n\"" + explanation + "\"\n\nLese " + fileName +
-                       ": " + spinner;
+    const std::string statusLine =
+        "Status " + std::to_string(status) + " -> " + (status == 0 ? "OK" : "Fehler!") + "\n";
+    std::string text = banner +
+                       "\x99"
+                       "ffne " +
+                       fileName + ": OK\n\n\"" + explanation + "\"\n\nLese " + fileName + ": " + spinner;
     if (last == Stage::Reading) return text;
     text += "OK\n" + decrypting;
     if (last == Stage::FlightDecrypting) return text;

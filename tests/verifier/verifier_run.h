@@ -59,8 +59,7 @@ std::string crlfText(const std::vector<std::string>& lines);
 
 // What logverif prints on standard output, up to and including a stage of its run.
 enum class Stage { Reading, FlightDecrypting, FlightStatus, FlightVerdict, TaskDecrypting, TaskStatus, TaskVerdict };
-std::string transcript(const std::string& fileName, Stage last, const std::string& spinner = "-\b",
-                       int status = 0);
+std::string transcript(const std::string& fileName, Stage last, const std::string& spinner = "-\b", int status = 0);
 
 // What standard error shows at the end with `exitCode`: nothing for 0, else BEL and the message.
 std::string messageOf(int exitCode, const std::string& argument = {});
