@@ -17,10 +17,12 @@ void setBit(MpUnit* number, unsigned position)
 // 0..15 of the current block; TAIL_OF_15 is the tail of 15 steps, entered by a switch at
 // step `entry` so that steps entry..14 run on units 0..14 - entry. The carry lives in a
 // local from step to step and block to block.
-#define BLOCK_OF_16(STEP)                                                                                       \
-    STEP(0)                                                                                                     \
-    STEP(1) STEP(2) STEP(3) STEP(4) STEP(5) STEP(6) STEP(7) STEP(8) STEP(9) STEP(10) STEP(11) STEP(12) STEP(13) \
-        STEP(14) STEP(15)
+// The formatter moves the continuation marks of this list on every pass.
+// clang-format off
+#define BLOCK_OF_16(STEP)                                                                        \
+    STEP(0) STEP(1) STEP(2) STEP(3) STEP(4) STEP(5) STEP(6) STEP(7)                              \
+    STEP(8) STEP(9) STEP(10) STEP(11) STEP(12) STEP(13) STEP(14) STEP(15)
+// clang-format on
 
 #define TAIL_OF_15(STEP, entry)                      \
     switch (entry) {                                 \
