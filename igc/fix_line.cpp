@@ -322,18 +322,22 @@ inline std::size_t readFixLinesBy(std::span<const uint8_t> bytes, FixRecord firs
         return false;
     };
     for (;;) {
-        if (before + count >= running.nextBlockAfter) {
-            const std::size_t was = count;
-            bool reading = true;
-            digestNextFlightBlockBeside(running, [&](int round) {
-                if (!reading) return;
-                if constexpr (READ_TWO != nullptr) {
-                    if (round % 2 == 0) reading = readTwo();
-                } else {
-                    reading = readOne();
-                }
-            });
-            if (count != was) continue;
+        // The older form's records have 14 bytes, which no running digest takes: its loop
+        // has no blocks to digest (a digest left behind is finished at its end).
+        if constexpr (EXTENDED) {
+            if (before + count >= running.nextBlockAfter) {
+                const std::size_t was = count;
+                bool reading = true;
+                digestNextFlightBlockBeside(running, [&](int round) {
+                    if (!reading) return;
+                    if constexpr (READ_TWO != nullptr) {
+                        if (round % 2 == 0) reading = readTwo();
+                    } else {
+                        reading = readOne();
+                    }
+                });
+                if (count != was) continue;
+            }
         }
         if (!readTwo() && !readOne()) break;
     }
