@@ -15,6 +15,22 @@
 #else
 #define FIX_LINE_VECTORS 0
 #endif
+// Where the C library keeps the processor's features it asked for at the start, they are
+// read from there: the compiler's own test asks the processor again at the program's start,
+// a dozen CPUID instructions, which on a virtual machine cost microseconds each.
+#if FIX_LINE_VECTORS && defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+#define FIX_LINE_FEATURES_OF_THE_C_LIBRARY 1
+// The header is C: its functions return _Bool, which clang knows in C++ only as bool.
+#if defined(__clang__) && !defined(_Bool)
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
+#else
+#define FIX_LINE_FEATURES_OF_THE_C_LIBRARY 0
+#endif
 
 // The pieces of both directions are inline in the loops over many lines, which the
 // compiler would not do by itself for functions this long.
@@ -643,7 +659,10 @@ namespace fix_line_detail {
 
 bool hasVectorReading()
 {
-#if FIX_LINE_VECTORS
+#if FIX_LINE_VECTORS && FIX_LINE_FEATURES_OF_THE_C_LIBRARY
+    // The C library's record of the processor's features, made at the program's start.
+    return CPU_FEATURE_ACTIVE(AVX2);
+#elif FIX_LINE_VECTORS
     return __builtin_cpu_supports("avx2");
 #else
     return false;
