@@ -138,6 +138,8 @@ export interface VerifyOptions {
   fixes?: boolean;
   /** The key file's name in its warnings (default "trusted-keys.txt"). */
   keysName?: string;
+  /** The language of the console text: "de" (default, the programs' own) or "en". */
+  language?: 'de' | 'en';
 }
 
 export interface ConvertOptions {
@@ -148,6 +150,8 @@ export interface ConvertOptions {
   taskName?: string;
   /** The key file's name in its warnings (default "trusted-keys.txt"). */
   keysName?: string;
+  /** The language of the console text: "de" (default, the programs' own) or "en". */
+  language?: 'de' | 'en';
 }
 
 /**

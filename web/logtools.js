@@ -117,6 +117,13 @@
     return utf8.encode(name);
   }
 
+  // The language of the console text: 'de' (the programs' own) or 'en'.
+  function languageOf(options) {
+    if (options.language === undefined || options.language === 'de') return 'de';
+    if (options.language === 'en') return 'en';
+    throw new TypeError("options.language must be 'de' or 'en'");
+  }
+
   function optionsOf(options) {
     if (options === undefined || options === null) return {};
     if (typeof options !== 'object') throw new TypeError('options must be an object');
@@ -125,7 +132,7 @@
 
   // ---- one call --------------------------------------------------------------------
   // The layout of CallArguments and RunReport in web/module_exports.cpp.
-  const ARGUMENT_BYTES = 60;
+  const ARGUMENT_BYTES = 64;
   const ARGUMENT_RUNS = ['name', 'file', 'task', 'taskName', 'keysName', 'keys'];
   const REPORT_WORDS = 18;
   const FIX_VALID = 1;
@@ -147,6 +154,7 @@
     words[12] = call.task ? 1 : 0;
     words[13] = call.keys ? 1 : 0;
     words[14] = call.withFixes ? 1 : 0;
+    words[15] = call.language === 'en' ? 1 : 0;
   }
 
   function fixesOf(buffer, report) {
@@ -231,6 +239,7 @@
       keysName: fileName(asked.keysName === undefined ? KEYS_NAME : asked.keysName, 'keysName'),
       keys: keys,
       withFixes: asked.fixes === true,
+      language: languageOf(asked),
     });
     const verdict = run.json;
     const result = consoleOf(run);
@@ -259,6 +268,7 @@
       taskName: asked.taskName === undefined ? null : fileName(asked.taskName, 'taskName'),
       keysName: fileName(asked.keysName === undefined ? KEYS_NAME : asked.keysName, 'keysName'),
       keys: keys,
+      language: languageOf(asked),
     });
     const result = consoleOf(run);
     result.igc = run.igc;

@@ -30,9 +30,11 @@ struct CallArguments {
     uint32_t hasTask;
     uint32_t hasKeys;
     uint32_t withFixes;
+    uint32_t language;  // of the console text: 0 German, 1 English
 };
-static_assert(sizeof(CallArguments) == 60);
-static_assert(offsetof(CallArguments, keys) == 40 && offsetof(CallArguments, withFixes) == 56);
+static_assert(sizeof(CallArguments) == 64);
+static_assert(offsetof(CallArguments, keys) == 40 && offsetof(CallArguments, withFixes) == 56 &&
+              offsetof(CallArguments, language) == 60);
 
 // What the JavaScript side reads of a run; igc.at is 0 when no IGC file was written, the
 // fix columns hold fixCount values each.
@@ -75,6 +77,11 @@ KeyFileText keysOf(const CallArguments& arguments)
     return keys;
 }
 
+Language languageOf(const CallArguments& arguments)
+{
+    return arguments.language == 1 ? Language::ENGLISH : Language::GERMAN;
+}
+
 ExportedRun* exported(WebRun run)
 {
     auto* handle = new (std::nothrow) ExportedRun{std::move(run)};
@@ -104,8 +111,8 @@ extern "C" {
 
 ExportedRun* logtools_verify(const CallArguments* arguments)
 {
-    return exported(verifyForWeb(
-        {viewOf(arguments->name), viewOf(arguments->file), keysOf(*arguments), arguments->withFixes != 0}));
+    return exported(verifyForWeb({viewOf(arguments->name), viewOf(arguments->file), keysOf(*arguments),
+                                  arguments->withFixes != 0, languageOf(*arguments)}));
 }
 
 ExportedRun* logtools_convert(const CallArguments* arguments)
@@ -116,6 +123,7 @@ ExportedRun* logtools_convert(const CallArguments* arguments)
     if (arguments->hasTask != 0) call.task = viewOf(arguments->task);
     call.taskName = viewOf(arguments->taskName);
     call.keys = keysOf(*arguments);
+    call.language = languageOf(*arguments);
     return exported(convertForWeb(call));
 }
 

@@ -97,8 +97,10 @@
     return trustedKeys ? Uint8Array.from(trustedKeys.bytes, (c) => c.charCodeAt(0)) : null;
   }
 
+  // The options of every call: the key file's name, and the program text in the page's
+  // language.
   function keyOptions() {
-    return trustedKeys ? { keysName: trustedKeys.name } : {};
+    return { ...(trustedKeys ? { keysName: trustedKeys.name } : {}), language: language };
   }
 
   function showKeyStatus() {

@@ -28,15 +28,15 @@ InputBytes inputOf(std::string_view bytes, std::size_t maxBytes)
 
 // The keys as the programs load them from the file they find, with the same warnings on
 // standard error: the key file's malformed lines, a file with no key, no file at all.
-std::vector<TrustedKey> loadKeys(ConsoleSink& console, const KeyFileText& keys)
+std::vector<TrustedKey> loadKeys(ConsoleSink& console, const KeyFileText& keys, Language language)
 {
-    const Texts& texts = textsFor(Language::GERMAN);
+    const Texts& texts = textsFor(language);
     if (!keys.text) {
         writeFormatted(console, ConsoleStream::ERR, texts.noKeyFile, escapeControlBytes(keys.name));
         return {};
     }
     std::string lineWarnings;
-    std::vector<TrustedKey> trusted = parseTrustedKeys(*keys.text, keys.name, &lineWarnings);
+    std::vector<TrustedKey> trusted = parseTrustedKeys(*keys.text, keys.name, &lineWarnings, language);
     console.write(ConsoleStream::ERR, lineWarnings);
     if (trusted.empty()) writeFormatted(console, ConsoleStream::ERR, texts.noValidKey, escapeControlBytes(keys.name));
     return trusted;
@@ -83,13 +83,14 @@ WebRun verifyForWeb(const WebVerifyCall& call)
 {
     WebRun run;
     CollectedConsole console;
-    writeVerifierBanner(console);
+    writeVerifierBanner(console, call.language);
     CheckedName name;
     VerificationResult result;
-    result.exitCode = checkVerifierName(console, call.fileName, name);
+    result.exitCode = checkVerifierName(console, call.fileName, name, call.language);
     if (result.exitCode == EXIT_OK) {
-        const std::vector<TrustedKey> keys = loadKeys(console, call.keys);
-        result = runVerificationOf(console, {call.fileName, inputOf(call.bytes, MAX_IGC_FILE_BYTES), keys}, name);
+        const std::vector<TrustedKey> keys = loadKeys(console, call.keys, call.language);
+        result = runVerificationOf(console,
+                                   {call.fileName, inputOf(call.bytes, MAX_IGC_FILE_BYTES), keys, call.language}, name);
         run.explanation = name.explanation;
         if (call.withFixes) collectFixes(result, run.fixes);
     }
@@ -104,11 +105,11 @@ WebRun convertForWeb(const WebConvertCall& call)
 {
     WebRun run;
     CollectedConsole console;
-    writeConverterBanner(console);
+    writeConverterBanner(console, call.language);
     ConversionResult result;
-    result.exitCode = checkConverterArgument(console, call.argument);
+    result.exitCode = checkConverterArgument(console, call.argument, call.language);
     if (result.exitCode == EXIT_OK) {
-        const std::vector<TrustedKey> keys = loadKeys(console, call.keys);
+        const std::vector<TrustedKey> keys = loadKeys(console, call.keys, call.language);
         const std::string taskName = taskNameOf(call);
         ConversionRequest request;
         request.argument = call.argument;
@@ -116,6 +117,7 @@ WebRun convertForWeb(const WebConvertCall& call)
         if (call.task) request.task = inputOf(*call.task, TASK_CONTAINER_MAX_BYTES);
         request.taskName = taskName;
         request.keys = keys;
+        request.language = call.language;
         IgcInMemory igc;
         result = runConversion(console, request, igc);
         if (igc.stored) run.igc = std::move(igc.bytes);

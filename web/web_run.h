@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "texts.h"
+
 // The key file as the caller read it: its name (the warnings name it) and its text; no
 // text when there is no key file at all.
 struct KeyFileText {
@@ -46,6 +48,7 @@ struct WebVerifyCall {
     std::string_view bytes;
     KeyFileText keys;
     bool withFixes = false;
+    Language language = Language::GERMAN;  // of the console text
 };
 
 struct WebConvertCall {
@@ -54,6 +57,7 @@ struct WebConvertCall {
     std::optional<std::string_view> task;  // none: no task container beside the flight's
     std::string_view taskName;             // the name the task container has; empty: the derived one
     KeyFileText keys;
+    Language language = Language::GERMAN;  // of the console text
 };
 
 // logverif on one IGC file.

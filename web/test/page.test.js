@@ -273,9 +273,10 @@ test('a day\'s files: counts, duplicates kept once, notes, files that are not IG
   assert.deepStrictEqual([unchanged.date, unchanged.pilot, unchanged.glider], ['1999-01-19', 'Erika Mustermann', 'ASK 21, D-8888']);
   assert.strictEqual(unchanged.message, 'OK! The flight data have not been changed! OK! The task has not been changed!');
   assert.deepStrictEqual(unchanged.notes, []);
-  assert.match(unchanged.programText, /OK! Die Flugaufgabe wurde nicht geändert!/);
+  // The page is in English, and so is the program text.
+  assert.match(unchanged.programText, /OK! The task has not been changed!/);
   assert.strictEqual(changed.message, 'WARNING! The flight data have been changed! Line 21 differs, expected: B1058125029933N00956250EA009500097502N');
-  assert.match(changed.programText, /ACHTUNG! Die Flugdaten wurden geändert!/);
+  assert.match(changed.programText, /WARNING! The flight data have been changed!/);
   assert.strictEqual(renamed.notes.length, 1);
   assert.match(renamed.notes[0], /file name gives another date/);
   assert.deepStrictEqual(longName.notes, []);
@@ -331,8 +332,8 @@ test('logtrans in the browser: the .dsf with its .DFO converted, the IGC file do
   await idle(page);
   const [row] = await tableRows(page);
   assert.deepStrictEqual([row.name, row.kind, row.word, row.download], ['91JD0011.igc', 'passed', 'unchanged', '91JD0011.igc']);
-  assert.match(row.programText, /Öffne Aufgabe 91JD0011\.DFO: \nOK! Die Flugaufgabe wurde nicht geändert!/);
-  assert.match(row.programText, /OK! Die Flugaufgabe wurde nicht geändert!/);
+  assert.match(row.programText, /Opening task 91JD0011\.DFO: \nOK! The task has not been changed!/);
+  assert.match(row.programText, /OK! The task has not been changed!/);
 
   await page.click('a.download');
   assert.strictEqual(Buffer.compare(await downloaded('91JD0011.igc'), files.igc), 0, 'the IGC file is not logtrans\'s');

@@ -91,6 +91,20 @@ test('convert: the IGC file, its name, the console and the warnings', async () =
   assert.ok(upperCase.stdoutText.includes('Öffne Aufgabe 91JD0011.DFO: '));
 });
 
+test('the console text in English when asked for, as the native program prints it with --lang=en', async () => {
+  const german = await verify(new Uint8Array(sample.igc), '91JD0011.igc', sample.keys);
+  const english = await verify(new Uint8Array(sample.igc), '91JD0011.igc', sample.keys, { language: 'en' });
+  assert.strictEqual(english.exitCode, 0);
+  assert.match(english.stdoutText, /LOGVERIF v1\.9 English Version/);
+  assert.match(english.stdoutText, /OK! The flight data have not been changed!/);
+  assert.strictEqual(english.message, german.message);  // the verdict's fields stay as they are
+  const containers = native.sampleContainers();
+  const converted = await convert(containers.flight, containers.task, '91JD0011.dsf', containers.keys, { language: 'en' });
+  assert.strictEqual(converted.exitCode, 0);
+  assert.match(converted.stdoutText, /LOGTRANS v1\.9 English Version/);
+  await assert.rejects(verify(new Uint8Array(sample.igc), '91JD0011.igc', sample.keys, { language: 'fr' }), TypeError);
+});
+
 test('one instance serves every call', async () => {
   await verify(sample.igc, '91JD0011.igc', sample.keys);
   const instantiate = WebAssembly.instantiate;
