@@ -643,7 +643,7 @@ FIX_LINE_VECTOR_TARGET __attribute__((flatten)) std::size_t readFixLinesInVector
 
 }  // namespace
 
-bool readFormattedFixLine(std::string_view line, bool extended, FixRecord& fix)
+bool readOneGoFixLine(std::string_view line, bool extended, FixRecord& fix)
 {
     // The digit pairs are read from words in memory order.
     if constexpr (std::endian::native != std::endian::little) return false;
@@ -669,9 +669,8 @@ bool hasVectorReading()
 #endif
 }
 
-std::size_t readFormattedFixLinesBy(FixLineReading reading, std::span<const uint8_t> bytes, bool extended,
-                                    FixRecord first, std::span<FlightRecord> records, std::size_t& used,
-                                    RunningFlightDigest* digest)
+std::size_t readOneGoFixLinesBy(FixLineReading reading, std::span<const uint8_t> bytes, bool extended, FixRecord first,
+                                std::span<FlightRecord> records, std::size_t& used, RunningFlightDigest* digest)
 {
     used = 0;
     if constexpr (std::endian::native != std::endian::little) return 0;
@@ -689,21 +688,21 @@ std::size_t readFormattedFixLinesBy(FixLineReading reading, std::span<const uint
 
 }  // namespace fix_line_detail
 
-std::size_t readFormattedFixLines(std::span<const uint8_t> bytes, bool extended, FixRecord first,
-                                  std::span<FlightRecord> records, std::size_t& used, RunningFlightDigest* digest)
+std::size_t readOneGoFixLines(std::span<const uint8_t> bytes, bool extended, FixRecord first,
+                              std::span<FlightRecord> records, std::size_t& used, RunningFlightDigest* digest)
 {
     using namespace fix_line_detail;
     const FixLineReading reading = hasVectorReading() ? FixLineReading::VECTORS : FixLineReading::WORDS;
-    return readFormattedFixLinesBy(reading, bytes, extended, first, records, used, digest);
+    return readOneGoFixLinesBy(reading, bytes, extended, first, records, used, digest);
 }
 
-bool formatFixLine(char* out, const FixRecord& fix, bool extended, std::size_t& length)
+bool formatOneGoFixLine(char* out, const FixRecord& fix, bool extended, std::size_t& length)
 {
     return extended ? formatFixLineOfForm<true>(out, fix, length) : formatFixLineOfForm<false>(out, fix, length);
 }
 
-std::size_t formatFixLines(std::span<const FlightRecord> records, bool extended, std::span<char> out,
-                           std::size_t& length)
+std::size_t formatOneGoFixLines(std::span<const FlightRecord> records, bool extended, std::span<char> out,
+                                std::size_t& length)
 {
     return extended ? formatFixLinesOfForm<true>(records, out, length)
                     : formatFixLinesOfForm<false>(records, out, length);

@@ -184,13 +184,13 @@ writeFixLine(IgcSink& sink, LineBatch* batch, const FixRecord& f, bool extended)
 {
     std::size_t length = 0;
     if (batch != nullptr && batchRoomFor(*batch, FIX_LINE_ROOM)) {
-        if (formatFixLine(batch->bytes.data() + batch->used, f, extended, length)) {
+        if (formatOneGoFixLine(batch->bytes.data() + batch->used, f, extended, length)) {
             batch->used += length;
             return;
         }
     } else if (batch == nullptr) {
         LineBuffer buffer;
-        if (formatFixLine(buffer, f, extended, length)) {
+        if (formatOneGoFixLine(buffer, f, extended, length)) {
             sinkWrite(sink, std::string_view(buffer, length));
             return;
         }
@@ -386,7 +386,7 @@ WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& i
         if (recordKind(record) == RECORD_FIX && batch != nullptr && batchRoomFor(*batch, FIX_LINE_ROOM)) {
             std::size_t length = 0;
             const std::span<char> room = std::span(batch->bytes).subspan(batch->used);
-            const std::size_t written = formatFixLines(records.subspan(i), extended, room, length);
+            const std::size_t written = formatOneGoFixLines(records.subspan(i), extended, room, length);
             batch->used += length;
             if (written > 0) {
                 advanceSpinnerOver(spinner, static_cast<uint32_t>(i + 1), static_cast<uint32_t>(written - 1));

@@ -98,7 +98,7 @@ uint8_t writtenFixLengthOf(const FlightReading& reading)
 bool readWrittenFixLine(const FlightReading& reading, std::string_view line, FixRecord& fix)
 {
     return reading.writtenFixLength != 0 &&
-           readFormattedFixLine(line, reading.writtenFixLength == EXTENDED_FIX_LINE_LENGTH, fix);
+           readOneGoFixLine(line, reading.writtenFixLength == EXTENDED_FIX_LINE_LENGTH, fix);
 }
 
 }  // namespace
@@ -214,8 +214,8 @@ std::size_t readWrittenFixLinesAt(FlightReading& reading, ByteSource& source)
     std::size_t used = 0;
     // The first line is the record an E line announced.
     const std::size_t count =
-        readFormattedFixLines(unreadBytes(source), length == EXTENDED_FIX_LINE_LENGTH, fixView(reading.pendingRecord),
-                              std::span(reading.records).subspan(kept), used, &reading.digest);
+        readOneGoFixLines(unreadBytes(source), length == EXTENDED_FIX_LINE_LENGTH, fixView(reading.pendingRecord),
+                          std::span(reading.records).subspan(kept), used, &reading.digest);
     if (count == 0) return 0;
     source.position += used;
     reading.recordCount += count;

@@ -18,7 +18,7 @@ std::string formatted(const FixRecord& fix, bool extended)
 {
     char out[FIX_LINE_ROOM];
     std::size_t length = 0;
-    if (!formatFixLine(out, fix, extended, length)) return {};
+    if (!formatOneGoFixLine(out, fix, extended, length)) return {};
     EXPECT_LE(length, FIX_LINE_ROOM);
     EXPECT_EQ(std::string(out + length - 2, 2), "\r\n");
     return std::string(out, length - 2);
@@ -42,7 +42,7 @@ TEST(FixLine, AWrittenLineReadsBackAsItsFix)
         const std::string line = formatted(fix, extended);
         ASSERT_EQ(line.size(), extended ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH);
         FixRecord read{};
-        ASSERT_TRUE(readFormattedFixLine(line, extended, read)) << line;
+        ASSERT_TRUE(readOneGoFixLine(line, extended, read)) << line;
         ASSERT_TRUE(sameFields(read, fix, extended)) << line;
         if (!extended) {
             EXPECT_EQ(read.flags & FLAG_EON, 0) << line;
@@ -70,7 +70,7 @@ TEST(FixLine, EveryLineTheReadingTakesIsWrittenAsItStands)
         }
         for (const std::string& line : changed) {
             FixRecord read{};
-            if (!readFormattedFixLine(line, extended, read)) continue;
+            if (!readOneGoFixLine(line, extended, read)) continue;
             ++taken;
             ASSERT_EQ(formatted(read, extended), line) << (extended ? "extended: " : "older: ") << line;
         }
@@ -112,7 +112,7 @@ TEST(FixLine, FieldsAreTakenUpToTheirBounds)
 {
     for (const BoundCase& c : BOUND_CASES) {
         FixRecord read{};
-        EXPECT_EQ(readFormattedFixLine(c.line, c.extended, read), c.taken) << c.line;
+        EXPECT_EQ(readOneGoFixLine(c.line, c.extended, read), c.taken) << c.line;
         if (c.taken) {
             EXPECT_EQ(formatted(read, c.extended), c.line);
         }
@@ -129,8 +129,8 @@ TEST(FixLine, FieldsAreTakenUpToTheirBoundsInRuns)
     const auto read = [](FixLineReading reading, const std::string& bytes, bool extended,
                          std::array<FlightRecord, 2>& records) {
         std::size_t used = 0;
-        return readFormattedFixLinesBy(reading, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                                       extended, {}, records, used);
+        return readOneGoFixLinesBy(reading, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                                   extended, {}, records, used);
     };
     for (const FixLineReading reading : readings) {
         for (const BoundCase& c : BOUND_CASES) {
@@ -173,28 +173,28 @@ TEST(FixLine, LinesThatFollowOneAnotherAreReadAsOneByOne)
         std::array<FlightRecord, 10> records{};
         std::size_t used = 0;
 
-        ASSERT_EQ(readFormattedFixLines(span(all, all.size()), extended, first, records, used), 6u);
+        ASSERT_EQ(readOneGoFixLines(span(all, all.size()), extended, first, records, used), 6u);
         EXPECT_EQ(used, ends[5]);
         for (std::size_t i = 0; i < 6; ++i) {
             FixRecord one{};
             one.kind = i == 0 ? RECORD_PHOTO_MARK : RECORD_FIX;
-            ASSERT_TRUE(readFormattedFixLine(lines[i], extended, one));
+            ASSERT_TRUE(readOneGoFixLine(lines[i], extended, one));
             EXPECT_EQ(records[i].bytes, toRecord(one).bytes) << lines[i];
         }
 
-        EXPECT_EQ(readFormattedFixLines(span(all, all.size()), extended, first, std::span(records).first(4), used), 4u);
+        EXPECT_EQ(readOneGoFixLines(span(all, all.size()), extended, first, std::span(records).first(4), used), 4u);
         EXPECT_EQ(used, ends[3]);
         // Cut inside the third line, between its CR and LF, and before its line end.
         for (const std::size_t cut : {ends[1] + 5, ends[2] - 1, ends[2] - 2}) {
-            EXPECT_EQ(readFormattedFixLines(span(all, cut), extended, first, records, used), 2u) << cut;
+            EXPECT_EQ(readOneGoFixLines(span(all, cut), extended, first, records, used), 2u) << cut;
             EXPECT_EQ(used, ends[1]);
         }
         // Bytes that end with a line's own line end, CR LF and LF alone: that line is whole.
         for (const std::size_t line : {2, 3}) {
-            EXPECT_EQ(readFormattedFixLines(span(all, ends[line]), extended, first, records, used), line + 1) << line;
+            EXPECT_EQ(readOneGoFixLines(span(all, ends[line]), extended, first, records, used), line + 1) << line;
             EXPECT_EQ(used, ends[line]);
         }
-        EXPECT_EQ(readFormattedFixLines(span(all, ends[5]).subspan(ends[0] - 1), extended, first, records, used), 0u);
+        EXPECT_EQ(readOneGoFixLines(span(all, ends[5]).subspan(ends[0] - 1), extended, first, records, used), 0u);
         EXPECT_EQ(used, 0u);
     }
 }
@@ -252,8 +252,8 @@ TEST(FixLine, TheVectorReadingTakesWhatTheReadingInWordsTakes)
             std::size_t usedInWords = 0;
             std::size_t usedInVectors = 0;
             const std::size_t count =
-                readFormattedFixLinesBy(FixLineReading::WORDS, span, extended, first, inWords, usedInWords);
-            ASSERT_EQ(readFormattedFixLinesBy(FixLineReading::VECTORS, span, extended, first, inVectors, usedInVectors),
+                readOneGoFixLinesBy(FixLineReading::WORDS, span, extended, first, inWords, usedInWords);
+            ASSERT_EQ(readOneGoFixLinesBy(FixLineReading::VECTORS, span, extended, first, inVectors, usedInVectors),
                       count)
                 << bytes;
             ASSERT_EQ(usedInVectors, usedInWords) << bytes;
@@ -296,8 +296,8 @@ TEST(FixLine, TheRunningDigestTheReadingAdvancesIsTheStreamsDigest)
         for (std::size_t at = 0; at < bytes.size();) {
             advanceRunningFlightDigest(running, count);
             std::size_t used = 0;
-            const std::size_t taken = readFormattedFixLinesBy(reading, bytes.subspan(at), true, {},
-                                                              std::span(records).subspan(count), used, &running);
+            const std::size_t taken = readOneGoFixLinesBy(reading, bytes.subspan(at), true, {},
+                                                          std::span(records).subspan(count), used, &running);
             count += taken;
             at += used;
             if (taken == 0) at = text.find('\n', at) + 1;  // a line not taken, passed over
@@ -323,7 +323,7 @@ TEST(FixLine, TheRunningDigestTheReadingAdvancesIsTheStreamsDigest)
     }
 }
 
-// Fixes formatted many at a time are the lines formatFixLine writes one by one, up to a
+// Fixes formatted many at a time are the lines formatOneGoFixLine writes one by one, up to a
 // record of another kind, a fix that does not fit its columns, or the room in `out`.
 TEST(FixLine, FixesThatFollowOneAnotherAreFormattedAsOneByOne)
 {
@@ -346,18 +346,19 @@ TEST(FixLine, FixesThatFollowOneAnotherAreFormattedAsOneByOne)
             std::vector<FlightRecord> run = records;
             run.push_back(toRecord(stop));
             run.push_back(records[0]);
-            ASSERT_EQ(formatFixLines(run, extended, out, length), 5u);
+            ASSERT_EQ(formatOneGoFixLines(run, extended, out, length), 5u);
             EXPECT_EQ(std::string(out.data(), length), expected);
         }
         // Room for two lines and one byte short of the room for a third; then exactly the
         // room for three.
         const std::size_t twoLines = 2 * expected.size() / records.size();
-        EXPECT_EQ(formatFixLines(records, extended, std::span(out).first(twoLines + FIX_LINE_ROOM - 1), length), 2u);
+        EXPECT_EQ(formatOneGoFixLines(records, extended, std::span(out).first(twoLines + FIX_LINE_ROOM - 1), length),
+                  2u);
         EXPECT_EQ(std::string(out.data(), length), expected.substr(0, length));
-        EXPECT_EQ(formatFixLines(records, extended, std::span(out).first(twoLines + FIX_LINE_ROOM), length), 3u);
+        EXPECT_EQ(formatOneGoFixLines(records, extended, std::span(out).first(twoLines + FIX_LINE_ROOM), length), 3u);
         EXPECT_EQ(std::string(out.data(), length), expected.substr(0, length));
         EXPECT_EQ(length, 3 * expected.size() / records.size());
-        EXPECT_EQ(formatFixLines(std::span(records).first(0), extended, out, length), 0u);
+        EXPECT_EQ(formatOneGoFixLines(std::span(records).first(0), extended, out, length), 0u);
         EXPECT_EQ(length, 0u);
     }
 }
