@@ -15,3 +15,21 @@ target_link_options(logtools_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=4MB
   -sTOTAL_STACK=512KB)
+
+# The fix lines' reading with WebAssembly's vector instructions held against the reading in
+# words by the tests that hold the AVX2 reading on x86-64 (tests/igc/fix_line_test.cpp),
+# run in Node by .ci/web-check: GoogleTest built for this target from Debian's sources
+# (googletest). Built only when named (cmake --build ... --target fix_line_tests).
+set(LOGTOOLS_GTEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the module's tests")
+if(EXISTS ${LOGTOOLS_GTEST_SOURCES}/CMakeLists.txt)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${LOGTOOLS_GTEST_SOURCES} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_executable(fix_line_tests EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/igc/fix_line_test.cpp
+                 ${PROJECT_SOURCE_DIR}/tests/support/random_fix.cpp)
+  target_include_directories(fix_line_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_link_libraries(fix_line_tests PRIVATE logtools_igc gtest_main)
+  # One file that Node runs as it is: the .wasm inside the .js.
+  target_link_options(fix_line_tests PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1)
+endif()

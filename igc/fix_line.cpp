@@ -7,18 +7,25 @@
 
 #include "fixed_fields.h"
 
-// The reading of two lines at a time with vector instructions, on x86-64 processors that
-// have AVX2.
+// The reading with vector instructions: on x86-64 processors that have AVX2, and in
+// WebAssembly built for SIMD128 (-msimd128).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define FIX_LINE_VECTORS 1
+#define FIX_LINE_AVX2 1
+#define FIX_LINE_SIMD128 0
 #include <immintrin.h>
+#elif defined(__wasm_simd128__)
+#define FIX_LINE_AVX2 0
+#define FIX_LINE_SIMD128 1
+#include <wasm_simd128.h>
 #else
-#define FIX_LINE_VECTORS 0
+#define FIX_LINE_AVX2 0
+#define FIX_LINE_SIMD128 0
 #endif
+#define FIX_LINE_VECTORS (FIX_LINE_AVX2 || FIX_LINE_SIMD128)
 // Where the C library keeps the processor's features it asked for at the start, they are
 // read from there: the compiler's own test asks the processor again at the program's start,
 // a dozen CPUID instructions, which on a virtual machine cost microseconds each.
-#if FIX_LINE_VECTORS && defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+#if FIX_LINE_AVX2 && defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
 #define FIX_LINE_FEATURES_OF_THE_C_LIBRARY 1
 // The header is C: its functions return _Bool, which clang knows in C++ only as bool.
 #if defined(__clang__) && !defined(_Bool)
@@ -38,6 +45,13 @@
 #define FIX_LINE_INLINE __attribute__((always_inline)) inline
 #else
 #define FIX_LINE_INLINE inline
+#endif
+// The lambdas of the loop over many lines, inline in the digest's rounds where they run:
+// GCC's flatten inlines them by itself, Clang's does not reach into them.
+#if FIX_LINE_SIMD128
+#define FIX_LINE_INLINE_LAMBDA __attribute__((always_inline))
+#else
+#define FIX_LINE_INLINE_LAMBDA
 #endif
 
 namespace {
@@ -313,7 +327,7 @@ inline std::size_t readFixLinesBy(std::span<const uint8_t> bytes, FixRecord firs
     std::size_t at = 0;
     std::size_t count = 0;
     // The reading takes digits and letters only, so no line feed comes before the end.
-    const auto readOne = [&] {
+    const auto readOne = [&]() FIX_LINE_INLINE_LAMBDA {
         if (count == records.size() || bytes.size() - at <= length) return false;
         const std::size_t lineEnd = lineEndAt(bytes.subspan(at + length));
         if (lineEnd == 0 ||
@@ -325,7 +339,7 @@ inline std::size_t readFixLinesBy(std::span<const uint8_t> bytes, FixRecord firs
         at += length + lineEnd;
         return true;
     };
-    const auto readTwo = [&] {
+    const auto readTwo = [&]() FIX_LINE_INLINE_LAMBDA {
         if constexpr (READ_TWO != nullptr) {
             if (records.size() - count >= 2 && bytes.size() - at >= 2 * (length + 2) &&
                 READ_TWO(reinterpret_cast<const char*>(bytes.data() + at), kind, &records[count])) {
@@ -344,7 +358,7 @@ inline std::size_t readFixLinesBy(std::span<const uint8_t> bytes, FixRecord firs
             if (before + count >= running.nextBlockAfter) {
                 const std::size_t was = count;
                 bool reading = true;
-                digestNextFlightBlockBeside(running, [&](int round) {
+                digestNextFlightBlockBeside(running, [&](int round) FIX_LINE_INLINE_LAMBDA {
                     if (!reading) return;
                     if constexpr (READ_TWO != nullptr) {
                         if (round % 2 == 0) reading = readTwo();
@@ -368,7 +382,7 @@ std::size_t readFixLinesInWords(std::span<const uint8_t> bytes, FixRecord first,
     return readFixLinesBy<EXTENDED, nullptr>(bytes, first, records, used, digest);
 }
 
-// ---- reading with vector instructions (x86-64) -----------------------------------------
+// ---- the columns' tests and the shuffles of the reading with vector instructions ---------
 
 #if FIX_LINE_VECTORS
 
@@ -503,10 +517,21 @@ constexpr Bytes16 MINUTES_LETTER_FLAGS = {0, 0, 0, 0, 0, FLAG_SOUTH, 0, 0, 0, 0,
 // The flags byte's place in the record, the byte of the bytes shifted by five.
 constexpr Bytes16 FLAGS_BYTE = {0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-#define FIX_LINE_VECTOR_TARGET __attribute__((target("avx2")))
+// ---- the vector operations of each target ----------------------------------------------
+//
+// A vector holds LINES_PER_VECTOR lines, 16 bytes of each: with AVX2 two, the first in the
+// low 128 bits and the second in the high; with WebAssembly SIMD128 one. Every operation
+// works on the 16 bytes of each line alike, with the same 16 bytes of a constant for each,
+// so that the reading below is written once for both.
 
-// The vectors hold two lines, the first in the low 128 bits, the second in the high; every
-// operation works on each half alike, with the same 16 bytes of a constant for each.
+#if FIX_LINE_AVX2
+
+#define FIX_LINE_VECTOR_TARGET __attribute__((target("avx2")))
+// GCC's flatten, which the loop's function has, inlines the reading of two lines too.
+#define FIX_LINE_VECTOR_INLINE
+using Vector = __m256i;
+constexpr std::size_t LINES_PER_VECTOR = 2;
+
 template <typename Byte>
 struct Twice {
     alignas(32) std::array<Byte, 32> bytes;
@@ -525,52 +550,194 @@ template <const auto& HALF>
 constexpr auto TWICE = twiceOver(HALF);
 
 template <const auto& HALF>
-FIX_LINE_VECTOR_TARGET inline __m256i bothHalves()
+FIX_LINE_VECTOR_TARGET inline Vector constantOf()
 {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(TWICE<HALF>.bytes.data()));
 }
 
-FIX_LINE_VECTOR_TARGET inline __m256i loadTwo(const char* first, const char* second)
+// The lines from `first` on, `stride` bytes apart.
+FIX_LINE_VECTOR_TARGET inline Vector loadLines(const char* first, std::size_t stride)
 {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first))),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(second)), 1);
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + stride)), 1);
 }
+
+FIX_LINE_VECTOR_TARGET inline void storeRecords(FlightRecord* records, Vector values)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(records->bytes.data()), values);
+}
+
+// `kind` in the first line's record, 0 in the others.
+FIX_LINE_VECTOR_TARGET inline Vector kindOfFirst(uint16_t kind)
+{
+    return _mm256_zextsi128_si256(_mm_cvtsi32_si128(kind));
+}
+
+FIX_LINE_VECTOR_TARGET inline Vector wordsOf(short a, short b, short c, short d, short e, short f, short g, short h)
+{
+    return _mm256_setr_epi16(a, b, c, d, e, f, g, h, a, b, c, d, e, f, g, h);
+}
+
+FIX_LINE_VECTOR_TARGET inline Vector dwordsOf(int a, int b, int c, int d)
+{
+    return _mm256_setr_epi32(a, b, c, d, a, b, c, d);
+}
+
+FIX_LINE_VECTOR_TARGET inline Vector orOf(Vector a, Vector b) { return _mm256_or_si256(a, b); }
+FIX_LINE_VECTOR_TARGET inline Vector andOf(Vector a, Vector b) { return _mm256_and_si256(a, b); }
+// a AND NOT b.
+FIX_LINE_VECTOR_TARGET inline Vector andNotOf(Vector a, Vector b) { return _mm256_andnot_si256(b, a); }
+FIX_LINE_VECTOR_TARGET inline Vector bytesLess(Vector a, Vector b) { return _mm256_sub_epi8(a, b); }
+FIX_LINE_VECTOR_TARGET inline Vector bytesEqual(Vector a, Vector b) { return _mm256_cmpeq_epi8(a, b); }
+FIX_LINE_VECTOR_TARGET inline Vector unsignedBytesMin(Vector a, Vector b) { return _mm256_min_epu8(a, b); }
+FIX_LINE_VECTOR_TARGET inline Vector wordsPlus(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
+FIX_LINE_VECTOR_TARGET inline Vector wordsGreater(Vector a, Vector b) { return _mm256_cmpgt_epi16(a, b); }
+FIX_LINE_VECTOR_TARGET inline Vector dwordsGreater(Vector a, Vector b) { return _mm256_cmpgt_epi32(a, b); }
+
+template <int BITS>
+FIX_LINE_VECTOR_TARGET inline Vector wordsShiftedLeft(Vector a)
+{
+    return _mm256_slli_epi16(a, BITS);
+}
+
+// The bytes the shuffle names; an entry with its high bit set gives a zero.
+template <const Shuffle& SHUFFLE>
+FIX_LINE_VECTOR_TARGET inline Vector shuffled(Vector bytes)
+{
+    return _mm256_shuffle_epi8(bytes, constantOf<SHUFFLE>());
+}
+
+// Digit values in pairs of bytes to the numbers of the pairs in words, the first digit
+// the tens.
+FIX_LINE_VECTOR_TARGET inline Vector pairNumbers(Vector values)
+{
+    return _mm256_maddubs_epi16(values, _mm256_set1_epi16(0x010A));
+}
+
+// The words multiplied by the weights', each pair of products summed into a 32-bit word.
+FIX_LINE_VECTOR_TARGET inline Vector weightedPairs(Vector words, Vector weights)
+{
+    return _mm256_madd_epi16(words, weights);
+}
+
+// The 32-bit words of a, then those of b, in 16 bits each, saturated: signed, unsigned.
+FIX_LINE_VECTOR_TARGET inline Vector narrowedSigned(Vector a, Vector b) { return _mm256_packs_epi32(a, b); }
+FIX_LINE_VECTOR_TARGET inline Vector narrowedUnsigned(Vector a, Vector b) { return _mm256_packus_epi32(a, b); }
+
+// The sum of each eight bytes in the low 16 bits of their 64, the rest zero.
+FIX_LINE_VECTOR_TARGET inline Vector sumsOfEightBytes(Vector bytes)
+{
+    return _mm256_sad_epu8(bytes, _mm256_setzero_si256());
+}
+
+// Each line's byte 0 of `flags` at the record's flags byte, every other byte zero.
+FIX_LINE_VECTOR_TARGET inline Vector flagsByteOf(Vector flags)
+{
+    return _mm256_and_si256(_mm256_bslli_epi128(flags, offsetof(FixRecord, flags)), constantOf<FLAGS_BYTE>());
+}
+
+FIX_LINE_VECTOR_TARGET inline bool allBytesSet(Vector bytes)
+{
+    return static_cast<uint32_t>(_mm256_movemask_epi8(bytes)) == UINT32_MAX;
+}
+
+#elif FIX_LINE_SIMD128
+
+#define FIX_LINE_VECTOR_TARGET
+#define FIX_LINE_VECTOR_INLINE FIX_LINE_INLINE
+using Vector = v128_t;
+constexpr std::size_t LINES_PER_VECTOR = 1;
+
+// A load of a constant array, which the compiler makes an immediate vector.
+template <const auto& HALF>
+inline Vector constantOf()
+{
+    return wasm_v128_load(HALF.data());
+}
+
+inline Vector loadLines(const char* first, std::size_t) { return wasm_v128_load(first); }
+inline void storeRecords(FlightRecord* records, Vector values) { wasm_v128_store(records->bytes.data(), values); }
+inline Vector kindOfFirst(uint16_t kind) { return wasm_i32x4_make(kind, 0, 0, 0); }
+
+inline Vector wordsOf(short a, short b, short c, short d, short e, short f, short g, short h)
+{
+    return wasm_i16x8_make(a, b, c, d, e, f, g, h);
+}
+
+inline Vector dwordsOf(int a, int b, int c, int d) { return wasm_i32x4_make(a, b, c, d); }
+inline Vector orOf(Vector a, Vector b) { return wasm_v128_or(a, b); }
+inline Vector andOf(Vector a, Vector b) { return wasm_v128_and(a, b); }
+inline Vector andNotOf(Vector a, Vector b) { return wasm_v128_andnot(a, b); }
+inline Vector bytesLess(Vector a, Vector b) { return wasm_i8x16_sub(a, b); }
+inline Vector bytesEqual(Vector a, Vector b) { return wasm_i8x16_eq(a, b); }
+inline Vector unsignedBytesMin(Vector a, Vector b) { return wasm_u8x16_min(a, b); }
+inline Vector wordsPlus(Vector a, Vector b) { return wasm_i16x8_add(a, b); }
+inline Vector wordsGreater(Vector a, Vector b) { return wasm_i16x8_gt(a, b); }
+inline Vector dwordsGreater(Vector a, Vector b) { return wasm_i32x4_gt(a, b); }
+
+template <int BITS>
+inline Vector wordsShiftedLeft(Vector a)
+{
+    return wasm_i16x8_shl(a, BITS);
+}
+
+// An entry of 16 or more, as those with the high bit set, gives a zero.
+template <const Shuffle& SHUFFLE>
+inline Vector shuffled(Vector bytes)
+{
+    return wasm_i8x16_swizzle(bytes, constantOf<SHUFFLE>());
+}
+
+// Each word's low byte times 10 plus its high byte: no byte is above 255, so no sum
+// reaches the 2^15 at which the AVX2 form would saturate.
+inline Vector pairNumbers(Vector values)
+{
+    return wasm_i16x8_add(wasm_i16x8_mul(wasm_v128_and(values, wasm_i16x8_splat(0xFF)), wasm_i16x8_splat(10)),
+                          wasm_u16x8_shr(values, 8));
+}
+
+inline Vector weightedPairs(Vector words, Vector weights) { return wasm_i32x4_dot_i16x8(words, weights); }
+inline Vector narrowedSigned(Vector a, Vector b) { return wasm_i16x8_narrow_i32x4(a, b); }
+inline Vector narrowedUnsigned(Vector a, Vector b) { return wasm_u16x8_narrow_i32x4(a, b); }
+
+inline Vector sumsOfEightBytes(Vector bytes)
+{
+    const Vector fours = wasm_u32x4_extadd_pairwise_u16x8(wasm_u16x8_extadd_pairwise_u8x16(bytes));
+    return wasm_v128_and(wasm_i32x4_add(fours, wasm_u64x2_shr(fours, 32)), wasm_i64x2_splat(0xFFFF));
+}
+
+// Within 64 bits instead of the line's 16 bytes: the same, as only byte 0 is kept.
+inline Vector flagsByteOf(Vector flags)
+{
+    return wasm_v128_and(wasm_i64x2_shl(flags, 8 * offsetof(FixRecord, flags)), constantOf<FLAGS_BYTE>());
+}
+
+inline bool allBytesSet(Vector bytes) { return wasm_i8x16_all_true(bytes); }
+
+#endif
+
+// ---- reading with vector instructions ---------------------------------------------------
+
+static_assert(sizeof(FlightRecord) * LINES_PER_VECTOR == sizeof(Vector));
+static_assert(RECORD_FIX == 0);  // the kind of every record but the first, which kindOfFirst leaves zero
 
 // The columns of one load tested: all ones in each byte that passes. `values` gets each
 // byte less its column's lowest byte (a digit's value), `others` all ones where a byte is
 // its column's other byte (a letter of its flag set).
 template <int FIRST>
-FIX_LINE_VECTOR_TARGET inline __m256i columnsPass(__m256i bytes, __m256i& values, __m256i& others)
+FIX_LINE_VECTOR_TARGET inline Vector columnsPass(Vector bytes, Vector& values, Vector& others)
 {
-    values = _mm256_sub_epi8(bytes, bothHalves<LOWEST_BYTES<FIRST>>());
-    others = _mm256_cmpeq_epi8(bytes, bothHalves<OTHER_BYTES<FIRST>>());
-    const __m256i within = _mm256_cmpeq_epi8(_mm256_min_epu8(values, bothHalves<ABOVE_BYTES<FIRST>>()), values);
-    return _mm256_or_si256(within, others);
-}
-
-template <const Shuffle& SHUFFLE>
-FIX_LINE_VECTOR_TARGET inline __m256i shuffled(__m256i bytes)
-{
-    return _mm256_shuffle_epi8(bytes, bothHalves<SHUFFLE>());
-}
-
-// Digit values in pairs of bytes to the numbers of the pairs in words, the first digit
-// the tens.
-FIX_LINE_VECTOR_TARGET inline __m256i pairNumbers(__m256i values)
-{
-    return _mm256_maddubs_epi16(values, _mm256_set1_epi16(0x010A));
+    values = bytesLess(bytes, constantOf<LOWEST_BYTES<FIRST>>());
+    others = bytesEqual(bytes, constantOf<OTHER_BYTES<FIRST>>());
+    const Vector within = bytesEqual(unsignedBytesMin(values, constantOf<ABOVE_BYTES<FIRST>>()), values);
+    return orOf(within, others);
 }
 
 // Pairs of five-digit fields as fiveDigitPair places them, in pairNumbers, to 32-bit
 // words: each field's first digit and the number of its other four.
-FIX_LINE_VECTOR_TARGET inline __m256i firstAndFour(__m256i pairs)
+FIX_LINE_VECTOR_TARGET inline Vector firstAndFour(Vector pairs)
 {
-    return _mm256_madd_epi16(pairs, _mm256_setr_epi16(0, 1, 100, 1, 0, 1, 100, 1, 0, 1, 100, 1, 0, 1, 100, 1));
-}
-
-FIX_LINE_VECTOR_TARGET inline __m256i twice(int a, int b, int c, int d)
-{
-    return _mm256_setr_epi32(a, b, c, d, a, b, c, d);
+    return weightedPairs(pairs, wordsOf(0, 1, 100, 1, 0, 1, 100, 1));
 }
 
 FIX_LINE_VECTOR_TARGET inline bool endsWithCrLf(const char* line, std::size_t length)
@@ -578,51 +745,62 @@ FIX_LINE_VECTOR_TARGET inline bool endsWithCrLf(const char* line, std::size_t le
     return line[length] == '\r' && line[length + 1] == '\n';
 }
 
-// Inline only where readFixLinesInVectors flattens the loop that calls it.
+// The records of the lines in one vector's loads, with the kinds of `kinds`: false, with
+// `records` unset, when any line is not taken.
 template <bool EXTENDED>
-FIX_LINE_VECTOR_TARGET bool readTwoFixLinesInVectors(const char* p, uint16_t kind, FlightRecord* records)
+FIX_LINE_VECTOR_TARGET inline bool recordsOfLines(Vector headBytes, Vector minutesBytes, Vector tailBytes, Vector kinds,
+                                                  Vector& records)
 {
-    constexpr std::size_t length = EXTENDED ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH;
-    const char* second = p + length + 2;
-    if (!endsWithCrLf(p, length) || !endsWithCrLf(second, length)) return false;
-    constexpr int tail = TAIL_LOAD<EXTENDED>;
-    __m256i head, minutes, tailValues;
-    __m256i headLetters, minutesLetters, tailLetters;
-    const __m256i pass = _mm256_and_si256(
-        _mm256_and_si256(
-            columnsPass<0>(loadTwo(p, second), head, headLetters),
-            columnsPass<MINUTES_LOAD>(loadTwo(p + MINUTES_LOAD, second + MINUTES_LOAD), minutes, minutesLetters)),
-        columnsPass<tail>(loadTwo(p + tail, second + tail), tailValues, tailLetters));
+    Vector head, minutes, tailValues;
+    Vector headLetters, minutesLetters, tailLetters;
+    const Vector pass = andOf(andOf(columnsPass<0>(headBytes, head, headLetters),
+                                    columnsPass<MINUTES_LOAD>(minutesBytes, minutes, minutesLetters)),
+                              columnsPass<TAIL_LOAD<EXTENDED>>(tailBytes, tailValues, tailLetters));
     // The extension value in the first word, then the altitudes' digit pairs.
-    const __m256i altitudes = pairNumbers(shuffled<ALTITUDES<EXTENDED>>(tailValues));
+    const Vector altitudes = pairNumbers(shuffled<ALTITUDES<EXTENDED>>(tailValues));
     // Latitude and longitude minutes, pressure and GPS altitude as 32-bit words.
-    const __m256i fives = _mm256_madd_epi16(
-        _mm256_packs_epi32(firstAndFour(pairNumbers(shuffled<MINUTES>(minutes))), firstAndFour(altitudes)),
-        _mm256_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    const Vector fives =
+        weightedPairs(narrowedSigned(firstAndFour(pairNumbers(shuffled<MINUTES>(minutes))), firstAndFour(altitudes)),
+                      wordsOf(10000, 1, 10000, 1, 10000, 1, 10000, 1));
     // Hours | minutes << 8, seconds | latitude degrees << 8, longitude degrees, 0.
-    const __m256i small =
-        _mm256_madd_epi16(pairNumbers(_mm256_or_si256(shuffled<TIME>(head), shuffled<LONGITUDE_DEGREES>(minutes))),
-                          _mm256_setr_epi16(1, 256, 1, 256, 100, 1, 0, 0, 1, 256, 1, 256, 100, 1, 0, 0));
-    const __m256i wide = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpgt_epi32(fives, twice(UINT16_MAX, UINT16_MAX, INT16_MAX, INT16_MAX)),
-                        _mm256_cmpgt_epi32(small, twice(INT32_MAX, INT32_MAX, UINT8_MAX, INT32_MAX))),
-        _mm256_cmpgt_epi16(altitudes, _mm256_setr_epi16(15, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX,
-                                                        INT16_MAX, INT16_MAX, 15, INT16_MAX, INT16_MAX, INT16_MAX,
-                                                        INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX)));
-    if (static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(wide, pass))) != UINT32_MAX) return false;
+    const Vector small = weightedPairs(pairNumbers(orOf(shuffled<TIME>(head), shuffled<LONGITUDE_DEGREES>(minutes))),
+                                       wordsOf(1, 256, 1, 256, 100, 1, 0, 0));
+    const Vector wide = orOf(orOf(dwordsGreater(fives, dwordsOf(UINT16_MAX, UINT16_MAX, INT16_MAX, INT16_MAX)),
+                                  dwordsGreater(small, dwordsOf(INT32_MAX, INT32_MAX, UINT8_MAX, INT32_MAX))),
+                             wordsGreater(altitudes, wordsOf(15, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX,
+                                                             INT16_MAX, INT16_MAX)));
+    if (!allBytesSet(andNotOf(pass, wide))) return false;
 
     // The flags: the set letters' flag bits summed, and the extension value times 16.
-    const __m256i letterFlags = _mm256_or_si256(
-        _mm256_and_si256(shuffled<TAIL_LETTER_PLACES<EXTENDED>>(tailLetters), bothHalves<TAIL_LETTER_FLAGS>()),
-        _mm256_and_si256(minutesLetters, bothHalves<MINUTES_LETTER_FLAGS>()));
-    const __m256i flags = _mm256_add_epi16(_mm256_sad_epu8(letterFlags, _mm256_setzero_si256()),
-                                           _mm256_slli_epi16(altitudes, FLAG_EXTENSION_SHIFT));
-    const __m256i flagsByte =
-        _mm256_and_si256(_mm256_bslli_epi128(flags, offsetof(FixRecord, flags)), bothHalves<FLAGS_BYTE>());
-    const __m256i fields = shuffled<RECORD_BYTES>(_mm256_packus_epi32(small, fives));
-    const __m256i kindOfFirst = _mm256_zextsi128_si256(_mm_cvtsi32_si128(kind));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(records->bytes.data()),
-                        _mm256_or_si256(_mm256_or_si256(fields, flagsByte), kindOfFirst));
+    const Vector letterFlags =
+        orOf(andOf(shuffled<TAIL_LETTER_PLACES<EXTENDED>>(tailLetters), constantOf<TAIL_LETTER_FLAGS>()),
+             andOf(minutesLetters, constantOf<MINUTES_LETTER_FLAGS>()));
+    const Vector flags = wordsPlus(sumsOfEightBytes(letterFlags), wordsShiftedLeft<FLAG_EXTENSION_SHIFT>(altitudes));
+    const Vector fields = shuffled<RECORD_BYTES>(narrowedUnsigned(small, fives));
+    records = orOf(orOf(fields, flagsByteOf(flags)), kinds);
+    return true;
+}
+
+// Reads two lines ended by CR LF, one vector's lines at a time; inline in the loop of
+// readFixLinesInVectors only.
+template <bool EXTENDED>
+FIX_LINE_VECTOR_TARGET FIX_LINE_VECTOR_INLINE bool readTwoFixLinesInVectors(const char* p, uint16_t kind,
+                                                                            FlightRecord* records)
+{
+    constexpr std::size_t length = EXTENDED ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH;
+    constexpr std::size_t stride = length + 2;
+    constexpr std::size_t vectors = 2 / LINES_PER_VECTOR;
+    if (!endsWithCrLf(p, length) || !endsWithCrLf(p + stride, length)) return false;
+    Vector read[vectors];  // not std::array: a template argument loses the vector type's attributes
+    for (std::size_t i = 0; i < vectors; ++i) {
+        const char* first = p + i * LINES_PER_VECTOR * stride;
+        if (!recordsOfLines<EXTENDED>(loadLines(first, stride), loadLines(first + MINUTES_LOAD, stride),
+                                      loadLines(first + TAIL_LOAD<EXTENDED>, stride),
+                                      kindOfFirst(i == 0 ? kind : RECORD_FIX), read[i])) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < vectors; ++i) storeRecords(records + i * LINES_PER_VECTOR, read[i]);
     return true;
 }
 
@@ -635,10 +813,8 @@ FIX_LINE_VECTOR_TARGET __attribute__((flatten)) std::size_t readFixLinesInVector
                                                                                   std::size_t& used,
                                                                                   RunningFlightDigest* digest)
 {
-    static_assert(sizeof(FlightRecord) * 2 == sizeof(__m256i));
     return readFixLinesBy<EXTENDED, readTwoFixLinesInVectors<EXTENDED>>(bytes, first, records, used, digest);
 }
-
 #endif  // FIX_LINE_VECTORS
 
 }  // namespace
@@ -659,10 +835,13 @@ namespace fix_line_detail {
 
 bool hasVectorReading()
 {
-#if FIX_LINE_VECTORS && FIX_LINE_FEATURES_OF_THE_C_LIBRARY
+#if FIX_LINE_SIMD128
+    // A module built for SIMD128 is compiled only by an engine that has it.
+    return true;
+#elif FIX_LINE_AVX2 && FIX_LINE_FEATURES_OF_THE_C_LIBRARY
     // The C library's record of the processor's features, made at the program's start.
     return CPU_FEATURE_ACTIVE(AVX2);
-#elif FIX_LINE_VECTORS
+#elif FIX_LINE_AVX2
     return __builtin_cpu_supports("avx2");
 #else
     return false;

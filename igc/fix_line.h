@@ -55,10 +55,12 @@ std::size_t readOneGoFixLines(std::span<const uint8_t> bytes, bool extended, Fix
                               RunningFlightDigest* digest = nullptr);
 
 // The reading of many lines has two forms that take the same lines and give the same
-// records: the reference in plain C++ on 64-bit words, and on x86-64 processors with
-// AVX2 one that reads two lines ended by CR LF at a time with 256-bit vector
-// instructions, each line in one half, and any other line in words; readOneGoFixLines
-// uses it where the processor has AVX2. The tests hold one against the other.
+// records: the reference in plain C++ on 64-bit words, and one that reads two lines ended
+// by CR LF at a time with vector instructions, and any other line in words: on x86-64
+// processors with AVX2 both lines in one 256-bit vector, each in one half, and in
+// WebAssembly built for SIMD128 each in a 128-bit vector. readOneGoFixLines uses it
+// where the processor has AVX2 and always in such WebAssembly. The tests hold one against
+// the other.
 namespace fix_line_detail {
 
 enum class FixLineReading { WORDS, VECTORS };
