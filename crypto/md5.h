@@ -58,11 +58,24 @@ constexpr uint32_t roundG(uint32_t x, uint32_t y, uint32_t z) { return (x & z) +
 constexpr uint32_t roundH(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
 constexpr uint32_t roundI(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
 
+// The word plus the constant of a step. In WebAssembly an empty asm keeps the sum apart:
+// Clang would add the constant after the round function, and V8 makes that sum one address
+// computation of three parts, which takes a cycle more than an addition on the chain of
+// steps (MD5 ran 1.2 times the time of the same code in machine code).
+inline uint32_t wordPlusConstant(uint32_t word, uint32_t constant)
+{
+    uint32_t sum = word + constant;
+#if defined(__wasm__)
+    __asm__("" : "+r"(sum));
+#endif
+    return sum;
+}
+
 // One step: a = b + ((a + f(b, c, d) + word + constant) <<< shift). The word and the
 // constant are added first: they do not wait for b, the result of the step before.
-#define MD5_STEP(f, a, b, c, d, word, constant, shift) \
-    a += (word) + static_cast<uint32_t>(constant);     \
-    a += f(b, c, d);                                   \
+#define MD5_STEP(f, a, b, c, d, word, constant, shift)              \
+    a += wordPlusConstant((word), static_cast<uint32_t>(constant)); \
+    a += f(b, c, d);                                                \
     a = rotateLeft(a, shift) + b
 
 // The block function over 16 message words that `x(i)` yields: md5Transform gives them
