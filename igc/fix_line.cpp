@@ -670,7 +670,14 @@ inline Vector andOf(Vector a, Vector b) { return wasm_v128_and(a, b); }
 inline Vector andNotOf(Vector a, Vector b) { return wasm_v128_andnot(a, b); }
 inline Vector bytesLess(Vector a, Vector b) { return wasm_i8x16_sub(a, b); }
 inline Vector bytesEqual(Vector a, Vector b) { return wasm_i8x16_eq(a, b); }
-inline Vector unsignedBytesMin(Vector a, Vector b) { return wasm_u8x16_min(a, b); }
+// The minimum kept as it is: Clang makes a test of it against a byte an unsigned less-than,
+// which V8 builds of four instructions instead of two.
+inline Vector unsignedBytesMin(Vector a, Vector b)
+{
+    Vector least = wasm_u8x16_min(a, b);
+    __asm__("" : "+r"(least));
+    return least;
+}
 inline Vector wordsPlus(Vector a, Vector b) { return wasm_i16x8_add(a, b); }
 inline Vector wordsGreater(Vector a, Vector b) { return wasm_i16x8_gt(a, b); }
 inline Vector dwordsGreater(Vector a, Vector b) { return wasm_i32x4_gt(a, b); }
@@ -688,13 +695,10 @@ inline Vector shuffled(Vector bytes)
     return wasm_i8x16_swizzle(bytes, constantOf<SHUFFLE>());
 }
 
-// Each word's low byte times 10 plus its high byte: no byte is above 255, so no sum
-// reaches the 2^15 at which the AVX2 form would saturate.
-inline Vector pairNumbers(Vector values)
-{
-    return wasm_i16x8_add(wasm_i16x8_mul(wasm_v128_and(values, wasm_i16x8_splat(0xFF)), wasm_i16x8_splat(10)),
-                          wasm_u16x8_shr(values, 8));
-}
+// Each word's low byte times 10 plus its high byte, as bits 8 to 15 of the word times
+// 0x0A01. Exact where that number is below 256, as for digits' values, which are all that a
+// line that is taken holds there; what other bytes give is never used.
+inline Vector pairNumbers(Vector values) { return wasm_u16x8_shr(wasm_i16x8_mul(values, wasm_i16x8_splat(0x0A01)), 8); }
 
 inline Vector weightedPairs(Vector words, Vector weights) { return wasm_i32x4_dot_i16x8(words, weights); }
 inline Vector narrowedSigned(Vector a, Vector b) { return wasm_i16x8_narrow_i32x4(a, b); }
@@ -702,7 +706,8 @@ inline Vector narrowedUnsigned(Vector a, Vector b) { return wasm_u16x8_narrow_i3
 
 inline Vector sumsOfEightBytes(Vector bytes)
 {
-    const Vector fours = wasm_u32x4_extadd_pairwise_u16x8(wasm_u16x8_extadd_pairwise_u8x16(bytes));
+    // Pairs, then fours (no pair is above 510), then the two fours of each 64 bits.
+    const Vector fours = wasm_i32x4_dot_i16x8(wasm_u16x8_extadd_pairwise_u8x16(bytes), wasm_i16x8_splat(1));
     return wasm_v128_and(wasm_i32x4_add(fours, wasm_u64x2_shr(fours, 32)), wasm_i64x2_splat(0xFFFF));
 }
 
