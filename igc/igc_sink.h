@@ -4,8 +4,10 @@
 //
 // The writer calls the public members; a sink overrides the protected ones it has:
 //
-// - `writeLine` takes the bytes of one line and returns false when they could not all be
-//   written. After the first failure the sink stays failed and is not called again.
+// - `writeLine` takes the bytes of one line (of more where the sink's owner writes bytes
+//   it holds through it, as the output file does for a whole file) and returns false
+//   when they could not all be written. After the first failure the sink stays failed and
+//   is not called again.
 // - `writeChoiceLine` takes a line for which the format leaves the writer a choice: the
 //   form this writer uses and the other form a writer may use. By default the sink
 //   receives the writer's own form through `writeLine`.
