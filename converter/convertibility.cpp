@@ -307,7 +307,8 @@ TaskBlock rebuiltTaskBlock(const ConversionFacts& facts)
 {
     const bool extended = isExtendedForm(facts.flight.containerVersion);
     TaskReading reading;
-    IgcSink sink{&reading, passLineToTask};
+    LineHandlerSink sink(
+        [&reading](std::string_view line) { return passLineToTask(&reading, line.data(), line.size()); });
     if (extended) writeTaskHeaderRecords(sink, facts.task.block);
     writeTaskRecords(sink, facts.task);
     completeTaskTail(reading.block, extended ? facts.flight.flightDate : FlightDate{}, facts.flight.serialNumber);

@@ -185,7 +185,7 @@ int writeIgc(Conversion& run, IgcDestination& destination)
     if (writeIgcRecords(sink, content) == WriteStatus::UNKNOWN_RECORD) {
         return run.fail(EXIT_UNKNOWN_RECORD_KIND, run.request.argument);
     }
-    if (sink.failed || !destination.commit()) return run.fail(EXIT_CANNOT_WRITE, run.result.outputName);
+    if (sink.failed() || !destination.commit()) return run.fail(EXIT_CANNOT_WRITE, run.result.outputName);
     run.say(run.texts.ok);
     return EXIT_OK;
 }

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // A task the converter accepts as text writes C records without a control byte.
     const bool accepted = taskRecordsAreText(task);
     std::string text;
-    IgcSink sink = stringSink(text);
+    StringSink sink(text);
     writeTaskRecords(sink, task);
     std::size_t start = 0;
     while (start < text.size()) {
