@@ -146,17 +146,25 @@ bool recordFits(std::span<const FlightRecord> records, std::size_t i, bool exten
 // A record that needs no closer look: a fix or photo mark whose two-digit values and
 // both altitudes fit their columns (the GPS altitude whether or not a line carries it)
 // and, in the older form, without the EON flag. Nearly every record of a flight is one,
-// so this is a few operations on the record's first eight bytes at once: each of the
-// bytes 2, 3, 4 and 6 gets its high bit from 100 on once 28 is added to its low seven
-// bits, and `refusedBits` are the kind's bits but the lowest (kinds 0 and 1) and, in the
-// older form, the EON flag.
+// so the test is a few operations on the record's two halves, each read as one number:
+// - in the first, the kind's bits but the lowest (kinds 0 and 1) and, in the older form,
+//   the EON flag are `refused`; each two-digit byte (2, 3, 4 and 6) gets its high bit
+//   from 100 on once 28 is added to its low seven bits;
+// - in the second, an altitude (bytes 12 and 13, 14 and 15) is below -9999 when its sign
+//   bit is set and 9999 added to its low fifteen bits stays below 0x8000.
+// Returns 0 for a plain fix.
 constexpr uint64_t byteAt(std::size_t offset) { return uint64_t{0xFF} << (8 * offset); }
 constexpr uint64_t TWO_DIGIT_BYTES = byteAt(offsetof(FixRecord, hours)) | byteAt(offsetof(FixRecord, minutes)) |
                                      byteAt(offsetof(FixRecord, seconds)) | byteAt(offsetof(FixRecord, latDegrees));
-constexpr uint64_t LOW_SEVEN_BITS = 0x7F7F7F7F7F7F7F7Full;
-constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
-constexpr uint64_t PLUS_28 = 0x1C1C1C1C1C1C1C1Cull;
-static_assert(0x7F + 0x1C < 0x100 && 100 + 0x1C == 0x80, "no carry between the bytes; 100 is the first to reach 128");
+constexpr uint64_t TWO_DIGIT_LOW_BITS = TWO_DIGIT_BYTES & 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t TWO_DIGIT_HIGH_BITS = TWO_DIGIT_BYTES & 0x8080808080808080ull;
+constexpr uint64_t PLUS_28 = TWO_DIGIT_BYTES & 0x1C1C1C1C1C1C1C1Cull;
+static_assert(0x7F + 0x1C < 0x100 && 99 + 0x1C < 0x80 && 100 + 0x1C == 0x80);
+static_assert(offsetof(FixRecord, pressureAltitude) == 12 && offsetof(FixRecord, gpsAltitude) == 14);
+constexpr uint64_t ALTITUDE_LOW_BITS = 0x7FFF7FFF00000000ull;
+constexpr uint64_t ALTITUDE_SIGN_BITS = 0x8000800000000000ull;
+constexpr uint64_t ALTITUDE_PLUS_9999 = 0x270F270F00000000ull;
+static_assert(0x7FFF + 0x270F < 0x10000 && -9999 + 0x8000 + 0x270F == 0x8000);
 
 uint64_t refusedBits(bool extended)
 {
@@ -164,17 +172,15 @@ uint64_t refusedBits(bool extended)
     return extended ? kindAboveOne : kindAboveOne | uint64_t{FLAG_EON} << (8 * offsetof(FixRecord, flags));
 }
 
-bool isPlainFix(const FlightRecord& record, uint64_t refused)
+uint64_t halfAt(const uint8_t* bytes) { return loadLe32(bytes) | uint64_t{loadLe32(bytes + 4)} << 32; }
+
+uint64_t notPlainBits(const FlightRecord& record, uint64_t refused)
 {
-    const uint8_t* bytes = record.bytes.data();
-    const uint64_t head = loadLe32(bytes) | uint64_t{loadLe32(bytes + 4)} << 32;
-    const uint64_t twoDigits = head & TWO_DIGIT_BYTES;
-    const uint64_t aboveTwoDigits =
-        (((twoDigits & LOW_SEVEN_BITS) + PLUS_28) | twoDigits) & HIGH_BITS & TWO_DIGIT_BYTES;
-    const auto pressure = static_cast<int16_t>(loadLe16(bytes + offsetof(FixRecord, pressureAltitude)));
-    const auto gps = static_cast<int16_t>(loadLe16(bytes + offsetof(FixRecord, gpsAltitude)));
-    return (((head & refused) | aboveTwoDigits) == 0) & (pressure >= FIVE_CHARACTERS_MIN) &
-           (gps >= FIVE_CHARACTERS_MIN);
+    const uint64_t head = halfAt(record.bytes.data());
+    const uint64_t tail = halfAt(record.bytes.data() + 8);
+    const uint64_t wide = (((head & TWO_DIGIT_LOW_BITS) + PLUS_28) | head) & TWO_DIGIT_HIGH_BITS;
+    const uint64_t below = tail & ~((tail & ALTITUDE_LOW_BITS) + ALTITUDE_PLUS_9999) & ALTITUDE_SIGN_BITS;
+    return (head & refused) | wide | below;
 }
 
 // The records the writer writes (up to the first of a kind it does not know: it stops
@@ -191,13 +197,21 @@ FlightScan scanFlight(const ConversionFacts& facts)
         facts.records.first(std::min<std::size_t>(facts.flight.recordCount, facts.records.size()));
     const uint64_t refused = refusedBits(isExtendedForm(facts.flight.containerVersion));
     FlightScan scan{records, {}};
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (isPlainFix(records[i], refused)) continue;
-        if (!isFix(records[i]) && recordKind(records[i]) != RECORD_SWITCH) {
-            scan.written = records.first(i);
-            break;
+    // The records of a block are looked at one by one only when one of them is not plain.
+    constexpr std::size_t BLOCK = 64;
+    for (std::size_t first = 0; first < records.size(); first += BLOCK) {
+        const std::span<const FlightRecord> block = records.subspan(first, std::min(BLOCK, records.size() - first));
+        uint64_t notPlain = 0;
+        for (const FlightRecord& record : block) notPlain |= notPlainBits(record, refused);
+        if (notPlain == 0) continue;
+        for (std::size_t i = first; i < first + block.size(); ++i) {
+            if (notPlainBits(records[i], refused) == 0) continue;
+            if (!isFix(records[i]) && recordKind(records[i]) != RECORD_SWITCH) {
+                scan.written = records.first(i);
+                return scan;
+            }
+            scan.others.push_back(i);
         }
-        scan.others.push_back(i);
     }
     return scan;
 }
