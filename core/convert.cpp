@@ -57,6 +57,7 @@ struct Conversion {
     FlightData flight = emptyFlightData();
     NumberArea comparand{};
     NumberArea decrypted{};
+    NumberArea acceptedTaskComparand{};  // what the task signature was accepted for
     Md5Context digest{};
     RecordBuffer records;
 
@@ -112,6 +113,7 @@ int checkTask(Conversion& run, std::string_view taskName)
         return run.fail(code, {}, note);
     }
     run.say(run.texts.taskUnchanged);
+    run.acceptedTaskComparand = run.comparand;
     if (const int code = prepareAcceptedTask(run.task)) return run.fail(code, taskName);
     return EXIT_OK;
 }
@@ -234,8 +236,8 @@ ConversionResult runConversion(ConsoleSink& console, const ConversionRequest& re
     if (result.exitCode == EXIT_OK) result.exitCode = checkFlight(run);
     if (result.exitCode != EXIT_OK) return result;
     // Whether logverif can check the file later, decided once, before anything is written.
-    const ConversionDecision decision =
-        decideConversion({run.flight, run.recordSlots(), run.task, run.taskSignature, taskKey, run.key, request.keys});
+    const ConversionDecision decision = decideConversion({run.flight, run.recordSlots(), run.task, run.taskSignature,
+                                                          taskKey, run.key, request.keys, &run.acceptedTaskComparand});
     result.detail = decision.detail;
     if (!decision.writesFile) {
         result.exitCode = run.fail(decision.exitCode, request.argument, decision.detail);

@@ -146,12 +146,7 @@ private:
 // The task as the converter would hold it after reading the rebuilt block.
 TaskState writtenTask(const VerifierState& state)
 {
-    TaskState task = emptyTaskState();
-    task.block = state.task.block;
-    parseTaskPoints(task);  // reads the slots at fixed positions, so before the trimming
-    trimTaskSlots(task);
-    task.taskPresent = state.task.taskSeen;
-    return task;
+    return state.task.taskSeen ? writtenTaskOf(state.task.block) : emptyTaskState();
 }
 
 // The longest description: the longest written line and the words around it fit in it.

@@ -62,9 +62,7 @@ struct WriterFixture {
     void addTask(const dsf::TaskFixture& fixture)
     {
         task->block = dsf::taskBlock(fixture);
-        parseTaskPoints(*task);
-        trimTaskSlots(*task);
-        task->taskPresent = true;
+        prepareWrittenTask(*task);
     }
 
     std::string write(WriteStatus expectedStatus = WriteStatus::WRITTEN)
@@ -405,8 +403,7 @@ bool recordsAreText(const dsf::TaskFixture& fixture, void (*edit)(TaskBlock&) = 
     auto task = std::make_unique<TaskState>(emptyTaskState());
     task->block = dsf::taskBlock(fixture);
     if (edit != nullptr) edit(task->block);
-    parseTaskPoints(*task);
-    trimTaskSlots(*task);
+    prepareWrittenTask(*task);
     return taskRecordsAreText(*task);
 }
 
