@@ -1,9 +1,11 @@
 #include "convert.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "byte_source.h"
 #include "console_output.h"
@@ -24,20 +26,22 @@
 namespace {
 
 // The flight record buffer: FLIGHT_BUFFER_SLOTS zeroed slots, in memory whose pages are
-// mapped in one call before they are zeroed.
+// mapped in one call. The slots are records of bytes, which come to life in the zeroed
+// memory calloc hands out; memory fresh from the system is zero already, so that the
+// buffer is not written over once more before the records are read into it.
 struct RecordBufferDeleter {
-    void operator()(FlightRecord* slots) const { ::operator delete(slots); }
+    void operator()(FlightRecord* slots) const { std::free(slots); }
 };
 using RecordBuffer = std::unique_ptr<FlightRecord, RecordBufferDeleter>;
+static_assert(std::is_aggregate_v<FlightRecord> && std::is_trivially_destructible_v<FlightRecord>,
+              "a record lives in zeroed memory without a constructor's call");
 
 RecordBuffer newRecordBuffer()
 {
-    void* memory = ::operator new(FLIGHT_BUFFER_BYTES, std::nothrow);
+    void* memory = std::calloc(FLIGHT_BUFFER_SLOTS, sizeof(FlightRecord));
     if (memory == nullptr) return nullptr;
     prefaultPages({static_cast<std::byte*>(memory), FLIGHT_BUFFER_BYTES});
-    auto* slots = static_cast<FlightRecord*>(memory);
-    std::uninitialized_value_construct_n(slots, FLIGHT_BUFFER_SLOTS);
-    return RecordBuffer(std::launder(slots));
+    return RecordBuffer(std::launder(static_cast<FlightRecord*>(memory)));
 }
 
 // One run's state. Every number area starts zero whether or not a task container exists.
