@@ -1,12 +1,8 @@
 #include "console_output.h"
 
 #include <array>
-#include <cstdarg>
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#endif
+#include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -31,9 +27,6 @@ constexpr std::array<uint16_t, 128> CP437_HIGH_HALF = {
 };
 
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
-
-ConsoleEncoding outputEncoding = ConsoleEncoding::CP437;
-ConsoleEncoding errorEncoding = ConsoleEncoding::CP437;
 
 void appendUtf8(std::string& text, uint32_t character)
 {
@@ -82,39 +75,6 @@ std::size_t utf8CharacterAt(std::string_view text, std::size_t at)
     return length;
 }
 
-std::string vformatText(const char* format, std::va_list arguments)
-{
-    std::va_list again;
-    va_copy(again, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, arguments);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        text.resize(static_cast<std::size_t>(length));
-    }
-    va_end(again);
-    return text;
-}
-
-#ifdef _WIN32
-// A Windows console is handed characters, through WriteConsoleW: bytes written to it are
-// decoded in pieces as the C library passes them on, which splits the characters of UTF-8.
-// False when the stream is no console (a file or a pipe gets the UTF-8 bytes).
-bool writeToConsole(std::FILE* stream, std::string_view utf8)
-{
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return false;
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    std::fflush(stream);
-    DWORD written = 0;
-    return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
-}
-#endif
-
 }  // namespace
 
 std::string cp437ToUtf8(std::string_view text)
@@ -154,46 +114,26 @@ std::string escapeControlBytes(std::string_view name)
     return escaped;
 }
 
-void useConsoleEncodings(ConsoleEncoding standardOutput, ConsoleEncoding standardError)
-{
-    outputEncoding = standardOutput;
-    errorEncoding = standardError;
-}
-
-ConsoleEncoding consoleEncodingOf(std::FILE* stream)
-{
-    if (stream == stdout) return outputEncoding;
-    if (stream == stderr) return errorEncoding;
-    return ConsoleEncoding::CP437;
-}
-
-void consoleWrite(std::FILE* stream, std::string_view text)
-{
-    if (consoleEncodingOf(stream) == ConsoleEncoding::UTF8) {
-        const std::string converted = cp437ToUtf8(text);
-#ifdef _WIN32
-        if (writeToConsole(stream, converted)) return;
-#endif
-        std::fwrite(converted.data(), 1, converted.size(), stream);
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-void consolePrintf(std::FILE* stream, const char* format, ...)
-{
-    std::va_list arguments;
-    va_start(arguments, format);
-    const std::string text = vformatText(format, arguments);
-    va_end(arguments);
-    consoleWrite(stream, text);
-}
-
 std::string formatText(const char* format, ...)
 {
     std::va_list arguments;
     va_start(arguments, format);
-    std::string text = vformatText(format, arguments);
+    std::string text = formatTextOf(format, arguments);
     va_end(arguments);
+    return text;
+}
+
+std::string formatTextOf(const char* format, std::va_list arguments)
+{
+    std::va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(static_cast<std::size_t>(length));
+    }
+    va_end(again);
     return text;
 }

@@ -1,15 +1,12 @@
 #pragma once
-// Where the programs' console text leaves them. The text is code page 437, as the programs
-// have always written it; a stream that goes to a UTF-8 terminal gets it converted to
-// UTF-8 on its way out (the shell decides which, output_encoding.h). File names echoed in
-// the text have their control bytes escaped first, so that no name can move the cursor,
-// clear a line or hide what follows on a terminal.
-#include <cstdint>
-#include <cstdio>
+// The console text as text. It is code page 437, as the programs have always written it;
+// where it goes to a UTF-8 terminal (the shell decides, output_encoding.h) or to a caller
+// that wants UTF-8, it is converted. File names echoed in the text have their control
+// bytes escaped first, so that no name can move the cursor, clear a line or hide what
+// follows on a terminal. Nothing here writes or keeps state.
+#include <cstdarg>
 #include <string>
 #include <string_view>
-
-enum class ConsoleEncoding : uint8_t { CP437 = 0, UTF8 = 1 };
 
 // The text in UTF-8: bytes below 0x80 as they are; a run of bytes that already is one
 // UTF-8 character of U+00A0 or above (as the bytes of a file name from a UTF-8 system
@@ -21,14 +18,6 @@ std::string cp437ToUtf8(std::string_view text);
 // `name` with each byte below 0x20 and 0x7F written as "\xNN" (two upper-case hex digits).
 std::string escapeControlBytes(std::string_view name);
 
-// The encoding each standard stream is written in from now on; both start as CP437.
-void useConsoleEncodings(ConsoleEncoding standardOutput, ConsoleEncoding standardError);
-ConsoleEncoding consoleEncodingOf(std::FILE* stream);
-
-// Writes code page 437 text to standard output or standard error in the stream's
-// encoding; any other stream gets the bytes as they are.
-void consoleWrite(std::FILE* stream, std::string_view text);
-// consoleWrite of the text a printf format makes of its arguments.
-__attribute__((format(printf, 2, 3))) void consolePrintf(std::FILE* stream, const char* format, ...);
 // The text a printf format makes of its arguments.
 __attribute__((format(printf, 1, 2))) std::string formatText(const char* format, ...);
+__attribute__((format(printf, 1, 0))) std::string formatTextOf(const char* format, std::va_list arguments);

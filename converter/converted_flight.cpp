@@ -54,11 +54,10 @@ int flightCheckExitCode(SignatureVerdict verdict)
 
 int prepareAcceptedTask(TaskState& task)
 {
-    parseTaskPoints(task);  // reads the slots at fixed positions, so before the trimming
-    trimTaskSlots(task);
+    prepareWrittenTask(task);
     // A CR, LF or other control byte in a text that the H or C records carry would let IGC
     // readers see other lines than the ones written.
-    if (!taskRecordsAreText(task)) return EXIT_TASK_NOT_TEXT;
-    task.taskPresent = true;
-    return EXIT_OK;
+    if (taskRecordsAreText(task)) return EXIT_OK;
+    task.taskPresent = false;
+    return EXIT_TASK_NOT_TEXT;
 }

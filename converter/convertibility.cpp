@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "igc_writer.h"
 #include "md5.h"
@@ -141,20 +143,81 @@ bool recordFits(std::span<const FlightRecord> records, std::size_t i, bool exten
            inTwo(s.switchStamp3);
 }
 
-// The records of the flight up to the first of a kind the writer does not know (it stops
-// there and the run ends with EXIT_UNKNOWN_RECORD_KIND).
-std::span<const FlightRecord> writtenRecords(const ConversionFacts& facts)
+// A record that needs no closer look: a fix or photo mark whose two-digit values and
+// both altitudes fit their columns (the GPS altitude whether or not a line carries it)
+// and, in the older form, without the EON flag. Nearly every record of a flight is one,
+// so the test is a few operations on the record's two halves, each read as one number:
+// - in the first, the kind's bits but the lowest (kinds 0 and 1) and, in the older form,
+//   the EON flag are `refused`; each two-digit byte (2, 3, 4 and 6) gets its high bit
+//   from 100 on once 28 is added to its low seven bits;
+// - in the second, an altitude (bytes 12 and 13, 14 and 15) is below -9999 when its sign
+//   bit is set and 9999 added to its low fifteen bits stays below 0x8000.
+// Returns 0 for a plain fix.
+constexpr uint64_t byteAt(std::size_t offset) { return uint64_t{0xFF} << (8 * offset); }
+constexpr uint64_t TWO_DIGIT_BYTES = byteAt(offsetof(FixRecord, hours)) | byteAt(offsetof(FixRecord, minutes)) |
+                                     byteAt(offsetof(FixRecord, seconds)) | byteAt(offsetof(FixRecord, latDegrees));
+constexpr uint64_t TWO_DIGIT_LOW_BITS = TWO_DIGIT_BYTES & 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t TWO_DIGIT_HIGH_BITS = TWO_DIGIT_BYTES & 0x8080808080808080ull;
+constexpr uint64_t PLUS_28 = TWO_DIGIT_BYTES & 0x1C1C1C1C1C1C1C1Cull;
+static_assert(0x7F + 0x1C < 0x100 && 99 + 0x1C < 0x80 && 100 + 0x1C == 0x80);
+static_assert(offsetof(FixRecord, pressureAltitude) == 12 && offsetof(FixRecord, gpsAltitude) == 14);
+constexpr uint64_t ALTITUDE_LOW_BITS = 0x7FFF7FFF00000000ull;
+constexpr uint64_t ALTITUDE_SIGN_BITS = 0x8000800000000000ull;
+constexpr uint64_t ALTITUDE_PLUS_9999 = 0x270F270F00000000ull;
+static_assert(0x7FFF + 0x270F < 0x10000 && -9999 + 0x8000 + 0x270F == 0x8000);
+
+uint64_t refusedBits(bool extended)
+{
+    const uint64_t kindAboveOne = 0xFFFEu;
+    return extended ? kindAboveOne : kindAboveOne | uint64_t{FLAG_EON} << (8 * offsetof(FixRecord, flags));
+}
+
+uint64_t halfAt(const uint8_t* bytes) { return loadLe32(bytes) | uint64_t{loadLe32(bytes + 4)} << 32; }
+
+uint64_t notPlainBits(const FlightRecord& record, uint64_t refused)
+{
+    const uint64_t head = halfAt(record.bytes.data());
+    const uint64_t tail = halfAt(record.bytes.data() + 8);
+    const uint64_t wide = (((head & TWO_DIGIT_LOW_BITS) + PLUS_28) | head) & TWO_DIGIT_HIGH_BITS;
+    const uint64_t below = tail & ~((tail & ALTITUDE_LOW_BITS) + ALTITUDE_PLUS_9999) & ALTITUDE_SIGN_BITS;
+    return (head & refused) | wide | below;
+}
+
+// The records the writer writes (up to the first of a kind it does not know: it stops
+// there and the run ends with EXIT_UNKNOWN_RECORD_KIND), and among them, in their order,
+// those that are not plain fixes: the only ones the checks of the flight look at.
+struct FlightScan {
+    std::span<const FlightRecord> written;
+    std::vector<std::size_t> others;
+};
+
+FlightScan scanFlight(const ConversionFacts& facts)
 {
     const std::span<const FlightRecord> records =
         facts.records.first(std::min<std::size_t>(facts.flight.recordCount, facts.records.size()));
-    const auto unknown = std::find_if(records.begin(), records.end(), [](const FlightRecord& r) {
-        return !isFix(r) && recordKind(r) != RECORD_SWITCH;
-    });
-    return records.first(static_cast<std::size_t>(unknown - records.begin()));
+    const uint64_t refused = refusedBits(isExtendedForm(facts.flight.containerVersion));
+    FlightScan scan{records, {}};
+    // The records of a block are looked at one by one only when one of them is not plain.
+    constexpr std::size_t BLOCK = 64;
+    for (std::size_t first = 0; first < records.size(); first += BLOCK) {
+        const std::span<const FlightRecord> block = records.subspan(first, std::min(BLOCK, records.size() - first));
+        uint64_t notPlain = 0;
+        for (const FlightRecord& record : block) notPlain |= notPlainBits(record, refused);
+        if (notPlain == 0) continue;
+        for (std::size_t i = first; i < first + block.size(); ++i) {
+            if (notPlainBits(records[i], refused) == 0) continue;
+            if (!isFix(records[i]) && recordKind(records[i]) != RECORD_SWITCH) {
+                scan.written = records.first(i);
+                return scan;
+            }
+            scan.others.push_back(i);
+        }
+    }
+    return scan;
 }
 
 // A value that no line of the file can hold as it is.
-Finding flightNotWritable(const ConversionFacts& facts)
+Finding flightNotWritable(const ConversionFacts& facts, const FlightScan& scan)
 {
     const FlightData& flight = facts.flight;
     const bool extended = isExtendedForm(flight.containerVersion);
@@ -165,9 +228,9 @@ Finding flightNotWritable(const ConversionFacts& facts)
                                {{"Tag", flight.flightDate.day, 0, TWO_DIGITS_MAX, 2},
                                 {"Monat", flight.flightDate.month, 0, TWO_DIGITS_MAX, 2}});
     }
-    const std::span<const FlightRecord> records = writtenRecords(facts);
-    for (std::size_t i = 0; i < records.size() && !found(finding); ++i) {
-        if (!recordFits(records, i, extended)) finding = recordNotWritable(records, i, extended);
+    for (const std::size_t i : scan.others) {
+        if (found(finding)) break;
+        if (!recordFits(scan.written, i, extended)) finding = recordNotWritable(scan.written, i, extended);
     }
     return finding;
 }
@@ -208,7 +271,7 @@ unsigned yearAsRead(unsigned year)
 }
 
 // Values the lines hold, but not so that logverif gets the signed bytes back.
-Finding flightNotRebuilt(const ConversionFacts& facts)
+Finding flightNotRebuilt(const ConversionFacts& facts, const FlightScan& scan)
 {
     const FlightData& flight = facts.flight;
     const bool extended = isExtendedForm(flight.containerVersion);
@@ -231,9 +294,8 @@ Finding flightNotRebuilt(const ConversionFacts& facts)
                 "Die Datens\x84tze sind %u Byte lang, die IGC-Datei der Version %u tr\x84gt %zu Byte je Datensatz.",
                 static_cast<unsigned>(flight.recordSize), static_cast<unsigned>(flight.containerVersion), formSize)};
     }
-    const std::span<const FlightRecord> records = writtenRecords(facts);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const FlightRecord& record = records[i];
+    for (const std::size_t i : scan.others) {
+        const FlightRecord& record = scan.written[i];
         if (isFix(record)) {
             if (!extended && (fixView(record).flags & FLAG_EON) != 0) {
                 return {EXIT_FLIGHT_NOT_CHECKABLE,
@@ -307,22 +369,41 @@ TaskBlock rebuiltTaskBlock(const ConversionFacts& facts)
 {
     const bool extended = isExtendedForm(facts.flight.containerVersion);
     TaskReading reading;
-    IgcSink sink{&reading, passLineToTask};
+    LineHandlerSink sink(
+        [&reading](std::string_view line) { return passLineToTask(&reading, line.data(), line.size()); });
     if (extended) writeTaskHeaderRecords(sink, facts.task.block);
     writeTaskRecords(sink, facts.task);
     completeTaskTail(reading.block, extended ? facts.flight.flightDate : FlightDate{}, facts.flight.serialNumber);
     return reading.block;
 }
 
-// logverif's task check over the rebuilt block, with the key and the task signature the
-// file carries.
-bool taskSignatureHolds(const TaskBlock& rebuilt, const ConversionFacts& facts)
+// The comparand of logverif's task check: the digest of the rebuilt block.
+NumberArea comparandOf(const TaskBlock& rebuilt)
 {
     Md5Context digest;
     md5Init(digest);
     md5UpdateBytes(digest, taskBlockBytes(rebuilt));
     NumberArea comparand{};
     digestIntoComparand(comparand, digest);
+    return comparand;
+}
+
+// True when logverif's task check is the one the task container passed: the same
+// comparand, signature and trusted keys, and a key with the same modulus and exponent
+// (all that the check reads of a key). It gives the same verdict.
+bool repeatsTheAcceptedCheck(const NumberArea& comparand, const ConversionFacts& facts)
+{
+    return facts.acceptedTaskComparand != nullptr && sameNumber(comparand, *facts.acceptedTaskComparand) &&
+           sameNumber(facts.taskKey.modulus, facts.key.modulus) &&
+           sameNumber(facts.taskKey.exponent, facts.key.exponent);
+}
+
+// logverif's task check over the rebuilt block, with the key and the task signature the
+// file carries.
+bool taskSignatureHolds(const TaskBlock& rebuilt, const ConversionFacts& facts)
+{
+    const NumberArea comparand = comparandOf(rebuilt);
+    if (repeatsTheAcceptedCheck(comparand, facts)) return true;
     NumberArea decrypted{};
     int16_t status = 0;
     return verifyComparand(comparand, decrypted, facts.taskSignature, facts.key, facts.trusted, status) ==
@@ -444,9 +525,12 @@ ConversionDecision decisionOf(Finding finding, bool writesFile)
 
 ConversionDecision decideConversion(const ConversionFacts& facts)
 {
-    if (Finding refusal = flightNotWritable(facts); found(refusal)) return decisionOf(std::move(refusal), false);
+    const FlightScan scan = scanFlight(facts);
+    if (Finding refusal = flightNotWritable(facts, scan); found(refusal)) {
+        return decisionOf(std::move(refusal), false);
+    }
     Finding flight = numbersNotCarried(facts);
-    if (!found(flight)) flight = flightNotRebuilt(facts);
+    if (!found(flight)) flight = flightNotRebuilt(facts, scan);
 
     Finding task;
     if (facts.task.taskPresent) task = taskOfAnotherFlight(facts);

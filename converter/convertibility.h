@@ -38,6 +38,11 @@ struct ConversionFacts {
     const PublicKey& taskKey;             // the key as the task container left it (zero without one)
     const PublicKey& key;                 // the key after both containers: the one the file carries
     std::span<const TrustedKey> trusted;  // the keys the run trusts
+    // The comparand over which taskSignature was accepted with taskKey and `trusted`.
+    // Where the task lines give it back and the file's key has taskKey's numbers, logverif's
+    // task check is that very check and passes: its exponentiation is not made again.
+    // Null: the check is made in full.
+    const NumberArea* acceptedTaskComparand = nullptr;
 };
 
 struct ConversionDecision {

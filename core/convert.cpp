@@ -1,9 +1,11 @@
 #include "convert.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "byte_source.h"
 #include "console_output.h"
@@ -24,20 +26,22 @@
 namespace {
 
 // The flight record buffer: FLIGHT_BUFFER_SLOTS zeroed slots, in memory whose pages are
-// mapped in one call before they are zeroed.
+// mapped in one call. The slots are records of bytes, which come to life in the zeroed
+// memory calloc hands out; memory fresh from the system is zero already, so that the
+// buffer is not written over once more before the records are read into it.
 struct RecordBufferDeleter {
-    void operator()(FlightRecord* slots) const { ::operator delete(slots); }
+    void operator()(FlightRecord* slots) const { std::free(slots); }
 };
 using RecordBuffer = std::unique_ptr<FlightRecord, RecordBufferDeleter>;
+static_assert(std::is_aggregate_v<FlightRecord> && std::is_trivially_destructible_v<FlightRecord>,
+              "a record lives in zeroed memory without a constructor's call");
 
 RecordBuffer newRecordBuffer()
 {
-    void* memory = ::operator new(FLIGHT_BUFFER_BYTES, std::nothrow);
+    void* memory = std::calloc(FLIGHT_BUFFER_SLOTS, sizeof(FlightRecord));
     if (memory == nullptr) return nullptr;
     prefaultPages({static_cast<std::byte*>(memory), FLIGHT_BUFFER_BYTES});
-    auto* slots = static_cast<FlightRecord*>(memory);
-    std::uninitialized_value_construct_n(slots, FLIGHT_BUFFER_SLOTS);
-    return RecordBuffer(std::launder(slots));
+    return RecordBuffer(std::launder(static_cast<FlightRecord*>(memory)));
 }
 
 // One run's state. Every number area starts zero whether or not a task container exists.
@@ -57,6 +61,7 @@ struct Conversion {
     FlightData flight = emptyFlightData();
     NumberArea comparand{};
     NumberArea decrypted{};
+    NumberArea acceptedTaskComparand{};  // what the task signature was accepted for
     Md5Context digest{};
     RecordBuffer records;
 
@@ -112,6 +117,7 @@ int checkTask(Conversion& run, std::string_view taskName)
         return run.fail(code, {}, note);
     }
     run.say(run.texts.taskUnchanged);
+    run.acceptedTaskComparand = run.comparand;
     if (const int code = prepareAcceptedTask(run.task)) return run.fail(code, taskName);
     return EXIT_OK;
 }
@@ -185,7 +191,7 @@ int writeIgc(Conversion& run, IgcDestination& destination)
     if (writeIgcRecords(sink, content) == WriteStatus::UNKNOWN_RECORD) {
         return run.fail(EXIT_UNKNOWN_RECORD_KIND, run.request.argument);
     }
-    if (sink.failed || !destination.commit()) return run.fail(EXIT_CANNOT_WRITE, run.result.outputName);
+    if (sink.failed() || !destination.commit()) return run.fail(EXIT_CANNOT_WRITE, run.result.outputName);
     run.say(run.texts.ok);
     return EXIT_OK;
 }
@@ -234,8 +240,8 @@ ConversionResult runConversion(ConsoleSink& console, const ConversionRequest& re
     if (result.exitCode == EXIT_OK) result.exitCode = checkFlight(run);
     if (result.exitCode != EXIT_OK) return result;
     // Whether logverif can check the file later, decided once, before anything is written.
-    const ConversionDecision decision =
-        decideConversion({run.flight, run.recordSlots(), run.task, run.taskSignature, taskKey, run.key, request.keys});
+    const ConversionDecision decision = decideConversion({run.flight, run.recordSlots(), run.task, run.taskSignature,
+                                                          taskKey, run.key, request.keys, &run.acceptedTaskComparand});
     result.detail = decision.detail;
     if (!decision.writesFile) {
         result.exitCode = run.fail(decision.exitCode, request.argument, decision.detail);

@@ -42,20 +42,20 @@ protected:
     ~IgcDestination() = default;
 };
 
-// Keeps the file in a string.
+// Keeps the file in a string; the writer formats the fix lines at its end.
 class IgcInMemory final : public IgcDestination {
 public:
     IgcSink& sink() override { return sink_; }
     bool commit() override
     {
-        stored = !sink_.failed;
+        stored = !sink_.failed();
         return stored;
     }
     std::string bytes;
     bool stored = false;
 
 private:
-    IgcSink sink_ = stringSink(bytes);
+    StringSink sink_{bytes};
 };
 
 struct ConversionRequest {

@@ -103,12 +103,13 @@ std::string messageIn(Language language, const VerificationResult& result, std::
     const Texts& texts = textsFor(language);
     if (result.exitCode == EXIT_OK) {
         std::string message = oneLine(texts.flightUnchanged);
-        if (passedWithTask(result)) message += " " + oneLine(texts.taskUnchanged);
+        if (passedWithTask(result)) message.append(" ").append(oneLine(texts.taskUnchanged));
         return message;
     }
     std::string message = oneLine(fatalMessageText(texts.verifier.messages, result.exitCode, fileName));
     if (result.line) {
-        message += " " + (language == Language::GERMAN ? result.line->description : result.line->descriptionEnglish);
+        message.append(" ").append(language == Language::GERMAN ? result.line->description
+                                                                : result.line->descriptionEnglish);
     }
     return message;
 }

@@ -77,11 +77,7 @@ TaskPointFact pointFact(const TaskPoint& point, const char* role)
 
 SignedTask signedTaskOf(const VerifierState& state)
 {
-    TaskState task = emptyTaskState();
-    task.block = state.task.block;
-    completeTaskTail(task.block, state.flight.flightDate, state.flight.serialNumber);
-    parseTaskPoints(task);
-    trimTaskSlots(task);
+    const TaskState task = writtenTaskOf(state.task.block);
     SignedTask facts;
     facts.pilot = slotText(task.block, SLOT_PILOT);
     facts.gliderType = slotText(task.block, SLOT_GLIDER_TYPE);

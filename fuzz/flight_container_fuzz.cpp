@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const IgcContent igc = igcContentOf(flight, std::span<const FlightRecord>(records.get(), FLIGHT_BUFFER_SLOTS),
                                         taskSignature, key, task);
     std::string text;
-    IgcSink sink = stringSink(text);
+    StringSink sink(text);
     (void)writeIgcRecords(sink, igc);  // every record form and kind reaches it; the status is not what is checked
     // Every line the writer makes fits the verifier's line reader: at most 77 characters
     // before its CR LF.

@@ -55,7 +55,8 @@ dsf::TaskFixture sampleTask()
 }
 
 // The converter's IGC text of a flight container and, when given, its task container;
-// every seed converts.
+// every seed is written, some with a task that logverif cannot check (a vacant slot
+// between turn points, the older layout), which the IGC readers are to see too.
 std::string igcText(const dsf::Bytes& flightBytes, const dsf::Bytes* taskBytes)
 {
     ConversionRequest request;
@@ -65,8 +66,8 @@ std::string igcText(const dsf::Bytes& flightBytes, const dsf::Bytes* taskBytes)
     request.keys = testKeys();
     CollectedConsole console;
     IgcInMemory igc;
-    if (runConversion(console, request, igc).exitCode != EXIT_OK) {
-        std::fprintf(stderr, "a seed does not convert:\n%s%s", console.out.c_str(), console.err.c_str());
+    if (runConversion(console, request, igc).exitCode != EXIT_OK && !igc.stored) {
+        std::fprintf(stderr, "a seed is not written:\n%s%s", console.out.c_str(), console.err.c_str());
         std::exit(1);
     }
     return igc.bytes;

@@ -48,14 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     md5Init(digest);
     if (readTaskContainer(input, task, taskSignature, key, digest, &report) != DsfStatus::OK) return 0;
 
-    parseTaskPoints(task);
-    trimTaskSlots(task);
-    task.taskPresent = true;
+    prepareWrittenTask(task);
     if (task.turnPointCount < 0 || task.turnPointCount > 14) std::abort();
     // A task the converter accepts as text writes C records without a control byte.
     const bool accepted = taskRecordsAreText(task);
     std::string text;
-    IgcSink sink = stringSink(text);
+    StringSink sink(text);
     writeTaskRecords(sink, task);
     std::size_t start = 0;
     while (start < text.size()) {

@@ -1,29 +1,25 @@
 #include "igc_sink.h"
 
+#include <algorithm>
+
 namespace {
 
-bool writeToString(void* context, const char* bytes, std::size_t length)
-{
-    static_cast<std::string*>(context)->append(bytes, length);
-    return true;
-}
+// The room a string lends at a time: enough for a few hundred fix lines, little to clear.
+constexpr std::size_t STRING_ROOM = 8192;
 
 }  // namespace
 
-void sinkWrite(IgcSink& sink, std::string_view bytes)
+bool StringSink::writeLine(std::string_view bytes)
 {
-    if (sink.failed || bytes.empty()) return;
-    if (!sink.write(sink.context, bytes.data(), bytes.size())) sink.failed = true;
+    text_.append(bytes);
+    return true;
 }
 
-void sinkWriteChoice(IgcSink& sink, std::string_view written, std::string_view alternative)
+std::span<char> StringSink::lendRoom(std::size_t atLeast)
 {
-    if (sink.writeChoice == nullptr) {
-        sinkWrite(sink, written);
-        return;
-    }
-    if (sink.failed) return;
-    if (!sink.writeChoice(sink.context, written, alternative)) sink.failed = true;
+    lentFrom_ = text_.size();
+    text_.resize(lentFrom_ + std::max(atLeast, STRING_ROOM));
+    return std::span<char>(text_).subspan(lentFrom_);
 }
 
-IgcSink stringSink(std::string& text) { return IgcSink{&text, writeToString, false, nullptr, true}; }
+void StringSink::keepRoom(std::size_t used) { text_.resize(lentFrom_ + std::min(used, text_.size() - lentFrom_)); }

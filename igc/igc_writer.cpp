@@ -1,10 +1,8 @@
 #include "igc_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "console.h"
 #include "fix_line.h"
@@ -27,10 +25,10 @@ void writeLine(IgcSink& sink, const char* format, ...)
     int length = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     if (length < 0) {
-        sink.failed = true;
+        sink.fail();
         return;
     }
-    sinkWrite(sink, std::string_view(line, std::min(static_cast<std::size_t>(length), sizeof line - 1)));
+    sink.write(std::string_view(line, std::min(static_cast<std::size_t>(length), sizeof line - 1)));
 }
 
 void writeSlotRecord(IgcSink& sink, const char* prefix, const TaskBlock& block, int slot)
@@ -84,7 +82,7 @@ using LineBuffer = char[LINE_BUFFER];
 void sendLine(IgcSink& sink, FieldLine& line)
 {
     appendText(line, "\r\n");
-    sinkWrite(sink, lineText(line));
+    sink.write(lineText(line));
 }
 
 // "%02d%02d%02d"
@@ -141,59 +139,19 @@ void writeFixLineByFields(IgcSink& sink, const FixRecord& f, bool extended)
     sendLine(sink, line);
 }
 
-// Lines gathered for a sink that takes many at once and handed on in blocks: one call of
-// the sink a block instead of a line, and fix lines formatted where they are handed on from.
-struct LineBatch {
-    IgcSink* target = nullptr;
-    std::size_t used = 0;
-    std::array<char, 8192> bytes;
-};
-
-void passOnBatch(LineBatch& batch)
-{
-    sinkWrite(*batch.target, std::string_view(batch.bytes.data(), batch.used));
-    batch.used = 0;
-}
-
-// True when `count` bytes fit after what the batch holds, once it was handed on if need be.
-bool batchRoomFor(LineBatch& batch, std::size_t count)
-{
-    if (count > batch.bytes.size() - batch.used) passOnBatch(batch);
-    return count <= batch.bytes.size() && !batch.target->failed;
-}
-
-bool addToBatch(void* context, const char* bytes, std::size_t length)
-{
-    auto& batch = *static_cast<LineBatch*>(context);
-    if (!batchRoomFor(batch, length)) {
-        sinkWrite(*batch.target, std::string_view(bytes, length));
-        return !batch.target->failed;
-    }
-    std::memcpy(batch.bytes.data() + batch.used, bytes, length);
-    batch.used += length;
-    return true;
-}
-
-// `batch` is the batch behind `sink`, or null for a sink that takes one line at a time.
-// Inline in the loop over the records, where it is nearly every line.
+// Inline in the loop over the records, where it is nearly every line for a sink that
+// lends no room.
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
 inline void
-writeFixLine(IgcSink& sink, LineBatch* batch, const FixRecord& f, bool extended)
+writeFixLine(IgcSink& sink, const FixRecord& f, bool extended)
 {
+    LineBuffer buffer;
     std::size_t length = 0;
-    if (batch != nullptr && batchRoomFor(*batch, FIX_LINE_ROOM)) {
-        if (formatOneGoFixLine(batch->bytes.data() + batch->used, f, extended, length)) {
-            batch->used += length;
-            return;
-        }
-    } else if (batch == nullptr) {
-        LineBuffer buffer;
-        if (formatOneGoFixLine(buffer, f, extended, length)) {
-            sinkWrite(sink, std::string_view(buffer, length));
-            return;
-        }
+    if (formatOneGoFixLine(buffer, f, extended, length)) {
+        sink.write(std::string_view(buffer, length));
+        return;
     }
     writeFixLineByFields(sink, f, extended);
 }
@@ -268,16 +226,11 @@ void writeGRecords(IgcSink& sink, const IgcContent& input)
     writeSignatureRecords(sink, "GPN2:", input.key->modulus, 32);
 }
 
-// A sink that keeps nothing and clears the flag it is given at the first line that is not
-// text: a control byte before the line's CR LF, or no CR LF at its end.
-bool noteTextLine(void* allText, const char* bytes, std::size_t length)
+// A line that is text: no control byte before its CR LF, and a CR LF at its end.
+bool isTextLine(std::string_view line)
 {
-    std::string_view line(bytes, length);
-    if (!line.ends_with("\r\n") || std::any_of(line.begin(), line.end() - 2,
-                                               [](char c) { return isControlByte(static_cast<unsigned char>(c)); })) {
-        *static_cast<bool*>(allText) = false;
-    }
-    return true;
+    return line.ends_with("\r\n") && std::none_of(line.begin(), line.end() - 2,
+                                                  [](char c) { return isControlByte(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
@@ -285,7 +238,10 @@ bool noteTextLine(void* allText, const char* bytes, std::size_t length)
 bool taskRecordsAreText(const TaskState& task)
 {
     bool allText = true;
-    IgcSink sink{&allText, noteTextLine, false, nullptr};
+    LineHandlerSink sink([&allText](std::string_view line) {
+        allText = allText && isTextLine(line);
+        return true;
+    });
     writeTaskHeaderRecords(sink, task.block);
     writeTaskRecords(sink, task);
     return allText;
@@ -321,10 +277,10 @@ void writeTaskPointLine(IgcSink& sink, const TaskState& task, int index)
     const std::string_view written =
         render(lines[0], p.latHem == '\0' ? 'N' : p.latHem, p.lonHem == '\0' ? 'E' : p.lonHem);
     if (p.latHem != '\0' && p.lonHem != '\0') {
-        sinkWrite(sink, written);
+        sink.write(written);
         return;
     }
-    sinkWriteChoice(sink, written, render(lines[1], p.latHem, p.lonHem));
+    sink.writeChoice(written, render(lines[1], p.latHem, p.lonHem));
 }
 
 void writeTaskRecords(IgcSink& sink, const TaskState& task)
@@ -343,10 +299,7 @@ void writeTaskRecords(IgcSink& sink, const TaskState& task)
 namespace {
 
 // True when the sink took the fix line of the record at `index` as written.
-bool sinkHoldsFixLine(IgcSink& sink, std::size_t index)
-{
-    return sink.holdsFixLines != nullptr && !sink.failed && sink.holdsFixLines(sink.context, index, 1) == 1;
-}
+bool sinkHoldsFixLine(IgcSink& sink, std::size_t index) { return sink.takeHeldFixLines(index, 1) == 1; }
 
 // The index after the fixes from `first` on: four records at a time while all four are
 // fixes (the kind of a fix is 0), then one by one.
@@ -361,7 +314,9 @@ std::size_t endOfFixes(std::span<const FlightRecord> records, std::size_t first)
     return first;
 }
 
-WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& input)
+}  // namespace
+
+WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& input)
 {
     const bool extended = isExtendedForm(input.containerVersion);
     writeHeaderRecords(sink, input);
@@ -375,31 +330,32 @@ WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& i
     for (std::size_t i = 0; i < count; ++i) {
         advanceSpinner(spinner, static_cast<uint32_t>(i));
         const FlightRecord& record = records[i];
-        if (sink.holdsFixLines != nullptr && recordKind(record) == RECORD_FIX && !sink.failed) {
-            if (fixesEnd <= i) fixesEnd = endOfFixes(records, i);
-            const std::size_t held = sink.holdsFixLines(sink.context, i, fixesEnd - i);
-            if (held > 0) {
-                i += held - 1;  // the spinner is not shown for a sink that holds lines
-                continue;
-            }
-        }
-        if (recordKind(record) == RECORD_FIX && batch != nullptr && batchRoomFor(*batch, FIX_LINE_ROOM)) {
-            std::size_t length = 0;
-            const std::span<char> room = std::span(batch->bytes).subspan(batch->used);
-            const std::size_t written = formatOneGoFixLines(records.subspan(i), extended, room, length);
-            batch->used += length;
-            if (written > 0) {
-                advanceSpinnerOver(spinner, static_cast<uint32_t>(i + 1), static_cast<uint32_t>(written - 1));
-                i += written - 1;
-                continue;
+        if (recordKind(record) == RECORD_FIX) {
+            const std::span<char> room = sink.room(FIX_LINE_ROOM);
+            if (!room.empty()) {
+                std::size_t length = 0;
+                const std::size_t written = formatOneGoFixLines(records.subspan(i), extended, room, length);
+                sink.commit(length);
+                if (written > 0) {
+                    advanceSpinnerOver(spinner, static_cast<uint32_t>(i + 1), static_cast<uint32_t>(written - 1));
+                    i += written - 1;
+                    continue;
+                }
+            } else if (!sink.failed()) {
+                if (fixesEnd <= i) fixesEnd = endOfFixes(records, i);
+                const std::size_t held = sink.takeHeldFixLines(i, fixesEnd - i);
+                if (held > 0) {
+                    i += held - 1;  // the spinner is not shown for a sink that holds lines
+                    continue;
+                }
             }
         }
         switch (recordKind(record)) {
-            case RECORD_FIX: writeFixLine(sink, batch, fixView(record), extended); break;
+            case RECORD_FIX: writeFixLine(sink, fixView(record), extended); break;
             case RECORD_PHOTO_MARK: {
                 FixRecord f = fixView(record);
                 writePhotoMarkLine(sink, f, extended);
-                if (!sinkHoldsFixLine(sink, i)) writeFixLine(sink, batch, f, extended);
+                if (!sinkHoldsFixLine(sink, i)) writeFixLine(sink, f, extended);
                 break;
             }
             case RECORD_SWITCH: {
@@ -418,17 +374,4 @@ WriteStatus writeAllRecords(IgcSink& sink, LineBatch* batch, const IgcContent& i
     }
     writeGRecords(sink, input);
     return WriteStatus::WRITTEN;
-}
-
-}  // namespace
-
-WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& input)
-{
-    if (!sink.takesManyLines || sink.holdsFixLines != nullptr) return writeAllRecords(sink, nullptr, input);
-    LineBatch batch;
-    batch.target = &sink;
-    IgcSink batched{&batch, addToBatch, false, nullptr};
-    const WriteStatus status = writeAllRecords(batched, &batch, input);
-    passOnBatch(batch);
-    return status;
 }

@@ -43,7 +43,7 @@ struct IgcContent {
 // Writes every line into `sink` and, with a progress sink, the progress spinner (one
 // character and a backspace every 128 records) to its standard output. Returns WriteStatus::WRITTEN, or
 // WriteStatus::UNKNOWN_RECORD at a record of another kind (the lines of the records before it are in the sink, no G
-// records). A failed write shows in sink.failed.
+// records). A failed write shows in sink.failed().
 [[nodiscard]] WriteStatus writeIgcRecords(IgcSink& sink, const IgcContent& content);
 
 // The eight H records of the task: its six text slots (as they stand, up to their

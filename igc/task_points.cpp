@@ -107,3 +107,20 @@ void trimTaskSlots(TaskState& task)
         for (int i = static_cast<int>(SLOT_TEXT_LENGTH) - 1; i >= 0 && slot[i] == ' '; --i) slot[i] = '\0';
     }
 }
+
+void prepareWrittenTask(TaskState& task)
+{
+    std::memset(task.points, 0, sizeof task.points);
+    task.turnPointCount = 0;
+    parseTaskPoints(task);
+    trimTaskSlots(task);
+    task.taskPresent = true;
+}
+
+TaskState writtenTaskOf(const TaskBlock& block)
+{
+    TaskState task = emptyTaskState();
+    task.block = block;
+    prepareWrittenTask(task);
+    return task;
+}

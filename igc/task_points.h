@@ -39,3 +39,13 @@ void parseTaskPoints(TaskState& task);
 // From character 39 of each slot downwards, blanks become terminators up to the first
 // character that is not a blank.
 void trimTaskSlots(TaskState& task);
+
+// The task as the IGC file shows it, made from the signed block in `task`: the point
+// slots decoded into a cleared TaskPoint table (at their fixed positions, so before the
+// trimming), then the slots cut for the H records, and taskPresent set. The converter
+// prepares the block it accepted with it, the verifier the block it rebuilt: the writer,
+// the comparison with the file and the signed facts then see the same task. The other
+// fields of `task` stay as they are.
+void prepareWrittenTask(TaskState& task);
+// The same for a block on its own, in a state otherwise empty.
+TaskState writtenTaskOf(const TaskBlock& block);

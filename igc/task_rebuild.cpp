@@ -1,10 +1,10 @@
 #include "task_rebuild.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "byte_order.h"
 #include "field_scan.h"
+#include "fixed_fields.h"
 
 namespace {
 
@@ -66,15 +66,17 @@ void copyCoordinate(TaskReading& task, std::size_t offset, std::string_view line
     const auto t = static_cast<uint16_t>(thousandths);
     const unsigned minutes = t / 1000u;
     const unsigned seconds = ((t % 1000u) + 2) * 3 / 50;
+    // "%0*d%02u%02u" and the hemisphere.
     char text[16];
-    int length =
-        std::snprintf(text, sizeof text, "%0*d%02u%02u", degreeDigits, static_cast<int>(degrees), minutes, seconds);
-    if (length < 0 || static_cast<std::size_t>(length) + 1 >= sizeof text) return;
+    FieldLine field = fieldLineIn(text);
+    appendDecimal(field, static_cast<long>(degrees), degreeDigits);
+    appendUnsigned(field, minutes, 2);
+    appendUnsigned(field, seconds, 2);
     // A blank point's line may carry zero bytes for its hemispheres: it stands for the
     // vacant slot, whose letters they take.
-    const std::size_t hemisphereAt = offset % SLOT_SIZE + static_cast<std::size_t>(length);
-    text[length++] = hemisphere != '\0' ? hemisphere : VACANT_POINT_SLOT[hemisphereAt];
-    copyOverBlock(task.block, offset, std::string_view(text, static_cast<std::size_t>(length)));
+    const std::size_t hemisphereAt = offset % SLOT_SIZE + field.length;
+    appendChar(field, hemisphere != '\0' ? hemisphere : VACANT_POINT_SLOT[hemisphereAt]);
+    if (!field.cut) copyOverBlock(task.block, offset, lineText(field));
 }
 
 // 0 to 5 for the text keys, 6 and 7 for the flight number and firmware keys,

@@ -387,26 +387,49 @@ bool writeBuffered(OutputFile& output)
     return std::fwrite(output.buffer.data(), 1, count, output.file) == count;
 }
 
-bool writeToFile(void* context, const char* bytes, std::size_t length)
+// The lines into the file's buffer. The writer formats the fix lines, most of the file,
+// in the buffer itself: it is lent as room.
+class OutputFileSink final : public IgcSink {
+public:
+    explicit OutputFileSink(OutputFile& output) : output_(output) {}
+
+private:
+    bool writeLine(std::string_view bytes) override;
+    std::span<char> lendRoom(std::size_t atLeast) override;
+    void keepRoom(std::size_t used) override { output_.buffered += used; }
+
+    OutputFile& output_;
+};
+
+bool OutputFileSink::writeLine(std::string_view bytes)
 {
-    auto& output = *static_cast<OutputFile*>(context);
-    if (length <= output.buffer.size() - output.buffered) {  // nearly every line
-        std::memcpy(output.buffer.data() + output.buffered, bytes, length);
-        output.buffered += length;
+    OutputFile& output = output_;
+    if (bytes.size() <= output.buffer.size() - output.buffered) {  // nearly every line
+        std::memcpy(output.buffer.data() + output.buffered, bytes.data(), bytes.size());
+        output.buffered += bytes.size();
         return true;
     }
-    while (length > 0) {
+    while (!bytes.empty()) {
         if (output.buffered == output.buffer.size() && !writeBuffered(output)) return false;
-        const std::size_t piece = std::min(length, output.buffer.size() - output.buffered);
-        std::memcpy(output.buffer.data() + output.buffered, bytes, piece);
+        const std::size_t piece = std::min(bytes.size(), output.buffer.size() - output.buffered);
+        std::memcpy(output.buffer.data() + output.buffered, bytes.data(), piece);
         output.buffered += piece;
-        bytes += piece;
-        length -= piece;
+        bytes.remove_prefix(piece);
     }
     return true;
 }
 
-IgcSink outputFileSink(OutputFile& output) { return IgcSink{&output, writeToFile, false, nullptr, true}; }
+// The rest of the buffer, once what it holds was written where less than `atLeast` is left.
+std::span<char> OutputFileSink::lendRoom(std::size_t atLeast)
+{
+    OutputFile& output = output_;
+    if (atLeast > output.buffer.size()) return {};
+    if (output.buffer.size() - output.buffered < atLeast && !writeBuffered(output)) {
+        fail();
+        return {};
+    }
+    return std::span<char>(output.buffer).subspan(output.buffered);
+}
 
 // Flushes and closes the file and puts it in the target's place. False when any of that
 // fails; no file of its own is then left and the target is as it was.
@@ -454,9 +477,9 @@ WriteStatus writeThroughOutputFile(const std::string& path, Write write)
     OutputFile output;
     WriteStatus status = WriteStatus::CANNOT_WRITE;
     if (openOutputFile(output, path)) {
-        IgcSink sink = outputFileSink(output);
+        OutputFileSink sink(output);
         status = write(sink);
-        if (status == WriteStatus::WRITTEN && sink.failed) status = WriteStatus::CANNOT_WRITE;
+        if (status == WriteStatus::WRITTEN && sink.failed()) status = WriteStatus::CANNOT_WRITE;
         if (status == WriteStatus::WRITTEN) {
             status = commitOutputFile(output) ? WriteStatus::WRITTEN : WriteStatus::CANNOT_WRITE;
         } else {
@@ -477,7 +500,7 @@ WriteStatus writeIgcFile(const std::string& outputPath, const IgcContent& conten
 WriteStatus replaceFileWith(const std::string& path, std::span<const char> bytes)
 {
     return writeThroughOutputFile(path, [bytes](IgcSink& sink) {
-        sinkWrite(sink, std::string_view(bytes.data(), bytes.size()));
+        sink.write(std::string_view(bytes.data(), bytes.size()));
         return WriteStatus::WRITTEN;
     });
 }
@@ -485,7 +508,7 @@ WriteStatus replaceFileWith(const std::string& path, std::span<const char> bytes
 struct IgcFileDestination::Writing {
     WriteGuard guard;
     OutputFile output;
-    IgcSink sink;
+    OutputFileSink sink{output};
 };
 
 IgcFileDestination::IgcFileDestination(std::string path) : path_(std::move(path)) {}
@@ -505,7 +528,6 @@ bool IgcFileDestination::open()
         endWriteGuard(writing->guard);
         return false;
     }
-    writing->sink = outputFileSink(writing->output);
     writing_ = std::move(writing);
     return true;
 }
@@ -517,7 +539,7 @@ bool IgcFileDestination::commit()
     if (!writing_) return false;
     const std::unique_ptr<Writing> writing = std::move(writing_);
     bool committed = false;
-    if (writing->sink.failed) {
+    if (writing->sink.failed()) {
         discardOutputFile(writing->output);
     } else {
         committed = commitOutputFile(writing->output);  // which removes what it could not place

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console_output.h"
 #include "exit_codes.h"
+#include "output_encoding.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -20,7 +20,7 @@
 void prepareStandardStreams();
 
 // Writes to standard output and standard error as the text comes, each in its encoding
-// (console_output.h: useConsoleEncodings, which the program sets once). Standard output is
+// (output_encoding.h: useStreamEncodings, which the program calls once). Standard output is
 // flushed before anything goes to standard error, so that on a shared terminal the two
 // appear in the order written, and for the spinner.
 class StandardConsole final : public ConsoleSink {

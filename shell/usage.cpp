@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console_output.h"
+#include "output_encoding.h"
 
 namespace {
 

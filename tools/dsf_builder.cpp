@@ -22,16 +22,14 @@ constexpr std::size_t AREA_BYTES = 2 * AREA_UNITS;
 
 void appendLe16(Bytes& out, uint16_t value)
 {
-    uint8_t bytes[2];
-    storeLe16(bytes, value);
-    out.insert(out.end(), bytes, bytes + 2);
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
 void appendLe32(Bytes& out, uint32_t value)
 {
-    uint8_t bytes[4];
-    storeLe32(bytes, value);
-    out.insert(out.end(), bytes, bytes + 4);
+    appendLe16(out, static_cast<uint16_t>(value));
+    appendLe16(out, static_cast<uint16_t>(value >> 16));
 }
 
 void appendDate(Bytes& out, FlightDate date)

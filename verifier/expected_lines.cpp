@@ -101,23 +101,10 @@ void compareNext(Comparison& c, std::string_view written, std::string_view alter
     }
 }
 
-bool compareLine(void* context, const char* bytes, std::size_t length)
-{
-    compareNext(*static_cast<Comparison*>(context), std::string_view(bytes, length), {});
-    return true;
-}
-
-bool compareChoice(void* context, std::string_view written, std::string_view alternative)
-{
-    compareNext(*static_cast<Comparison*>(context), written, alternative);
-    return true;
-}
-
 // The held fix lines of the records offered, where the comparison stands at them: each is
 // the line written for its record, and it is taken as such.
-std::size_t takeHeldFixLines(void* context, std::size_t first, std::size_t count)
+std::size_t takeHeldLinesOfRun(Comparison& c, std::size_t first, std::size_t count)
 {
-    auto& c = *static_cast<Comparison*>(context);
     if (found(c) || c.nextRun >= c.heldRuns.size()) return 0;
     const HeldFixRun& run = c.heldRuns[c.nextRun];
     if (run.place != c.source->position || run.firstRecord + c.takenOfRun != first) return 0;
@@ -131,15 +118,35 @@ std::size_t takeHeldFixLines(void* context, std::size_t first, std::size_t count
     return taken;
 }
 
+// The comparison as the writer's sink. It lends no room: each line is compared where it
+// is written.
+class ComparisonSink final : public IgcSink {
+public:
+    explicit ComparisonSink(Comparison& comparison) : comparison_(comparison) {}
+
+private:
+    bool writeLine(std::string_view bytes) override
+    {
+        compareNext(comparison_, bytes, {});
+        return true;
+    }
+    bool writeChoiceLine(std::string_view written, std::string_view alternative) override
+    {
+        compareNext(comparison_, written, alternative);
+        return true;
+    }
+    std::size_t holdsFixLines(std::size_t first, std::size_t count) override
+    {
+        return takeHeldLinesOfRun(comparison_, first, count);
+    }
+
+    Comparison& comparison_;
+};
+
 // The task as the converter would hold it after reading the rebuilt block.
 TaskState writtenTask(const VerifierState& state)
 {
-    TaskState task = emptyTaskState();
-    task.block = state.task.block;
-    parseTaskPoints(task);  // reads the slots at fixed positions, so before the trimming
-    trimTaskSlots(task);
-    task.taskPresent = state.task.taskSeen;
-    return task;
+    return state.task.taskSeen ? writtenTaskOf(state.task.block) : emptyTaskState();
 }
 
 // The longest description: the longest written line and the words around it fit in it.
@@ -175,8 +182,9 @@ IgcContent writtenContent(const VerifierState& state, const TaskState& task, con
 
 // Writes the lines for the rebuilt data into the comparison, then looks for a line after
 // the last written one.
-void compareAll(Comparison& comparison, const VerifierState& state, IgcSink& sink)
+void compareAll(Comparison& comparison, const VerifierState& state)
 {
+    ComparisonSink sink(comparison);
     const TaskState task = writtenTask(state);
     // Without a task the converter holds no task signature: its G records carry zeros.
     const SignatureBlock noTaskSignature{};
@@ -197,8 +205,7 @@ bool heldLinesAreTheWrittenOnes(const VerifierState& state)
     Comparison comparison;
     comparison.source = &held;
     comparison.heldRuns = state.held.fixRuns;
-    IgcSink sink{&comparison, compareLine, false, compareChoice, false, takeHeldFixLines};
-    compareAll(comparison, state, sink);
+    compareAll(comparison, state);
     return !found(comparison) && comparison.nextRun == comparison.heldRuns.size();
 }
 
@@ -209,8 +216,7 @@ LineDifference compareTheFile(const VerifierState& state, std::span<const uint8_
     Comparison comparison;
     comparison.source = &source;
     comparison.selection = selection;
-    IgcSink sink{&comparison, compareLine, false, compareChoice};
-    compareAll(comparison, state, sink);
+    compareAll(comparison, state);
     return comparison.difference;
 }
 

@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "fix_line.h"
 #include "igc_writer.h"
 #include "random_fix.h"
 
@@ -143,7 +145,7 @@ TEST(IgcLineFormat, GeneratedFlightsFollowThePrintfFormats)
                             static_cast<uint16_t>(random())};
 
         std::string text;
-        IgcSink sink = stringSink(text);
+        StringSink sink(text);
         ASSERT_EQ(writeIgcRecords(sink, input), WriteStatus::WRITTEN);
 
         const std::string iRecord = iRecordOf(extended);
@@ -157,8 +159,36 @@ TEST(IgcLineFormat, GeneratedFlightsFollowThePrintfFormats)
 
 // Values as flights have them, every field within its column and often at a bound of
 // it, so that nearly every line takes the writer's one-go formatting; now and then a
-// value wider than its column or negative. Written once through a sink that takes many
-// lines at a time and once through one that takes a line at a time.
+// value wider than its column or negative. Written through sinks that lend the writer
+// room of several sizes and through one that lends none.
+// A string behind a sink that lends room of exactly `beyond` bytes more than the writer
+// asks for, or none.
+class RoomOfSize final : public IgcSink {
+public:
+    RoomOfSize(std::string& text, std::optional<std::size_t> beyond) : text_(text), beyond_(beyond) {}
+
+private:
+    bool writeLine(std::string_view bytes) override
+    {
+        text_ += bytes;
+        return true;
+    }
+    std::span<char> lendRoom(std::size_t atLeast) override
+    {
+        if (!beyond_) return {};
+        room_.assign(atLeast + *beyond_, '#');
+        return room_;
+    }
+    void keepRoom(std::size_t used) override { text_.append(room_, 0, used); }
+
+    std::string& text_;
+    std::optional<std::size_t> beyond_;
+    std::string room_;
+};
+
+// No room, then rooms of one line, of one line and part of another, of many.
+const std::optional<std::size_t> ROOMS_BEYOND[] = {std::nullopt, 0, FIX_LINE_ROOM - 1, 4000};
+
 FlightRecord everyDayRecord(std::mt19937& random)
 {
     FixRecord f = fixWithinColumns(random);
@@ -182,14 +212,17 @@ TEST(IgcLineFormat, FixLinesOfEveryDayValuesFollowThePrintfFormats)
         const std::string iRecord = iRecordOf(extended);
         const std::string expected =
             iRecord + expectedRecordLines(records, extended) + expectedGRecords(zeros, zeros, key);
-        for (const bool manyLines : {true, false}) {
-            std::string text;
-            IgcSink sink = stringSink(text);
-            sink.takesManyLines = manyLines;
+        const auto body = [&iRecord](const std::string& text) { return text.substr(text.find(iRecord)); };
+        std::string text;
+        StringSink stringSink(text);
+        ASSERT_EQ(writeIgcRecords(stringSink, input), WriteStatus::WRITTEN);
+        ASSERT_EQ(body(text), expected) << "flight " << flight;
+        for (const std::optional<std::size_t> beyond : ROOMS_BEYOND) {
+            text.clear();
+            RoomOfSize sink(text, beyond);
             ASSERT_EQ(writeIgcRecords(sink, input), WriteStatus::WRITTEN);
-            const std::size_t body = text.find(iRecord);
-            ASSERT_NE(body, std::string::npos);
-            ASSERT_EQ(text.substr(body), expected) << "flight " << flight << (manyLines ? ", many lines a call" : "");
+            ASSERT_EQ(body(text), expected)
+                << "flight " << flight << ", room beyond " << (beyond ? std::to_string(*beyond) : "none");
         }
     }
 }
@@ -203,19 +236,24 @@ struct WrittenForms {
     std::string alternative;
 };
 
-bool keepWritten(void* context, const char* bytes, std::size_t length)
-{
-    static_cast<WrittenForms*>(context)->written.assign(bytes, length);
-    return true;
-}
+// Keeps the last line written, and both forms where the writer had a choice.
+class FormsSink final : public IgcSink {
+public:
+    WrittenForms forms;
 
-bool keepChoice(void* context, std::string_view written, std::string_view alternative)
-{
-    auto& forms = *static_cast<WrittenForms*>(context);
-    forms.written = written;
-    forms.alternative = alternative;
-    return true;
-}
+private:
+    bool writeLine(std::string_view bytes) override
+    {
+        forms.written = bytes;
+        return true;
+    }
+    bool writeChoiceLine(std::string_view written, std::string_view alternative) override
+    {
+        forms.written = written;
+        forms.alternative = alternative;
+        return true;
+    }
+};
 
 // The C line of a task point against "C%02d%05u%c%03d%05u%c%05d%s": any coordinates, point
 // numbers of either sign, names with a zero byte in them, and the hemisphere letters a
@@ -240,9 +278,9 @@ TEST(IgcLineFormat, TaskPointLinesFollowThePrintfFormat)
         if (random() % 3 == 0) p.pointName[random() % POINT_NAME_LENGTH] = '\0';
         p.pointName[POINT_NAME_LENGTH] = static_cast<char>(random());  // beyond the name: never written
 
-        WrittenForms forms;
-        IgcSink sink{&forms, keepWritten, false, keepChoice};
+        FormsSink sink;
         writeTaskPointLine(sink, *task, 0);
+        const WrittenForms& forms = sink.forms;
         const std::string_view wholeName(p.pointName, POINT_NAME_LENGTH);
         const std::string name(wholeName.substr(0, wholeName.find('\0')));
         const auto line = [&](char latHem, char lonHem) {

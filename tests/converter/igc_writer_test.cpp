@@ -62,17 +62,15 @@ struct WriterFixture {
     void addTask(const dsf::TaskFixture& fixture)
     {
         task->block = dsf::taskBlock(fixture);
-        parseTaskPoints(*task);
-        trimTaskSlots(*task);
-        task->taskPresent = true;
+        prepareWrittenTask(*task);
     }
 
     std::string write(WriteStatus expectedStatus = WriteStatus::WRITTEN)
     {
         std::string text;
-        IgcSink sink = stringSink(text);
+        StringSink sink(text);
         EXPECT_EQ(writeIgcRecords(sink, input), expectedStatus);
-        EXPECT_FALSE(sink.failed);
+        EXPECT_FALSE(sink.failed());
         return text;
     }
 };
@@ -344,20 +342,57 @@ TEST(IgcWriter, TaskPointLinesWithNoTurnPointsAndWithUnfilledEntries)
                       }));
 }
 
-bool failAfterTwoWrites(void* context, const char*, std::size_t)
-{
-    int& calls = *static_cast<int*>(context);
-    return ++calls <= 2;
-}
+// Keeps what it is given, as a string sink does, and fails at its call `failAt` (a line
+// or a room); it counts the calls it gets.
+class FailingSink final : public IgcSink {
+public:
+    FailingSink(bool lends, int failAt) : lends_(lends), failAt_(failAt) {}
+    int calls = 0;
+    std::string text;
 
+private:
+    bool writeLine(std::string_view bytes) override
+    {
+        if (++calls == failAt_) return false;
+        text += bytes;
+        return true;
+    }
+    std::span<char> lendRoom(std::size_t atLeast) override
+    {
+        if (!lends_) return {};
+        if (++calls == failAt_) {
+            fail();
+            return {};
+        }
+        room_.assign(atLeast + 7, '#');
+        return room_;
+    }
+    void keepRoom(std::size_t used) override { text.append(room_, 0, used); }
+
+    bool lends_;
+    int failAt_;
+    std::string room_;
+};
+
+// At whichever call a sink fails, lending room or not: nothing reaches it after that, and
+// what it took is the start of the whole text.
 TEST(IgcWriter, AFailedWriteLeavesTheSinkFailedAndStopsWriting)
 {
-    WriterFixture w(257, {SAMPLE_FIX, SAMPLE_FIX});
-    int calls = 0;
-    IgcSink sink{&calls, failAfterTwoWrites, false};
-    EXPECT_EQ(writeIgcRecords(sink, w.input), WriteStatus::WRITTEN);
-    EXPECT_TRUE(sink.failed);
-    EXPECT_EQ(calls, 3) << "nothing is written after the first failure";
+    WriterFixture w(257, {SAMPLE_FIX, SAMPLE_FIX, dsf::photoMark(12, 35, 0, 50, 45200, 6, 5700, 0x2F, 5, 99),
+                          SAMPLE_FIX, SAMPLE_FIX});
+    const std::string whole = w.write();
+    for (const bool lends : {false, true}) {
+        FailingSink complete(lends, 0);
+        ASSERT_EQ(writeIgcRecords(complete, w.input), WriteStatus::WRITTEN);
+        ASSERT_EQ(complete.text, whole);
+        for (int failAt = 1; failAt <= complete.calls; ++failAt) {
+            FailingSink sink(lends, failAt);
+            EXPECT_EQ(writeIgcRecords(sink, w.input), WriteStatus::WRITTEN);
+            EXPECT_TRUE(sink.failed());
+            EXPECT_EQ(sink.calls, failAt) << "nothing is written after the first failure";
+            EXPECT_TRUE(whole.starts_with(sink.text)) << "failing at call " << failAt << (lends ? ", lending" : "");
+        }
+    }
 }
 
 // ---- which task texts can be written ----------------------------------------------
@@ -368,8 +403,7 @@ bool recordsAreText(const dsf::TaskFixture& fixture, void (*edit)(TaskBlock&) = 
     auto task = std::make_unique<TaskState>(emptyTaskState());
     task->block = dsf::taskBlock(fixture);
     if (edit != nullptr) edit(task->block);
-    parseTaskPoints(*task);
-    trimTaskSlots(*task);
+    prepareWrittenTask(*task);
     return taskRecordsAreText(*task);
 }
 
@@ -463,6 +497,22 @@ TEST(IgcFile, ReplacesAnExistingFileWithCarriageReturnLineFeedLines)
     EXPECT_EQ(writeIgcFile(dir / "91JD0011.igc", w.input), WriteStatus::WRITTEN);
     EXPECT_EQ(readFileText(dir / "91JD0011.igc"), w.write());
     EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"91JD0011.igc"});
+}
+
+// A flight of many times the output buffer, its fix lines formatted in the buffer itself:
+// the file holds the same bytes as a string.
+TEST(IgcFile, AFlightLongerThanTheBufferIsWrittenWhole)
+{
+    std::vector<FlightRecord> records(FLIGHT_BUFFER_SLOTS, SAMPLE_FIX);
+    for (std::size_t i = 333; i < records.size(); i += 1001) {
+        records[i] = dsf::photoMark(12, 35, 0, 50, 45200, 6, 5700, 0x2F, 5, 99);
+    }
+    WriterFixture w(257, records);
+    ScratchDir dir;
+    EXPECT_EQ(writeIgcFile(dir / "91JD0011.igc", w.input), WriteStatus::WRITTEN);
+    const std::string text = w.write();
+    ASSERT_GT(text.size(), 4 * OUTPUT_BUFFER_SIZE);
+    EXPECT_TRUE(readFileText(dir / "91JD0011.igc") == text);
 }
 
 TEST(IgcFile, AnUnknownRecordLeavesNoFileAndTheOldOneUntouched)

@@ -205,6 +205,27 @@ TEST(TaskSlots, TrailingBlanksBecomeTerminators)
     EXPECT_EQ(slot(task->block, SLOT_START), "                     000000N 0000000E" + std::string(4, '\0'));
 }
 
+// The task as the file shows it: decoded before the slots are cut (a blank hemisphere at
+// the slot's end is read as it stands), and the same whatever the table held before.
+TEST(WrittenTask, PointsAreDecodedBeforeTheSlotsAreCut)
+{
+    TaskBlock block = dsf::taskBlock(dsf::TaskFixture{});
+    dsf::setSlot(block, SLOT_TURNPOINT, "TP1                  504530N 0060701    ");
+    const TaskState written = writtenTaskOf(block);
+    EXPECT_TRUE(written.taskPresent);
+    EXPECT_EQ(written.turnPointCount, 1);
+    EXPECT_EQ(valuesOf(written.points[TASK_POINT_FIRST_TURN]), (PointValues{50, 45, 30, 'N', 6, 7, 1, ' ', "TP1"}));
+    EXPECT_EQ(slot(written.block, SLOT_TURNPOINT), "TP1                  504530N 0060701" + std::string(5, '\0'));
+
+    auto again = stateWith(block);
+    again->turnPointCount = 9;
+    std::memset(again->points, 'x', sizeof again->points);
+    prepareWrittenTask(*again);
+    EXPECT_EQ(again->turnPointCount, written.turnPointCount);
+    EXPECT_EQ(std::memcmp(again->points, written.points, sizeof written.points), 0);
+    EXPECT_EQ(std::memcmp(&again->block, &written.block, sizeof written.block), 0);
+}
+
 TEST(OldTaskLayout, StringsBecomePaddedSlotsAndTheTailIsCopied)
 {
     dsf::TaskFixture fixture;

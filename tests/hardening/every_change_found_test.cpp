@@ -117,7 +117,9 @@ TEST_F(EveryChange, OfACommentOrALineEndsCarriageReturnPasses)
     const std::string& original = sampleIgcWithTask();
     std::string changed;
     for (const Span& line : lineSpans(original)) {
-        changed += "L" + original.substr(line.start, line.length) + "\t\x01\x7F\xFF\r\n";
+        changed += 'L';
+        changed.append(original, line.start, line.length);
+        changed += "\t\x01\x7F\xFF\r\n";
         changed += original.substr(line.start, line.length) + "\n";
     }
     EXPECT_EQ(verifyInProcess(changed), EXIT_OK);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "output_file.h"
 #include "samples.h"
 
 namespace fs = std::filesystem;
@@ -61,6 +62,43 @@ TEST(OutputFailures, ADiskThatFillsUpWhileTheIgcFileIsWritten)
     RunResult run = programs.convert(FLIGHT_NAME, {.fileSizeLimit = full});
     EXPECT_EQ(run.exitCode, EXIT_OK) << run.err;
     EXPECT_EQ(readFileText(programs / OUTPUT_NAME), sampleIgcWithTask());
+}
+
+// A flight whose IGC file is several times the program's output buffer, which the fix
+// lines are formatted in and which is written out whenever it is full.
+Bytes longFlight()
+{
+    dsf::FlightFixture flight = sampleFlightFixture();
+    flight.records.resize(1);  // the switch-on event
+    for (int second = 0; second < 8000; ++second) {
+        flight.records.push_back(dsf::fix(static_cast<uint8_t>(10 + second / 3600),
+                                          static_cast<uint8_t>(second / 60 % 60), static_cast<uint8_t>(second % 60), 50,
+                                          static_cast<uint16_t>(45123 + second), 6, 5678, FLAG_VALID, 420, 433));
+    }
+    return dsf::containerBytes(dsf::flightContainer(flight, dsf::testKey(SAMPLE_KEY)));
+}
+
+// The disk full at a write of the buffer: the first, one in the middle, the last.
+TEST(OutputFailures, ADiskThatFillsUpWhileALongIgcFileIsWritten)
+{
+    Installed programs;
+    writeFileBytes(programs / FLIGHT_NAME, longFlight());
+    writeFileBytes(programs / TASK_NAME, sampleTask());
+    const RunResult complete = programs.convert();
+    ASSERT_EQ(complete.exitCode, EXIT_OK) << complete.err;
+    const std::string whole = readFileText(programs / OUTPUT_NAME);
+    const auto buffer = static_cast<long>(OUTPUT_BUFFER_SIZE);
+    ASSERT_GT(static_cast<long>(whole.size()), 4 * buffer);
+    for (long limit : {buffer - 1, buffer, 2 * buffer + 17, static_cast<long>(whole.size()) - 1}) {
+        writeFileText(programs / OUTPUT_NAME, PREVIOUS);
+        RunResult run = programs.convert(FLIGHT_NAME, {.fileSizeLimit = limit});
+        EXPECT_EQ(run.exitCode, EXIT_CANNOT_WRITE) << "limit " << limit << "\n" << run.err;
+        EXPECT_EQ(readFileText(programs / OUTPUT_NAME), PREVIOUS) << "limit " << limit;
+        EXPECT_EQ(folderListing(programs.dir.path()), inputsAndPrograms(true)) << "limit " << limit;
+    }
+    RunResult run = programs.convert(FLIGHT_NAME, {.fileSizeLimit = static_cast<long>(whole.size())});
+    EXPECT_EQ(run.exitCode, EXIT_OK) << run.err;
+    EXPECT_TRUE(readFileText(programs / OUTPUT_NAME) == whole);
 }
 
 // The options that preload an fclose which reports an error after closing, with `which`

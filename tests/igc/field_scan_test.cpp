@@ -30,7 +30,9 @@ TEST(FieldScan, DecimalReadsAgreeWithSscanf)
 {
     for (const std::string& text : sampleTexts()) {
         for (int width : {1, 2, 3, 5}) {
-            const std::string format = "%" + std::to_string(width) + "lld%n";
+            std::string format = "%";
+            format += std::to_string(width);
+            format += "lld%n";
             long long expected = 0;
             int consumed = 0;
             bool expectedRead = std::sscanf(text.c_str(), format.c_str(), &expected, &consumed) == 1;

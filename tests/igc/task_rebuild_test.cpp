@@ -148,13 +148,17 @@ TEST(TaskRebuild, TaskPointRecordTurnsBackIntoAPointSlot)
     struct Case {
         std::string thousandths;
         std::string minutesSeconds;
-    } cases[] = {{"45500", "4530"}, {"07016", "0701"}, {"59983", "5959"}, {"33016", "3301"}, {"00998", "0060"}};
+    } cases[] = {{"45500", "4530"}, {"07016", "0701"}, {"59983", "5959"},
+                 {"33016", "3301"}, {"00998", "0060"}, {"65535", "6532"}};
     for (const Case& c : cases) {
         TaskReading one = readTask({header(0), "C50" + c.thousandths + "S123" + c.thousandths + "W00000"});
         EXPECT_EQ(slotText(one, SLOT_TAKEOFF).substr(21, 16),
                   "50" + c.minutesSeconds + "S 123" + c.minutesSeconds + "W")
             << c.thousandths;
     }
+    // Degrees with a sign are written back as "%0*d" writes them.
+    TaskReading withSigns = readTask({header(0), "C-145500S-1245500W00000"});
+    EXPECT_EQ(slotText(withSigns, SLOT_TAKEOFF).substr(21, 16), "-14530S -124530W");
 }
 
 TEST(TaskRebuild, TaskPointRecordsWithoutASlotWriteNothing)

@@ -13,7 +13,11 @@ ScratchDir::ScratchDir()
     std::filesystem::path root = TEST_SCRATCH_ROOT;
     std::filesystem::create_directories(root);
     for (;;) {
-        path_ = root / ("t" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        std::string name = "t";
+        name += std::to_string(getpid());
+        name += '_';
+        name += std::to_string(counter++);
+        path_ = root / name;
         if (std::filesystem::create_directory(path_)) break;
     }
 }

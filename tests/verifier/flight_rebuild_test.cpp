@@ -185,7 +185,7 @@ TEST(FlightRebuild, EveryWrittenFixLineRebuildsItsRecord)
             content.taskSignature = &zero;
             content.key = &key;
             std::string text;
-            IgcSink sink = stringSink(text);
+            StringSink sink(text);
             ASSERT_EQ(writeIgcRecords(sink, content), WriteStatus::WRITTEN);
 
             FlightReading reading;

@@ -56,7 +56,9 @@ TEST(IgcLineReader, SplitsAtLineFeedsAndReportsWhatReadersMightSplitDifferently)
         {"a zero byte stays", std::string("Lab\0cd\r\n", 8), {std::string("Lab\0cd", 6)}},
         {"the longest kept line", kept + "\r\n", {kept}},
         {"a longer line is cut", kept + "yz\r\nB1\r\n", {kept + "|cut", "B1"}},
-        {"a carriage return beyond the kept part", "L" + kept + "\rz\r\n", {"L" + kept.substr(1) + "|cut|lone CR"}},
+        {"a carriage return beyond the kept part",
+         "L" + kept + "\rz\r\n",
+         {std::string("L").append(kept, 1).append("|cut|lone CR")}},
         {"a carriage return in a record is its text", "B1\r2\r\n", {"B1\r2"}},
         {"nothing at all", "", {}},
     };
