@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <new>
 
 #include "byte_source.h"
@@ -20,17 +21,62 @@ namespace {
 
 constexpr const char* RECORDER_MAKER = "Dravinko Variometer GmbH";
 
-// The state, nearly all of it the rebuilt records, is built in memory whose pages are
-// mapped in one call first.
-std::shared_ptr<VerifierState> newState()
+void destroyState(VerifierState* state)
+{
+    state->~VerifierState();
+    ::operator delete (state, std::align_val_t{PREFAULT_ALIGNMENT});
+}
+
+// A state, nearly all of it the rebuilt records, in memory whose pages are mapped in one
+// call first; null when memory runs out.
+VerifierState* builtState()
 {
     void* memory = ::operator new (sizeof(VerifierState), std::align_val_t{PREFAULT_ALIGNMENT}, std::nothrow);
     if (memory == nullptr) return nullptr;
     prefaultPages({static_cast<std::byte*>(memory), sizeof(VerifierState)});
-    return std::shared_ptr<VerifierState>(new (memory) VerifierState, [](VerifierState* state) {
-        state->~VerifierState();
-        ::operator delete (state, std::align_val_t{PREFAULT_ALIGNMENT});
-    });
+    return new (memory) VerifierState;
+}
+
+// A spare state of the store made as new in its memory, mapped already (a state's members
+// are plain values and buffers that start empty: making one takes no memory); null when
+// the store has none.
+VerifierState* spareState(VerifierStateStore& store)
+{
+    VerifierState* state = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(store.guard);
+        if (store.spare.empty()) return nullptr;
+        state = store.spare.back();
+        store.spare.pop_back();
+    }
+    state->~VerifierState();
+    return new (state) VerifierState;
+}
+
+// Back into the store while it has room (made room for when it was made), else freed.
+void giveBack(VerifierStateStore& store, VerifierState* state)
+{
+    {
+        const std::lock_guard<std::mutex> lock(store.guard);
+        if (store.spare.size() < store.keep) {
+            store.spare.push_back(state);
+            return;
+        }
+    }
+    destroyState(state);
+}
+
+std::shared_ptr<VerifierState> newState(const std::shared_ptr<VerifierStateStore>& store)
+{
+    if (!store) {
+        VerifierState* state = builtState();
+        if (state == nullptr) return nullptr;
+        return std::shared_ptr<VerifierState>(state, destroyState);
+    }
+    VerifierState* state = spareState(*store);
+    if (state == nullptr) state = builtState();
+    if (state == nullptr) return nullptr;
+    return std::shared_ptr<VerifierState>(state, [store](VerifierState* used) { giveBack(*store, used); });
 }
 
 int fail(ConsoleSink& console, const Texts& texts, int code, std::string_view text = {}, std::string_view detail = {})
@@ -165,7 +211,7 @@ VerificationResult runVerificationOf(ConsoleSink& console, const VerificationReq
     writeFormatted(console, ConsoleStream::OUT, texts.reading, shownName);
     console.showProgress();
 
-    std::shared_ptr<VerifierState> state = newState();
+    std::shared_ptr<VerifierState> state = newState(request.states);
     if (!state) {
         result.exitCode = fail(console, texts, EXIT_NO_MEMORY);
         return result;
@@ -195,6 +241,19 @@ VerificationResult runVerificationOf(ConsoleSink& console, const VerificationReq
     for (const Warning& each : result.warnings) console.write(ConsoleStream::ERR, each.text + "\n");
     result.state = std::move(state);
     return result;
+}
+
+VerifierStateStore::~VerifierStateStore()
+{
+    for (VerifierState* state : spare) destroyState(state);
+}
+
+std::shared_ptr<VerifierStateStore> newVerifierStateStore(std::size_t keep)
+{
+    auto store = std::make_shared<VerifierStateStore>();
+    store->spare.reserve(keep);
+    store->keep = keep;
+    return store;
 }
 
 VerificationResult verifyFile(ConsoleSink& console, const VerificationRequest& request)

@@ -8,6 +8,7 @@
 // same time.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,11 +34,35 @@ struct CheckedName {
     char explanation[FILE_NAME_TEXT_SIZE] = {};
 };
 
+// Verification states kept for reuse: the memory of a state, mapped once, serves one call
+// after another instead of being taken from the system for each. Taken anew, its pages are
+// mapped and touched again, and, with threads, given back with a flush of the other
+// processors' address caches. A result that keeps its state (for the fixes) gives it back
+// when it goes. Calls on several threads may share a store.
+struct VerifierStateStore {
+    std::mutex guard;
+    std::vector<VerifierState*> spare;  // built and mapped, ready for a call
+    std::size_t keep = 0;               // how many spare states are kept at most
+
+    VerifierStateStore() = default;
+    VerifierStateStore(const VerifierStateStore&) = delete;
+    VerifierStateStore& operator=(const VerifierStateStore&) = delete;
+    ~VerifierStateStore();
+};
+
+// As many as threads that verify at once usually are, and the results they keep.
+constexpr std::size_t DEFAULT_KEPT_STATES = 8;
+
+// A store that keeps up to `keep` spare states.
+std::shared_ptr<VerifierStateStore> newVerifierStateStore(std::size_t keep = DEFAULT_KEPT_STATES);
+
 struct VerificationRequest {
     std::string_view fileName;  // the IGC file's name as given
     InputBytes file;
     std::span<const TrustedKey> keys;
     Language language = Language::GERMAN;  // of the console text
+    // Where the call takes its state from and gives it back to; none: a state of its own.
+    std::shared_ptr<VerifierStateStore> states{};
 };
 
 // The line a changed file is told by: its number counted from 1 over all lines of the
