@@ -1,15 +1,18 @@
 // library-verify-loop: the in-process baseline of bench/python/run. An IGC file verified
 // CALLS times by the library, as a program that embeds it does it (each call with a
-// console of its own that collects the text, the keys read once), one call after another
+// console of its own that collects the text, the keys read once, the verification states
+// reused from one store), one call after another
 // and, with THREADS above 1, shared out among that many threads, for ROUNDS rounds; one
 // line per round: "library SECONDS", "library-threads SECONDS". Every call must pass, or
-// the time would measure an early failure.
+// the time would measure an early failure. Each line ends with the process's processor
+// time over the round: "library SECONDS CPU-SECONDS".
 //
 //   library-verify-loop KEYS IGC CALLS ROUNDS [THREADS]
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,10 +38,16 @@ bool passedCalls(const VerificationRequest& request, long calls)
     return true;
 }
 
-// The seconds of CALLS verifications on `threads` threads; negative when one did not pass.
-double timedCalls(const VerificationRequest& request, long calls, long threads)
+struct Timing {
+    double seconds = -1;  // negative when a call did not pass
+    double processorSeconds = 0;
+};
+
+// The seconds of CALLS verifications on `threads` threads.
+Timing timedCalls(const VerificationRequest& request, long calls, long threads)
 {
     std::atomic<bool> passed = true;
+    const std::clock_t processorStart = std::clock();
     const auto start = std::chrono::steady_clock::now();
     if (threads <= 1) {
         passed = passedCalls(request, calls);
@@ -53,14 +62,16 @@ double timedCalls(const VerificationRequest& request, long calls, long threads)
         for (std::thread& thread : pool) thread.join();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return passed ? seconds : -1;
+    const double processorSeconds = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    return {passed ? seconds : -1, processorSeconds};
 }
 
 bool printedRound(const VerificationRequest& request, long calls, long threads)
 {
-    const double seconds = timedCalls(request, calls, threads);
-    if (seconds < 0) return false;
-    std::printf("%s %.6f\n", threads <= 1 ? "library" : "library-threads", seconds);
+    const Timing timing = timedCalls(request, calls, threads);
+    if (timing.seconds < 0) return false;
+    std::printf("%s %.6f %.6f\n", threads <= 1 ? "library" : "library-threads", timing.seconds,
+                timing.processorSeconds);
     return true;
 }
 
@@ -80,7 +91,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string name = nameOf(argv[2]);
-    const VerificationRequest request{name, {InputStatus::OK, bytes.bytes()}, keys.keys};
+    // One store of states for all calls and threads, as a program that verifies many
+    // files keeps (the C API's verifier).
+    VerificationRequest request{name, {InputStatus::OK, bytes.bytes()}, keys.keys};
+    request.states = newVerifierStateStore();
     const long calls = std::strtol(argv[3], nullptr, 10);
     const long rounds = std::strtol(argv[4], nullptr, 10);
     const long threads = argc == 6 ? std::strtol(argv[5], nullptr, 10) : 1;
