@@ -183,8 +183,8 @@ LOGTOOLS_API logtools_verifier* logtools_verifier_new(void) LOGTOOLS_NOEXCEPT;
 /*
  * logtools_verify through `verifier`; with a NULL verifier, the same as logtools_verify.
  */
-LOGTOOLS_API logtools_verdict* logtools_verifier_verify(logtools_verifier* verifier, const uint8_t* data,
-                                                        size_t size, const char* file_name,
+LOGTOOLS_API logtools_verdict* logtools_verifier_verify(logtools_verifier* verifier, const uint8_t* data, size_t size,
+                                                        const char* file_name,
                                                         const logtools_keys* keys) LOGTOOLS_NOEXCEPT;
 
 LOGTOOLS_API void logtools_verifier_free(logtools_verifier* verifier) LOGTOOLS_NOEXCEPT;
