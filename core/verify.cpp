@@ -1,8 +1,8 @@
 #include "verify.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <mutex>
 #include <new>
 
 #include "byte_source.h"
@@ -42,26 +42,21 @@ VerifierState* builtState()
 // the store has none.
 VerifierState* spareState(VerifierStateStore& store)
 {
-    VerifierState* state = nullptr;
-    {
-        const std::lock_guard<std::mutex> lock(store.guard);
-        if (store.spare.empty()) return nullptr;
-        state = store.spare.back();
-        store.spare.pop_back();
+    for (std::atomic<VerifierState*>& slot : store.spare) {
+        if (VerifierState* state = slot.exchange(nullptr)) {
+            state->~VerifierState();
+            return new (state) VerifierState;
+        }
     }
-    state->~VerifierState();
-    return new (state) VerifierState;
+    return nullptr;
 }
 
-// Back into the store while it has room (made room for when it was made), else freed.
+// Into an empty slot of the store, else freed.
 void giveBack(VerifierStateStore& store, VerifierState* state)
 {
-    {
-        const std::lock_guard<std::mutex> lock(store.guard);
-        if (store.spare.size() < store.keep) {
-            store.spare.push_back(state);
-            return;
-        }
+    for (std::atomic<VerifierState*>& slot : store.spare) {
+        VerifierState* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, state)) return;
     }
     destroyState(state);
 }
@@ -245,16 +240,12 @@ VerificationResult runVerificationOf(ConsoleSink& console, const VerificationReq
 
 VerifierStateStore::~VerifierStateStore()
 {
-    for (VerifierState* state : spare) destroyState(state);
+    for (std::atomic<VerifierState*>& slot : spare) {
+        if (VerifierState* state = slot.load()) destroyState(state);
+    }
 }
 
-std::shared_ptr<VerifierStateStore> newVerifierStateStore(std::size_t keep)
-{
-    auto store = std::make_shared<VerifierStateStore>();
-    store->spare.reserve(keep);
-    store->keep = keep;
-    return store;
-}
+std::shared_ptr<VerifierStateStore> newVerifierStateStore() { return std::make_shared<VerifierStateStore>(); }
 
 VerificationResult verifyFile(ConsoleSink& console, const VerificationRequest& request)
 {

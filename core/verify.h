@@ -6,9 +6,10 @@
 // that differs and, for a file that passed, the signed facts and the fixes. Nothing here
 // prints, exits or keeps state between calls: calls on different inputs may run at the
 // same time.
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,11 +39,12 @@ struct CheckedName {
 // after another instead of being taken from the system for each. Taken anew, its pages are
 // mapped and touched again, and, with threads, given back with a flush of the other
 // processors' address caches. A result that keeps its state (for the fixes) gives it back
-// when it goes. Calls on several threads may share a store.
+// when it goes. Calls on several threads may share a store: each slot is taken and filled
+// by one atomic exchange, so no lock is needed (nor the platform's threads).
+constexpr std::size_t KEPT_STATES = 8;  // as many as threads that verify at once usually are
+
 struct VerifierStateStore {
-    std::mutex guard;
-    std::vector<VerifierState*> spare;  // built and mapped, ready for a call
-    std::size_t keep = 0;               // how many spare states are kept at most
+    std::array<std::atomic<VerifierState*>, KEPT_STATES> spare{};  // built and mapped, or null
 
     VerifierStateStore() = default;
     VerifierStateStore(const VerifierStateStore&) = delete;
@@ -50,11 +52,7 @@ struct VerifierStateStore {
     ~VerifierStateStore();
 };
 
-// As many as threads that verify at once usually are, and the results they keep.
-constexpr std::size_t DEFAULT_KEPT_STATES = 8;
-
-// A store that keeps up to `keep` spare states.
-std::shared_ptr<VerifierStateStore> newVerifierStateStore(std::size_t keep = DEFAULT_KEPT_STATES);
+std::shared_ptr<VerifierStateStore> newVerifierStateStore();
 
 struct VerificationRequest {
     std::string_view fileName;  // the IGC file's name as given
