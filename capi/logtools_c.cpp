@@ -1,13 +1,15 @@
 // The C calls of include/logtools/logtools.h over the library's conversion and
 // verification. Each call that builds a handle runs the C++ call with the console
-// collected and copies what callers read into the handle, so that the handle holds plain
-// bytes and no state of the run; no exception leaves a call (a failure to allocate gives
-// NULL).
+// collected and moves what callers read into the handle. A verdict keeps the library's
+// result and makes its JSON and its fixes on the first call that asks for them (once, also
+// when several threads ask at the same time): a caller that only wants the exit code pays
+// for neither. No exception leaves a call (a failure to allocate gives NULL).
 #include "logtools/logtools.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -91,11 +93,20 @@ struct logtools_keys {
 
 struct logtools_verdict {
     RunOutput run;
-    std::string result;
-    std::string json;
+    std::string fileName;
+    VerificationResult verification;  // its state holds the records the fixes are read from
+    std::string_view result;
     uint32_t lineNumber = 0;
     std::string lineExpected;
-    std::vector<logtools_fix> fixes;
+    // Made on first use; the flags keep a handle readable from several threads at once.
+    mutable std::once_flag jsonMade;
+    mutable std::string json;
+    mutable std::once_flag fixesMade;
+    mutable std::vector<logtools_fix> fixes;
+};
+
+struct logtools_verifier {
+    std::shared_ptr<VerifierStateStore> states;
 };
 
 struct logtools_conversion {
@@ -211,23 +222,55 @@ logtools_fix cFixOf(const Fix& fix)
     return c;
 }
 
-logtools_verdict* verdictOf(const uint8_t* data, std::size_t size, std::string_view fileName, const logtools_keys* keys)
+logtools_verdict* verdictOf(const uint8_t* data, std::size_t size, std::string_view fileName, const logtools_keys* keys,
+                            logtools_verifier* verifier)
 {
     CollectedConsole console;
-    const VerificationRequest request{fileName, inputOf(data, size, MAX_IGC_FILE_BYTES), keysOf(keys)};
-    const VerificationResult result = verifyFile(console, request);
+    VerificationRequest request{fileName, inputOf(data, size, MAX_IGC_FILE_BYTES), keysOf(keys)};
+    if (verifier != nullptr) request.states = verifier->states;
+    VerificationResult result = verifyFile(console, request);
     auto verdict = std::make_unique<logtools_verdict>();
     keepRun(verdict->run, result.exitCode, console, result.warnings);
+    verdict->fileName = fileName;
     verdict->result = resultWord(result.exitCode);
-    verdict->json = verdictJson(result, fileName);
     if (result.line) {
         verdict->lineNumber = result.line->number;
         verdict->lineExpected = result.line->expected;
     }
-    const std::vector<Fix> fixes = fixesOf(result);
-    verdict->fixes.reserve(fixes.size());
-    for (const Fix& fix : fixes) verdict->fixes.push_back(cFixOf(fix));
+    verdict->verification = std::move(result);
     return verdict.release();
+}
+
+// The JSON of a verdict, made the first time it is asked for; NULL when memory runs out.
+const std::string* jsonOf(const logtools_verdict* verdict)
+{
+    if (verdict == nullptr) return nullptr;
+    try {
+        std::call_once(verdict->jsonMade,
+                       [verdict] { verdict->json = verdictJson(verdict->verification, verdict->fileName); });
+    } catch (...) {
+        return nullptr;
+    }
+    return &verdict->json;
+}
+
+// The fixes of a verdict, read from the records the first time they are asked for; NULL
+// when memory runs out.
+const std::vector<logtools_fix>* fixesOfVerdict(const logtools_verdict* verdict)
+{
+    if (verdict == nullptr) return nullptr;
+    try {
+        std::call_once(verdict->fixesMade, [verdict] {
+            const std::vector<Fix> fixes = fixesOf(verdict->verification);
+            std::vector<logtools_fix> copied;
+            copied.reserve(fixes.size());
+            for (const Fix& fix : fixes) copied.push_back(cFixOf(fix));
+            verdict->fixes = std::move(copied);
+        });
+    } catch (...) {
+        return nullptr;
+    }
+    return &verdict->fixes;
 }
 
 logtools_conversion* conversionOf(const uint8_t* flight, std::size_t flightSize, const uint8_t* task,
@@ -298,17 +341,41 @@ logtools_verdict* logtools_verify(const uint8_t* data, size_t size, const char* 
 {
     if (file_name == nullptr || (data == nullptr && size != 0)) return nullptr;
     try {
-        return verdictOf(data, size, file_name, keys);
+        return verdictOf(data, size, file_name, keys, nullptr);
     } catch (...) {
         return nullptr;
     }
 }
 
+logtools_verifier* logtools_verifier_new(void) noexcept
+{
+    try {
+        auto verifier = std::make_unique<logtools_verifier>();
+        verifier->states = newVerifierStateStore();
+        return verifier.release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+logtools_verdict* logtools_verifier_verify(logtools_verifier* verifier, const uint8_t* data, size_t size,
+                                           const char* file_name, const logtools_keys* keys) noexcept
+{
+    if (file_name == nullptr || (data == nullptr && size != 0)) return nullptr;
+    try {
+        return verdictOf(data, size, file_name, keys, verifier);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void logtools_verifier_free(logtools_verifier* verifier) noexcept { delete verifier; }
+
 int logtools_verdict_exit_code(const logtools_verdict* verdict) noexcept { return exitCodeOf(runOf(verdict)); }
 
 const char* logtools_verdict_result(const logtools_verdict* verdict) noexcept
 {
-    return verdict != nullptr ? verdict->result.c_str() : nullptr;
+    return verdict != nullptr ? verdict->result.data() : nullptr;
 }
 
 const char* logtools_verdict_stdout(const logtools_verdict* verdict, size_t* length) noexcept
@@ -323,7 +390,7 @@ const char* logtools_verdict_stderr(const logtools_verdict* verdict, size_t* len
 
 const char* logtools_verdict_json(const logtools_verdict* verdict, size_t* length) noexcept
 {
-    return textOf(verdict != nullptr ? &verdict->json : nullptr, length);
+    return textOf(jsonOf(verdict), length);
 }
 
 uint32_t logtools_verdict_line_number(const logtools_verdict* verdict) noexcept
@@ -353,9 +420,10 @@ const char* logtools_verdict_warning_text(const logtools_verdict* verdict, size_
 
 const logtools_fix* logtools_verdict_fixes(const logtools_verdict* verdict, size_t* count) noexcept
 {
-    const bool any = verdict != nullptr && !verdict->fixes.empty();
-    if (count != nullptr) *count = any ? verdict->fixes.size() : 0;
-    return any ? verdict->fixes.data() : nullptr;
+    const std::vector<logtools_fix>* fixes = fixesOfVerdict(verdict);
+    const bool any = fixes != nullptr && !fixes->empty();
+    if (count != nullptr) *count = any ? fixes->size() : 0;
+    return any ? fixes->data() : nullptr;
 }
 
 void logtools_verdict_free(logtools_verdict* verdict) noexcept { delete verdict; }

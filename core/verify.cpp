@@ -1,6 +1,7 @@
 #include "verify.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <new>
 
@@ -20,17 +21,57 @@ namespace {
 
 constexpr const char* RECORDER_MAKER = "Dravinko Variometer GmbH";
 
-// The state, nearly all of it the rebuilt records, is built in memory whose pages are
-// mapped in one call first.
-std::shared_ptr<VerifierState> newState()
+void destroyState(VerifierState* state)
+{
+    state->~VerifierState();
+    ::operator delete (state, std::align_val_t{PREFAULT_ALIGNMENT});
+}
+
+// A state, nearly all of it the rebuilt records, in memory whose pages are mapped in one
+// call first; null when memory runs out.
+VerifierState* builtState()
 {
     void* memory = ::operator new (sizeof(VerifierState), std::align_val_t{PREFAULT_ALIGNMENT}, std::nothrow);
     if (memory == nullptr) return nullptr;
     prefaultPages({static_cast<std::byte*>(memory), sizeof(VerifierState)});
-    return std::shared_ptr<VerifierState>(new (memory) VerifierState, [](VerifierState* state) {
-        state->~VerifierState();
-        ::operator delete (state, std::align_val_t{PREFAULT_ALIGNMENT});
-    });
+    return new (memory) VerifierState;
+}
+
+// A spare state of the store made as new in its memory, mapped already (a state's members
+// are plain values and buffers that start empty: making one takes no memory); null when
+// the store has none.
+VerifierState* spareState(VerifierStateStore& store)
+{
+    for (std::atomic<VerifierState*>& slot : store.spare) {
+        if (VerifierState* state = slot.exchange(nullptr)) {
+            state->~VerifierState();
+            return new (state) VerifierState;
+        }
+    }
+    return nullptr;
+}
+
+// Into an empty slot of the store, else freed.
+void giveBack(VerifierStateStore& store, VerifierState* state)
+{
+    for (std::atomic<VerifierState*>& slot : store.spare) {
+        VerifierState* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, state)) return;
+    }
+    destroyState(state);
+}
+
+std::shared_ptr<VerifierState> newState(const std::shared_ptr<VerifierStateStore>& store)
+{
+    if (!store) {
+        VerifierState* state = builtState();
+        if (state == nullptr) return nullptr;
+        return std::shared_ptr<VerifierState>(state, destroyState);
+    }
+    VerifierState* state = spareState(*store);
+    if (state == nullptr) state = builtState();
+    if (state == nullptr) return nullptr;
+    return std::shared_ptr<VerifierState>(state, [store](VerifierState* used) { giveBack(*store, used); });
 }
 
 int fail(ConsoleSink& console, const Texts& texts, int code, std::string_view text = {}, std::string_view detail = {})
@@ -161,7 +202,7 @@ VerificationResult runVerificationOf(ConsoleSink& console, const VerificationReq
     writeFormatted(console, ConsoleStream::OUT, texts.reading, shownName);
     console.showProgress();
 
-    std::shared_ptr<VerifierState> state = newState();
+    std::shared_ptr<VerifierState> state = newState(request.states);
     if (!state) {
         result.exitCode = fail(console, texts, EXIT_NO_MEMORY);
         return result;
@@ -192,6 +233,15 @@ VerificationResult runVerificationOf(ConsoleSink& console, const VerificationReq
     result.state = std::move(state);
     return result;
 }
+
+VerifierStateStore::~VerifierStateStore()
+{
+    for (std::atomic<VerifierState*>& slot : spare) {
+        if (VerifierState* state = slot.load()) destroyState(state);
+    }
+}
+
+std::shared_ptr<VerifierStateStore> newVerifierStateStore() { return std::make_shared<VerifierStateStore>(); }
 
 VerificationResult verifyFile(ConsoleSink& console, const VerificationRequest& request)
 {

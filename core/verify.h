@@ -6,6 +6,8 @@
 // that differs and, for a file that passed, the signed facts and the fixes. Nothing here
 // prints, exits or keeps state between calls: calls on different inputs may run at the
 // same time.
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,11 +35,32 @@ struct CheckedName {
     char explanation[FILE_NAME_TEXT_SIZE] = {};
 };
 
+// Verification states kept for reuse: the memory of a state, mapped once, serves one call
+// after another instead of being taken from the system for each. Taken anew, its pages are
+// mapped and touched again, and, with threads, given back with a flush of the other
+// processors' address caches. A result that keeps its state (for the fixes) gives it back
+// when it goes. Calls on several threads may share a store: each slot is taken and filled
+// by one atomic exchange, so no lock is needed (nor the platform's threads).
+constexpr std::size_t KEPT_STATES = 8;  // as many as threads that verify at once usually are
+
+struct VerifierStateStore {
+    std::array<std::atomic<VerifierState*>, KEPT_STATES> spare{};  // built and mapped, or null
+
+    VerifierStateStore() = default;
+    VerifierStateStore(const VerifierStateStore&) = delete;
+    VerifierStateStore& operator=(const VerifierStateStore&) = delete;
+    ~VerifierStateStore();
+};
+
+std::shared_ptr<VerifierStateStore> newVerifierStateStore();
+
 struct VerificationRequest {
     std::string_view fileName;  // the IGC file's name as given
     InputBytes file;
     std::span<const TrustedKey> keys;
     Language language = Language::GERMAN;  // of the console text
+    // Where the call takes its state from and gives it back to; none: a state of its own.
+    std::shared_ptr<VerifierStateStore> states{};
 };
 
 // The line a changed file is told by: its number counted from 1 over all lines of the

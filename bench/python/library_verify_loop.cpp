@@ -1,8 +1,11 @@
 // library-verify-loop: the in-process baseline of bench/python/run. An IGC file verified
 // CALLS times by the library, as a program that embeds it does it (each call with a
-// console of its own that collects the text, the keys read once), one call after another
-// and, with THREADS above 1, shared out among that many threads, for ROUNDS rounds; one
-// line per round: "library SECONDS", "library-threads SECONDS". Every call must pass, or
+// console of its own that collects the text, the keys read once, the verification states
+// reused from one store), one call after another, then as many calls through the C API's
+// verifier (logtools_verifier_verify, the call of examples/embed), and, with THREADS above
+// 1, the library's calls shared out among that many threads, for ROUNDS rounds; one line
+// per round and kind: "library SECONDS CPU-SECONDS", "capi ...", "library-threads ...",
+// the second figure the process's processor time over the round. Every call must pass, or
 // the time would measure an early failure.
 //
 //   library-verify-loop KEYS IGC CALLS ROUNDS [THREADS]
@@ -10,12 +13,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "input_file.h"
 #include "key_file.h"
+#include "logtools/logtools.h"
 #include "verify.h"
 
 namespace {
@@ -35,33 +41,54 @@ bool passedCalls(const VerificationRequest& request, long calls)
     return true;
 }
 
-// The seconds of CALLS verifications on `threads` threads; negative when one did not pass.
-double timedCalls(const VerificationRequest& request, long calls, long threads)
+// The same calls through the C API, one verifier for all.
+struct CCalls {
+    logtools_verifier* verifier = nullptr;
+    const logtools_keys* keys = nullptr;
+    std::span<const uint8_t> bytes;
+    std::string name;
+};
+
+bool passedCCalls(const CCalls& c, long calls)
 {
-    std::atomic<bool> passed = true;
-    const auto start = std::chrono::steady_clock::now();
-    if (threads <= 1) {
-        passed = passedCalls(request, calls);
-    } else {
-        std::vector<std::thread> pool;
-        for (long thread = 0; thread < threads; ++thread) {
-            const long share = calls / threads + (thread < calls % threads ? 1 : 0);
-            pool.emplace_back([&request, &passed, share] {
-                if (!passedCalls(request, share)) passed = false;
-            });
-        }
-        for (std::thread& thread : pool) thread.join();
+    for (long call = 0; call < calls; ++call) {
+        logtools_verdict* verdict =
+            logtools_verifier_verify(c.verifier, c.bytes.data(), c.bytes.size(), c.name.c_str(), c.keys);
+        const int code = logtools_verdict_exit_code(verdict);
+        logtools_verdict_free(verdict);
+        if (code != 0) return false;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return passed ? seconds : -1;
+    return true;
 }
 
-bool printedRound(const VerificationRequest& request, long calls, long threads)
+// The calls on `threads` threads, `calls(share)` on each; false when one did not pass.
+template <typename Calls>
+bool passedOnThreads(const Calls& calls, long count, long threads)
 {
-    const double seconds = timedCalls(request, calls, threads);
-    if (seconds < 0) return false;
-    std::printf("%s %.6f\n", threads <= 1 ? "library" : "library-threads", seconds);
-    return true;
+    if (threads <= 1) return calls(count);
+    std::atomic<bool> passed = true;
+    std::vector<std::thread> pool;
+    for (long thread = 0; thread < threads; ++thread) {
+        const long share = count / threads + (thread < count % threads ? 1 : 0);
+        pool.emplace_back([&calls, &passed, share] {
+            if (!calls(share)) passed = false;
+        });
+    }
+    for (std::thread& thread : pool) thread.join();
+    return passed;
+}
+
+// One round timed and printed as "KIND SECONDS CPU-SECONDS"; false when a call did not pass.
+template <typename Calls>
+bool printedRound(const char* kind, const Calls& calls, long count, long threads)
+{
+    const std::clock_t processorStart = std::clock();
+    const auto start = std::chrono::steady_clock::now();
+    const bool passed = passedOnThreads(calls, count, threads);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double processorSeconds = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    if (passed) std::printf("%s %.6f %.6f\n", kind, seconds, processorSeconds);
+    return passed;
 }
 
 }  // namespace
@@ -80,15 +107,26 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string name = nameOf(argv[2]);
-    const VerificationRequest request{name, {InputStatus::OK, bytes.bytes()}, keys.keys};
+    // One store of states for all calls and threads, as a program that verifies many
+    // files keeps (the C API's verifier).
+    VerificationRequest request{name, {InputStatus::OK, bytes.bytes()}, keys.keys};
+    request.states = newVerifierStateStore();
     const long calls = std::strtol(argv[3], nullptr, 10);
     const long rounds = std::strtol(argv[4], nullptr, 10);
     const long threads = argc == 6 ? std::strtol(argv[5], nullptr, 10) : 1;
-    for (long round = 0; round < rounds; ++round) {
-        if (!printedRound(request, calls, 1) || (threads > 1 && !printedRound(request, calls, threads))) {
-            std::fprintf(stderr, "library-verify-loop: %s did not pass\n", argv[2]);
-            return 1;
-        }
+    const auto library = [&request](long count) { return passedCalls(request, count); };
+
+    logtools_keys* cKeys = logtools_keys_from_file(argv[1], nullptr);
+    logtools_verifier* verifier = logtools_verifier_new();
+    const CCalls c{verifier, cKeys, bytes.bytes(), name};
+    const auto throughC = [&c](long count) { return passedCCalls(c, count); };
+    bool passed = cKeys != nullptr && verifier != nullptr;
+    for (long round = 0; passed && round < rounds; ++round) {
+        passed = printedRound("library", library, calls, 1) && printedRound("capi", throughC, calls, 1) &&
+                 (threads <= 1 || printedRound("library-threads", library, calls, threads));
     }
-    return 0;
+    logtools_verifier_free(verifier);
+    logtools_keys_free(cKeys);
+    if (!passed) std::fprintf(stderr, "library-verify-loop: %s did not pass\n", argv[2]);
+    return passed ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 """The Python side of bench/python/run: an IGC file verified CALLS times with logtools,
 one call after another and on THREADS threads of a ThreadPoolExecutor, for ROUNDS rounds
-each; prints one line per round: "serial SECONDS" or "threads SECONDS". Every call must
+each; prints one line per round: "serial SECONDS CPU-SECONDS" or "threads SECONDS
+CPU-SECONDS", the second the process's processor time over the round. Every call must
 pass, or the time would measure an early failure.
 
     python verify_bench.py KEYS IGC CALLS ROUNDS THREADS
@@ -28,18 +29,18 @@ def main() -> None:
 
     verified(0)
     for _ in range(rounds):
-        start = time.perf_counter()
+        start, processor = time.perf_counter(), time.process_time()
         for call in range(calls):
             verified(call)
-        print(f"serial {time.perf_counter() - start:.6f}", flush=True)
+        print(f"serial {time.perf_counter() - start:.6f} {time.process_time() - processor:.6f}", flush=True)
     if threads < 2:
         return
     with ThreadPoolExecutor(max_workers=threads) as pool:
         list(pool.map(verified, range(threads)))
         for _ in range(rounds):
-            start = time.perf_counter()
+            start, processor = time.perf_counter(), time.process_time()
             list(pool.map(verified, range(calls)))
-            print(f"threads {time.perf_counter() - start:.6f}", flush=True)
+            print(f"threads {time.perf_counter() - start:.6f} {time.process_time() - processor:.6f}", flush=True)
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@
  *
  * (RESULT is PASSED, FAILED or ERROR; EXIT-CODE is the code logverif ends with for that
  * file) and ends with 0 when every file passed, else with 1; with 2 when it is called
- * wrongly or the key file cannot be read.
+ * wrongly, the key file cannot be read or memory runs out at the start.
  *
  * Usage: verify-flights --keys TRUSTED-KEYS-FILE IGC-FILE...
  */
@@ -15,47 +15,49 @@
 #include <stdlib.h>
 #include <string.h>
 
-/* The whole file in memory; NULL when it cannot be read. */
-static unsigned char* read_file(const char* path, size_t* size)
+/* A buffer kept from file to file, so that its memory is reused and not taken anew. */
+struct buffer {
+    unsigned char* bytes;
+    size_t capacity;
+};
+
+/* The whole file into `buffer`, grown as needed; 0 when it cannot be read. */
+static int read_file(const char* path, struct buffer* buffer, size_t* size)
 {
     FILE* file = fopen(path, "rb");
-    unsigned char* bytes = NULL;
-    size_t capacity = 0;
+    int read = 1;
     *size = 0;
-    if (file == NULL) return NULL;
+    if (file == NULL) return 0;
+    setvbuf(file, NULL, _IONBF, 0); /* read straight into the buffer */
     for (;;) {
-        if (*size == capacity) {
-            size_t larger = capacity == 0 ? 65536 : capacity * 2;
-            unsigned char* grown = realloc(bytes, larger);
-            if (grown == NULL) break;
-            bytes = grown;
-            capacity = larger;
+        if (*size == buffer->capacity) {
+            size_t larger = buffer->capacity == 0 ? 1u << 20 : buffer->capacity * 2;
+            unsigned char* grown = realloc(buffer->bytes, larger);
+            if (grown == NULL) {
+                read = 0;
+                break;
+            }
+            buffer->bytes = grown;
+            buffer->capacity = larger;
         }
-        size_t count = fread(bytes + *size, 1, capacity - *size, file);
+        size_t count = fread(buffer->bytes + *size, 1, buffer->capacity - *size, file);
         *size += count;
         if (count == 0) break;
     }
-    if (ferror(file) || (!feof(file))) {
-        free(bytes);
-        bytes = NULL;
-    } else if (bytes == NULL) {
-        bytes = malloc(1); /* an empty file */
-    }
+    if (ferror(file) || !feof(file)) read = 0;
     fclose(file);
-    return bytes;
+    return read;
 }
 
 /* The file's line; 1 when it did not pass. */
-static int verify_one(const char* path, const logtools_keys* keys)
+static int verify_one(const char* path, logtools_verifier* verifier, const logtools_keys* keys, struct buffer* buffer)
 {
     size_t size = 0;
-    unsigned char* bytes = read_file(path, &size);
-    if (bytes == NULL) {
+    if (!read_file(path, buffer, &size)) {
         printf("%s ERROR %d\n", path, LOGTOOLS_EXIT_CANNOT_OPEN);
         return 1;
     }
-    logtools_verdict* verdict = logtools_verify(bytes, size, path, keys);
-    free(bytes);
+    logtools_verdict* verdict = logtools_verifier_verify(verifier, buffer->bytes, size, path, keys);
     if (verdict == NULL) {
         printf("%s ERROR %d\n", path, LOGTOOLS_EXIT_NO_MEMORY);
         return 1;
@@ -82,8 +84,18 @@ int main(int argc, char** argv)
     const char* warnings = logtools_keys_warnings(keys, &warnings_length);
     fwrite(warnings, 1, warnings_length, stderr);
 
+    /* One verifier for all files: each verification reuses the memory of the one before. */
+    logtools_verifier* verifier = logtools_verifier_new();
+    if (verifier == NULL) {
+        fprintf(stderr, "%s: out of memory\n", argv[0]);
+        logtools_keys_free(keys);
+        return 2;
+    }
+    struct buffer buffer = {NULL, 0};
     int failed = 0;
-    for (int i = 3; i < argc; ++i) failed |= verify_one(argv[i], keys);
+    for (int i = 3; i < argc; ++i) failed |= verify_one(argv[i], verifier, keys, &buffer);
+    free(buffer.bytes);
+    logtools_verifier_free(verifier);
     logtools_keys_free(keys);
     return failed;
 }

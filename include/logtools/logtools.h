@@ -13,8 +13,9 @@
  * process never ends from inside, and no exception or other C++ construct crosses this
  * header.
  *
- * Handles are independent of each other and of any global state. A handle is not
- * changed after it is returned, so it may be read from several threads at once; calls
+ * Handles are independent of each other and of any global state. What a handle holds
+ * does not change after it is returned (a verdict's JSON and fixes are made on the first
+ * call that asks for them, once), so it may be read from several threads at once; calls
  * on different inputs may run at the same time on different threads, and one set of
  * keys may serve all of them. Each handle is freed with its own _free call, which
  * accepts NULL. Every accessor accepts NULL and then returns 0, -1 or NULL as it says.
@@ -34,8 +35,8 @@
 
 #define LOGTOOLS_VERSION_MAJOR 1
 #define LOGTOOLS_VERSION_MINOR 9
-#define LOGTOOLS_VERSION_PATCH 0
-#define LOGTOOLS_VERSION "1.9.0"
+#define LOGTOOLS_VERSION_PATCH 1
+#define LOGTOOLS_VERSION "1.9.1"
 
 #if defined(__GNUC__)
 #define LOGTOOLS_API __attribute__((visibility("default")))
@@ -165,6 +166,29 @@ typedef struct logtools_verdict logtools_verdict;
 LOGTOOLS_API logtools_verdict* logtools_verify(const uint8_t* data, size_t size, const char* file_name,
                                                const logtools_keys* keys) LOGTOOLS_NOEXCEPT;
 
+/*
+ * A verifier: what logtools_verify does, with the memory of one verification kept for the
+ * next (since 1.9.1). A program that checks many files verifies them through one verifier;
+ * each call then takes a spare state of it instead of memory fresh from the system. The
+ * verdicts are the same as logtools_verify's and independent of the verifier: each may be
+ * kept, read and freed as any other, also after the verifier is freed (a verdict of a file
+ * that passed holds its state until it is freed, which then goes back to the verifier).
+ * One verifier may serve calls on several threads at once.
+ */
+typedef struct logtools_verifier logtools_verifier;
+
+/* A new verifier; NULL when memory runs out. */
+LOGTOOLS_API logtools_verifier* logtools_verifier_new(void) LOGTOOLS_NOEXCEPT;
+
+/*
+ * logtools_verify through `verifier`; with a NULL verifier, the same as logtools_verify.
+ */
+LOGTOOLS_API logtools_verdict* logtools_verifier_verify(logtools_verifier* verifier, const uint8_t* data, size_t size,
+                                                        const char* file_name,
+                                                        const logtools_keys* keys) LOGTOOLS_NOEXCEPT;
+
+LOGTOOLS_API void logtools_verifier_free(logtools_verifier* verifier) LOGTOOLS_NOEXCEPT;
+
 /* The exit code logverif ends with for the file (LOGTOOLS_EXIT_...); -1 for NULL. */
 LOGTOOLS_API int logtools_verdict_exit_code(const logtools_verdict* verdict) LOGTOOLS_NOEXCEPT;
 
@@ -184,6 +208,7 @@ LOGTOOLS_API const char* logtools_verdict_stderr(const logtools_verdict* verdict
  * result word, the exit code, the message in German and in English, the line that
  * differs, the warnings and, for a file that passed, what the signatures cover (date,
  * serial number, maker, pilot, glider, task points, record count, first and last fix).
+ * Made on the first call for it; NULL (length 0) when memory runs out then.
  */
 LOGTOOLS_API const char* logtools_verdict_json(const logtools_verdict* verdict, size_t* length) LOGTOOLS_NOEXCEPT;
 
@@ -209,7 +234,8 @@ LOGTOOLS_API const char* logtools_verdict_warning_text(const logtools_verdict* v
 
 /*
  * The fixes of a file that passed, `*count` of them (stored when `count` is not NULL); no
- * fixes (NULL, count 0) for any other verdict.
+ * fixes (NULL, count 0) for any other verdict, and when memory runs out as they are read
+ * from the verdict's records on the first call for them.
  */
 LOGTOOLS_API const logtools_fix* logtools_verdict_fixes(const logtools_verdict* verdict,
                                                         size_t* count) LOGTOOLS_NOEXCEPT;

@@ -185,6 +185,16 @@ struct VerifyRun : ProgramRun {
     }
 };
 
+// The verification states of all calls of the module, on whichever thread: each call takes
+// a spare one (its memory mapped already) instead of memory fresh from the system, which
+// on several threads at once would map and give back pages side by side and flush every
+// processor's address cache as it gives them back. The store is shared safely by threads.
+const std::shared_ptr<VerifierStateStore>& moduleStates()
+{
+    static const std::shared_ptr<VerifierStateStore> states = newVerifierStateStore();
+    return states;
+}
+
 // logverif FILE-NAME, on `bytes` as the file's content.
 void verifyInto(VerifyRun& run, std::span<const uint8_t> bytes, RunKeys& keys)
 {
@@ -197,7 +207,8 @@ void verifyInto(VerifyRun& run, std::span<const uint8_t> bytes, RunKeys& keys)
     }
     const KeySet& keySet = keys.get();
     console.write(ConsoleStream::ERR, keySet.warnings);
-    const VerificationRequest request{run.fileName, inputOf(bytes, MAX_IGC_FILE_BYTES), keySet.keys};
+    VerificationRequest request{run.fileName, inputOf(bytes, MAX_IGC_FILE_BYTES), keySet.keys};
+    request.states = moduleStates();
     run.result = runVerificationOf(console, request, name);
 }
 
@@ -313,7 +324,15 @@ PYBIND11_MODULE(_native, module)
         .def_property_readonly("stderr", [](const ProgramRun& run) { return bytesOf(run.console.err); });
 
     py::class_<VerifyRun, ProgramRun, std::shared_ptr<VerifyRun>>(module, "VerifyRun")
-        .def("verdict_json", [](const VerifyRun& run) { return verdictJson(run.result, run.fileName); })
+        .def("verdict_json",
+             [](const VerifyRun& run) {
+                 std::string json;
+                 {
+                     py::gil_scoped_release release;
+                     json = verdictJson(run.result, run.fileName);
+                 }
+                 return json;
+             })
         .def("fix_rows", &VerifyRun::fixRows);
 
     py::class_<ConvertRun, ProgramRun, std::shared_ptr<ConvertRun>>(module, "ConvertRun")

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -166,6 +167,56 @@ TEST(CapiVerification, GivesTheSamplesFixes)
     const SeenFix& photo = verdict.fixes[11];
     EXPECT_EQ(photo.secondsOfDay, 11u * 3600 + 27 * 60 + 30);
     EXPECT_TRUE(photo.eventMark);
+}
+
+// A verifier gives logtools_verify's verdicts, one file after another on the memory of the
+// one before (each verdict freed at once), and with every verdict kept, read after the
+// verifier is gone.
+TEST(CapiVerifier, GivesTheVerdictsOfVerify)
+{
+    std::vector<VerificationCase> cases = verificationCases();
+    cases.push_back({"the recorded sample", "91JD0011.igc", recordedIgc(), recordedKeysText(), 0});
+    std::vector<KeysHandle> keys;
+    std::vector<SeenVerdict> direct;
+    for (const VerificationCase& c : cases) {
+        keys.push_back(keysFromText(c.keysText));
+        direct.push_back(verifyThroughC(c.igc, c.fileName, keys.back().get()));
+    }
+    VerifierHandle verifier(logtools_verifier_new());
+    ASSERT_TRUE(verifier);
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const VerdictHandle verdict = verifyWith(verifier.get(), cases[i].igc, cases[i].fileName, keys[i].get());
+            EXPECT_EQ(seenVerdictOf(verdict.get()), direct[i]) << cases[i].what << ", round " << round;
+        }
+    }
+    std::vector<VerdictHandle> kept;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        kept.push_back(verifyWith(verifier.get(), cases[i].igc, cases[i].fileName, keys[i].get()));
+    }
+    verifier.reset();
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(seenVerdictOf(kept[i].get()), direct[i]) << cases[i].what;
+
+    const KeysHandle sampleKeys = keysFromText(recordedKeysText());
+    const VerdictHandle withoutVerifier = verifyWith(nullptr, recordedIgc(), "91JD0011.igc", sampleKeys.get());
+    EXPECT_EQ(seenVerdictOf(withoutVerifier.get()), direct.back());
+    logtools_verifier_free(nullptr);
+}
+
+// A verdict's JSON and fixes are made when first asked for: from what the verdict holds,
+// not from the caller's bytes, which may be gone by then; asked for again, the same.
+TEST(CapiVerification, MakesJsonAndFixesAfterTheBytesAreGone)
+{
+    const KeysHandle keys = keysFromText(recordedKeysText());
+    const SeenVerdict direct = verifyThroughC(recordedIgc(), "91JD0011.igc", keys.get());
+    ASSERT_EQ(direct.exitCode, LOGTOOLS_EXIT_OK) << direct.err;
+    auto bytes = std::make_unique<std::string>(recordedIgc());
+    const VerdictHandle verdict(
+        logtools_verify(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), "91JD0011.igc", keys.get()));
+    bytes->assign(bytes->size(), 'X');
+    bytes.reset();
+    EXPECT_EQ(seenVerdictOf(verdict.get()), direct);
+    EXPECT_EQ(seenVerdictOf(verdict.get()), direct);
 }
 
 }  // namespace

@@ -91,19 +91,31 @@ SeenVerdict verifyThroughC(const std::string& igcFile, const std::string& fileNa
 {
     const VerdictHandle run(
         logtools_verify(reinterpret_cast<const uint8_t*>(igcFile.data()), igcFile.size(), fileName.c_str(), keys));
+    return seenVerdictOf(run.get());
+}
+
+VerdictHandle verifyWith(logtools_verifier* verifier, const std::string& igcFile, const std::string& fileName,
+                         const logtools_keys* keys)
+{
+    return VerdictHandle(logtools_verifier_verify(verifier, reinterpret_cast<const uint8_t*>(igcFile.data()),
+                                                  igcFile.size(), fileName.c_str(), keys));
+}
+
+SeenVerdict seenVerdictOf(const logtools_verdict* run)
+{
     SeenVerdict seen;
-    if (!run) return seen;
-    seen.exitCode = logtools_verdict_exit_code(run.get());
-    seen.result = logtools_verdict_result(run.get());
-    seen.out = textOf(run.get(), logtools_verdict_stdout);
-    seen.err = textOf(run.get(), logtools_verdict_stderr);
-    seen.json = textOf(run.get(), logtools_verdict_json);
-    seen.lineNumber = logtools_verdict_line_number(run.get());
-    seen.lineExpected = textOf(run.get(), logtools_verdict_line_expected);
-    seen.warnings = warningsOf(run.get(), logtools_verdict_warning_count, logtools_verdict_warning_code,
-                               logtools_verdict_warning_text);
+    if (run == nullptr) return seen;
+    seen.exitCode = logtools_verdict_exit_code(run);
+    seen.result = logtools_verdict_result(run);
+    seen.out = textOf(run, logtools_verdict_stdout);
+    seen.err = textOf(run, logtools_verdict_stderr);
+    seen.json = textOf(run, logtools_verdict_json);
+    seen.lineNumber = logtools_verdict_line_number(run);
+    seen.lineExpected = textOf(run, logtools_verdict_line_expected);
+    seen.warnings =
+        warningsOf(run, logtools_verdict_warning_count, logtools_verdict_warning_code, logtools_verdict_warning_text);
     std::size_t count = 0;
-    const logtools_fix* fixes = logtools_verdict_fixes(run.get(), &count);
+    const logtools_fix* fixes = logtools_verdict_fixes(run, &count);
     for (std::size_t i = 0; i < count; ++i) seen.fixes.push_back(seenFixOf(fixes[i]));
     return seen;
 }

@@ -17,11 +17,15 @@ struct KeysFree {
 struct VerdictFree {
     void operator()(logtools_verdict* verdict) const noexcept { logtools_verdict_free(verdict); }
 };
+struct VerifierFree {
+    void operator()(logtools_verifier* verifier) const noexcept { logtools_verifier_free(verifier); }
+};
 struct ConversionFree {
     void operator()(logtools_conversion* conversion) const noexcept { logtools_conversion_free(conversion); }
 };
 using KeysHandle = std::unique_ptr<logtools_keys, KeysFree>;
 using VerdictHandle = std::unique_ptr<logtools_verdict, VerdictFree>;
+using VerifierHandle = std::unique_ptr<logtools_verifier, VerifierFree>;
 using ConversionHandle = std::unique_ptr<logtools_conversion, ConversionFree>;
 
 KeysHandle keysFromText(const std::string& text);
@@ -70,6 +74,11 @@ struct SeenVerdict {
 SeenConversion convertThroughC(const Bytes& flight, const std::optional<Bytes>& task, const std::string& flightName,
                                const logtools_keys* keys);
 SeenVerdict verifyThroughC(const std::string& igcFile, const std::string& fileName, const logtools_keys* keys);
+// The same through a verifier.
+VerdictHandle verifyWith(logtools_verifier* verifier, const std::string& igcFile, const std::string& fileName,
+                         const logtools_keys* keys);
+// All a verdict gives; the JSON asked for before the fixes.
+SeenVerdict seenVerdictOf(const logtools_verdict* verdict);
 // A case through the C API, its keys read from its text.
 SeenConversion convertThroughC(const ConversionCase& c);
 SeenVerdict verifyThroughC(const VerificationCase& c);

@@ -1,6 +1,6 @@
 // Calls on different inputs at the same time: many threads convert and verify through the
-// C API on the shared cases, each case's keys one set for all threads, and every result
-// equals the one the same call gave alone.
+// C API on the shared cases, each case's keys one set for all threads, some through one
+// verifier, and every result equals the one the same call gave alone.
 // Built under ThreadSanitizer in CI, which also finds any state the calls share.
 #include <gtest/gtest.h>
 
@@ -44,13 +44,18 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-Outcome run(const Job& job)
+// A verification through `verifier` when there is one, else through logtools_verify.
+Outcome run(const Job& job, logtools_verifier* verifier = nullptr)
 {
     if (job.conversion) {
         const ConversionCase& c = *job.conversion;
         return {convertThroughC(c.flight, c.task, c.flightName, job.keys.get()), std::nullopt};
     }
     const VerificationCase& c = *job.verification;
+    if (verifier != nullptr) {
+        const VerdictHandle verdict = verifyWith(verifier, c.igc, c.fileName, job.keys.get());
+        return {std::nullopt, seenVerdictOf(verdict.get())};
+    }
     return {std::nullopt, verifyThroughC(c.igc, c.fileName, job.keys.get())};
 }
 
@@ -59,6 +64,8 @@ TEST(CapiThreads, ManyThreadsGiveTheResultsOfSerialCalls)
     const std::vector<Job> all = jobs();
     std::vector<Outcome> serial;
     for (const Job& job : all) serial.push_back(run(job));
+    // Half the threads verify through one verifier, whose states go from thread to thread.
+    const VerifierHandle verifier(logtools_verifier_new());
 
     std::vector<int> mismatches(THREADS, 0);
     std::vector<std::thread> threads;
@@ -68,13 +75,30 @@ TEST(CapiThreads, ManyThreadsGiveTheResultsOfSerialCalls)
             for (int round = 0; round < ROUNDS; ++round) {
                 for (std::size_t i = 0; i < all.size(); ++i) {
                     const std::size_t which = (i + static_cast<std::size_t>(t + round)) % all.size();
-                    if (!(run(all[which]) == serial[which])) ++mismatches[t];
+                    if (!(run(all[which], t % 2 == 0 ? verifier.get() : nullptr) == serial[which])) ++mismatches[t];
                 }
             }
         });
     }
     for (std::thread& thread : threads) thread.join();
     for (int t = 0; t < THREADS; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+// One verdict read by many threads at once: its JSON and fixes, made on the first call
+// that asks for them, are made once and are the same for every thread.
+TEST(CapiThreads, ManyThreadsReadOneVerdict)
+{
+    for (const VerificationCase& c : verificationCases()) {
+        const KeysHandle keys = keysFromText(c.keysText);
+        const SeenVerdict serial = verifyThroughC(c.igc, c.fileName, keys.get());
+        const VerdictHandle verdict(logtools_verify(reinterpret_cast<const uint8_t*>(c.igc.data()), c.igc.size(),
+                                                    c.fileName.c_str(), keys.get()));
+        std::vector<SeenVerdict> seen(THREADS);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < THREADS; ++t) threads.emplace_back([&, t] { seen[t] = seenVerdictOf(verdict.get()); });
+        for (std::thread& thread : threads) thread.join();
+        for (int t = 0; t < THREADS; ++t) EXPECT_EQ(seen[t], serial) << c.fileName << ", thread " << t;
+    }
 }
 
 }  // namespace
