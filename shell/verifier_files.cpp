@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if LOGTOOLS_THREADS
@@ -43,12 +45,13 @@ VerificationResult refusedFile(int exitCode)
 
 // The file read and verified after its name's check.
 VerificationResult verifyCheckedFile(ConsoleSink& console, std::string_view fileName, const CheckedName& name,
-                                     std::span<const TrustedKey> keys, Language language)
+                                     std::span<const TrustedKey> keys, Language language,
+                                     std::shared_ptr<VerifierStateStore> states = {})
 {
     InputBuffer bytes;
     const std::string path(fileName);
     const InputStatus status = readWholeFile(path.c_str(), MAX_IGC_FILE_BYTES, bytes);
-    const VerificationRequest request{fileName, {status, bytes.bytes()}, keys, language};
+    const VerificationRequest request{fileName, {status, bytes.bytes()}, keys, language, std::move(states)};
     return runVerificationOf(console, request, name);
 }
 
@@ -87,15 +90,15 @@ FileVerdict verdictInForm(const VerificationResult& result, std::string_view fil
 }
 
 // One file, its console text not shown. Only the verdict is kept: the verification's
-// state, nearly all of it the rebuilt records, is freed before the next file.
+// state, nearly all of it the rebuilt records, goes back to `states` for the next file.
 FileVerdict verdictOfFile(const std::string& fileName, std::span<const TrustedKey> keys, OutputForm form,
-                          Language language)
+                          Language language, const std::shared_ptr<VerifierStateStore>& states)
 {
     DiscardedConsole unshown;
     CheckedName name;
     const int code = checkVerifierName(unshown, fileName, name, language);
     const VerificationResult result =
-        code != EXIT_OK ? refusedFile(code) : verifyCheckedFile(unshown, fileName, name, keys, language);
+        code != EXIT_OK ? refusedFile(code) : verifyCheckedFile(unshown, fileName, name, keys, language, states);
     return verdictInForm(result, fileName, form, language);
 }
 
@@ -175,8 +178,11 @@ int verdictsOfFiles(ConsoleSink& console, std::FILE* records, const CommandLine&
     if (line.output == OutputForm::CSV) writeRecord(records, verdictCsvHeader());
     LineTrackingConsole shown(console);
     VerdictCounts counts;
+    // One store of states for the run's threads: each file's state in memory mapped once,
+    // not taken from the system and given back (which, with threads, stalls them all).
+    const std::shared_ptr<VerifierStateStore> states = newVerifierStateStore();
     const auto verdictOf = [&](const std::string& fileName) {
-        return verdictOfFile(fileName, trusted, line.output, line.language);
+        return verdictOfFile(fileName, trusted, line.output, line.language, states);
     };
     verdictsInOrder(line.files, verdictOf, [&](const FileVerdict& verdict) {
         if (line.output == OutputForm::QUIET) {
