@@ -43,7 +43,8 @@ std::vector<FlightRecord> sampleRecords()
     };
 }
 
-dsf::TaskFixture sampleTask()
+// The seeds' task: a vacant slot between turn points, which the readers are to see too.
+dsf::TaskFixture seedTask()
 {
     dsf::TaskFixture task;
     task.takeoff = dsf::PointText{"Oerlinghausen", "515602N", "0083940E"};
@@ -104,9 +105,9 @@ int main(int argc, char** argv)
     emptyContainer.items.insert(emptyContainer.items.begin() + 2, dsf::emptyItem());
     dsf::Bytes emptyBytes = dsf::containerBytes(emptyContainer);
 
-    dsf::Bytes taskBytes = dsf::containerBytes(dsf::taskContainer(dsf::taskBlock(sampleTask()), key512));
+    dsf::Bytes taskBytes = dsf::containerBytes(dsf::taskContainer(dsf::taskBlock(seedTask()), key512));
     dsf::Bytes oldTaskBytes =
-        dsf::containerBytes(dsf::oldTaskContainer(dsf::oldTaskBlock(sampleTask(), "Reserve"), key512e3));
+        dsf::containerBytes(dsf::oldTaskContainer(dsf::oldTaskBlock(seedTask(), "Reserve"), key512e3));
 
     writeFile(out / "flight_container/extended.dsf", extendedBytes);
     writeFile(out / "flight_container/older.dsf", olderBytes);

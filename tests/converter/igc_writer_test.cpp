@@ -108,7 +108,8 @@ std::vector<std::string> recordLines(const std::string& text)
     return out;
 }
 
-dsf::TaskFixture sampleTask()
+// The task of these tests: two turn points, the second in the south and west.
+dsf::TaskFixture twoTurnPointTask()
 {
     dsf::TaskFixture task;
     task.pilot = "Hans Mustermann";
@@ -132,7 +133,7 @@ TEST(IgcWriter, ExtendedFormWithATaskInRecordOrder)
 {
     WriterFixture w(257, {SAMPLE_FIX, dsf::photoMark(12, 35, 0, 50, 45200, 6, 5700, 0x2F, -5, 99999 % 32768),
                           dsf::switchEvent(SWITCH_OFF, 12, 36, 1, 7, 8, 9)});
-    w.addTask(sampleTask());
+    w.addTask(twoTurnPointTask());
     EXPECT_EQ(w.write(),
               "ADRV04711Dravinko Variometer GmbH\r\n"
               "HFDTE170701\r\n"
@@ -172,7 +173,7 @@ TEST(IgcWriter, OlderFormHasNoHeaderRecordsAndShortFixLines)
     WriterFixture w(256, {dsf::fix(12, 34, 56, 50, 45123, 6, 5678, 0x3C, -12, 1250),
                           dsf::photoMark(1, 2, 3, 4, 5, 6, 7, 0x00, 8, 0),  // read as 14 bytes: no GPS altitude
                           dsf::switchEvent(SWITCH_OFF, 1, 2, 4)});
-    w.addTask(sampleTask());
+    w.addTask(twoTurnPointTask());
     std::vector<std::string> lines = linesOf(w.write());
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "ADRV04711Dravinko Variometer GmbH");
@@ -285,7 +286,7 @@ TEST(IgcWriter, HeaderFieldsKeepTheirNumberForms)
     };
     for (const Case& c : cases) {
         WriterFixture w(300, {});
-        dsf::TaskFixture task = sampleTask();
+        dsf::TaskFixture task = twoTurnPointTask();
         task.firmwareVersion = c.firmware;
         task.flightNumber = c.flightNumber;
         w.addTask(task);
@@ -302,7 +303,7 @@ TEST(IgcWriter, HeaderFieldsKeepTheirNumberForms)
 TEST(IgcWriter, SlotTextsAppearInFullOrEmpty)
 {
     WriterFixture w(257, {});
-    dsf::TaskFixture task = sampleTask();
+    dsf::TaskFixture task = twoTurnPointTask();
     task.pilot = std::string(40, 'P');
     task.gliderType = "";
     w.addTask(task);
@@ -323,7 +324,7 @@ TEST(IgcWriter, ThousandthsOfAMinuteDropTheFraction)
 
 TEST(IgcWriter, TaskPointLinesWithNoTurnPointsAndWithUnfilledEntries)
 {
-    dsf::TaskFixture fixture = sampleTask();
+    dsf::TaskFixture fixture = twoTurnPointTask();
     fixture.start.reset();                                           // vacant: its entry is never filled
     fixture.turnPoints.clear();                                      // turnPointCount 0
     fixture.finish = dsf::PointText{"Ziel", "505030N", "00x1540E"};  // longitude unreadable
@@ -433,11 +434,11 @@ const TextPlace TEXT_PLACES[] = {
 
 TEST(TaskText, AControlByteInAnyWrittenTextIsRefused)
 {
-    ASSERT_TRUE(recordsAreText(sampleTask()));
+    ASSERT_TRUE(recordsAreText(twoTurnPointTask()));
     const char controlBytes[] = {0x01, 0x07, '\t', '\n', 0x0B, 0x0C, '\r', 0x1A, 0x1B, 0x1F, 0x7F};
     for (const TextPlace& place : TEXT_PLACES) {
         for (char byte : controlBytes) {
-            dsf::TaskFixture task = sampleTask();
+            dsf::TaskFixture task = twoTurnPointTask();
             place.put(task, std::string(1, byte));
             EXPECT_FALSE(recordsAreText(task)) << place.what << ", byte " << int(byte);
         }
@@ -449,13 +450,13 @@ TEST(TaskText, CodePage437LettersBlanksAndPrintableAsciiStay)
     const unsigned char textBytes[] = {' ', '!', '~', 0x80, 0x81, 0x84, 0x8E, 0x94, 0x99, 0x9A, 0xE1, 0xFF};
     for (const TextPlace& place : TEXT_PLACES) {
         for (unsigned char byte : textBytes) {
-            dsf::TaskFixture task = sampleTask();
+            dsf::TaskFixture task = twoTurnPointTask();
             place.put(task, std::string(1, static_cast<char>(byte)));
             EXPECT_TRUE(recordsAreText(task)) << place.what << ", byte " << int(byte);
         }
     }
     // And they are written as they stand.
-    dsf::TaskFixture task = sampleTask();
+    dsf::TaskFixture task = twoTurnPointTask();
     task.pilot = "J\x81rgen M\x94ller \xE1\xFF";
     WriterFixture w(257, {});
     w.addTask(task);
@@ -465,18 +466,20 @@ TEST(TaskText, CodePage437LettersBlanksAndPrintableAsciiStay)
 TEST(TaskText, OnlyWhatTheRecordsCarryIsLookedAt)
 {
     // Behind a slot's terminator: never written.
-    EXPECT_TRUE(recordsAreText(sampleTask(), [](TaskBlock& b) { std::memcpy(b.slots[SLOT_PILOT] + 4, "\0\r\n", 3); }));
+    EXPECT_TRUE(
+        recordsAreText(twoTurnPointTask(), [](TaskBlock& b) { std::memcpy(b.slots[SLOT_PILOT] + 4, "\0\r\n", 3); }));
     // The coordinates' digits are read as numbers; a point slot's blank or line feed
     // before them is skipped by the conversion and never written.
-    EXPECT_TRUE(recordsAreText(sampleTask(), [](TaskBlock& b) { b.slots[SLOT_TURNPOINT][POINT_LATITUDE_AT] = '\n'; }));
+    EXPECT_TRUE(
+        recordsAreText(twoTurnPointTask(), [](TaskBlock& b) { b.slots[SLOT_TURNPOINT][POINT_LATITUDE_AT] = '\n'; }));
     // A turn point after a vacant slot has its C record too: the records list the turn
     // points without the gap.
-    dsf::TaskFixture gap = sampleTask();
+    dsf::TaskFixture gap = twoTurnPointTask();
     gap.turnPoints = {dsf::PointText{"TP1", "504530N", "0060701E"}, std::nullopt,
                       dsf::PointText{"TP\r3", "503000N", "0070000E"}};
     EXPECT_FALSE(recordsAreText(gap));
     // A vacant slot's characters are never written.
-    EXPECT_TRUE(recordsAreText(sampleTask(), [](TaskBlock& b) { b.slots[SLOT_TURNPOINT + 5][39] = '\r'; }));
+    EXPECT_TRUE(recordsAreText(twoTurnPointTask(), [](TaskBlock& b) { b.slots[SLOT_TURNPOINT + 5][39] = '\r'; }));
 }
 
 // ---- the file ----------------------------------------------------------------------
