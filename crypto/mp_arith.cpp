@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -103,26 +104,41 @@ MpUnit mpRotateLeft(const MpWorkingSize& size, MpUnit* number, MpUnit bit)
     return static_cast<MpUnit>(in);
 }
 
+// Two units at a time in 64-bit arithmetic: the units' memory is the number as a
+// little-endian byte string, so two units read as one 32-bit word are the pair's value, and
+// the step's sum (at most (2^32 - 1) * (2^16 - 1) + 2^32 - 1 + 2^16 - 1 = 2^48 - 1) and its
+// carry are those of the two 16-bit steps in turn. Half the steps, each one multiplication.
 void mpMulAdd(const MpWorkingSize& size, MpUnit* destination, const MpUnit* source, MpUnit multiplier)
 {
-    const uint32_t m = multiplier;
-    uint32_t c = 0;
-#define MULADD_STEP(i)                                                                  \
-    {                                                                                   \
-        const uint32_t sum = static_cast<uint32_t>(source[i]) * m + c + destination[i]; \
-        destination[i] = static_cast<MpUnit>(sum);                                      \
-        c = sum >> 16;                                                                  \
+    const uint64_t m = multiplier;
+    const std::size_t n = size.units;
+    uint64_t c = 0;
+    const auto pairStep = [&](std::size_t i) {
+        uint32_t d = 0;
+        uint32_t s = 0;
+        std::memcpy(&d, destination + i, sizeof d);
+        std::memcpy(&s, source + i, sizeof s);
+        const uint64_t sum = s * m + c + d;
+        const auto low = static_cast<uint32_t>(sum);
+        std::memcpy(destination + i, &low, sizeof low);
+        c = sum >> 32;
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        pairStep(i);
+        pairStep(i + 2);
     }
-    for (uint16_t block = size.blockCount; block != 0; --block) {
-        BLOCK_OF_16(MULADD_STEP)
-        destination += 16;
-        source += 16;
+    if (i + 2 <= n) {
+        pairStep(i);
+        i += 2;
     }
-    const int entry = size.tailEntry;
-    TAIL_OF_15(MULADD_STEP, entry)
-#undef MULADD_STEP
-    // The unit just above the working size: after 15 - entry tail units.
-    destination[15 - entry] = static_cast<MpUnit>(destination[15 - entry] + c);
+    if (i < n) {
+        const uint64_t sum = source[i] * m + c + destination[i];
+        destination[i] = static_cast<MpUnit>(sum);
+        c = sum >> 16;
+    }
+    // The unit just above the working size takes the last carry without carrying further.
+    destination[n] = static_cast<MpUnit>(destination[n] + c);
 }
 
 #undef TAIL_OF_15
