@@ -220,11 +220,15 @@
     const bytesAt = function (word) {
       return wasm.HEAPU8.slice(report[word], report[word] + report[word + 1]);
     };
+    // The verdict's text is read in place: only what the result keeps is copied out.
+    const inPlace = function (word) {
+      return wasm.HEAPU8.subarray(report[word], report[word] + report[word + 1]);
+    };
     return {
       exitCode: report[0] | 0,
       out: bytesAt(2),
       err: bytesAt(4),
-      json: JSON.parse(fromUtf8.decode(bytesAt(6))),
+      json: JSON.parse(fromUtf8.decode(inPlace(6))),
       explanation: bytesAt(8),
       igc: report[10] === 0 ? null : bytesAt(10),
       fixes: withFixes ? fixesOf(wasm.HEAPU8.buffer, report) : null,
