@@ -1,6 +1,7 @@
 #include "verdict_json.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -57,7 +58,7 @@ json taskJson(const SignedTask& task)
     return {{"flight_number", task.flightNumber},
             {"task_type", text(task.taskType)},
             {"start_type", text(task.startType)},
-            {"points", points}};
+            {"points", std::move(points)}};
 }
 
 json signedJson(const SignedFacts& facts)
@@ -141,8 +142,8 @@ std::string verdictJson(const VerificationResult& result, std::string_view fileN
                           {"exit_code", result.exitCode},
                           {"message", withName(cp437ToUtf8(verdictMessage(result, "%s")), name)},
                           {"message_en", withName(cp437ToUtf8(verdictMessageEnglish(result, "%s")), name)},
-                          {"line", line},
-                          {"warnings", warnings},
+                          {"line", std::move(line)},
+                          {"warnings", std::move(warnings)},
                           {"signed", result.facts ? signedJson(*result.facts) : json(nullptr)}};
     return verdict.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -103,26 +104,43 @@ MpUnit mpRotateLeft(const MpWorkingSize& size, MpUnit* number, MpUnit bit)
     return static_cast<MpUnit>(in);
 }
 
+static_assert(std::endian::native == std::endian::little, "two units read as one 32-bit word are the pair's value");
+
+// Two units at a time in 64-bit arithmetic: the units' memory is the number as a
+// little-endian byte string, so two units read as one 32-bit word are the pair's value, and
+// the step's sum (at most (2^32 - 1) * (2^16 - 1) + 2^32 - 1 + 2^16 - 1 = 2^48 - 1) and its
+// carry are those of the two 16-bit steps in turn. Half the steps, each one multiplication.
 void mpMulAdd(const MpWorkingSize& size, MpUnit* destination, const MpUnit* source, MpUnit multiplier)
 {
-    const uint32_t m = multiplier;
-    uint32_t c = 0;
-#define MULADD_STEP(i)                                                                  \
-    {                                                                                   \
-        const uint32_t sum = static_cast<uint32_t>(source[i]) * m + c + destination[i]; \
-        destination[i] = static_cast<MpUnit>(sum);                                      \
-        c = sum >> 16;                                                                  \
+    const uint64_t m = multiplier;
+    const std::size_t n = size.units;
+    uint64_t c = 0;
+    const auto pairStep = [&](std::size_t i) {
+        uint32_t d = 0;
+        uint32_t s = 0;
+        std::memcpy(&d, destination + i, sizeof d);
+        std::memcpy(&s, source + i, sizeof s);
+        const uint64_t sum = s * m + c + d;
+        const auto low = static_cast<uint32_t>(sum);
+        std::memcpy(destination + i, &low, sizeof low);
+        c = sum >> 32;
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        pairStep(i);
+        pairStep(i + 2);
     }
-    for (uint16_t block = size.blockCount; block != 0; --block) {
-        BLOCK_OF_16(MULADD_STEP)
-        destination += 16;
-        source += 16;
+    if (i + 2 <= n) {
+        pairStep(i);
+        i += 2;
     }
-    const int entry = size.tailEntry;
-    TAIL_OF_15(MULADD_STEP, entry)
-#undef MULADD_STEP
-    // The unit just above the working size: after 15 - entry tail units.
-    destination[15 - entry] = static_cast<MpUnit>(destination[15 - entry] + c);
+    if (i < n) {
+        const uint64_t sum = source[i] * m + c + destination[i];
+        destination[i] = static_cast<MpUnit>(sum);
+        c = sum >> 16;
+    }
+    // The unit just above the working size takes the last carry without carrying further.
+    destination[n] = static_cast<MpUnit>(destination[n] + c);
 }
 
 #undef TAIL_OF_15
@@ -255,11 +273,35 @@ int16_t mpReciprocal(const MpWorkingSize& size, MpUnit* result, const MpUnit* d)
     return MP_RECIPROCAL_OK;
 }
 
+// In 32-bit limbs, a quarter of the 16-bit steps: each step's sum, at most
+// (2^32 - 1)^2 + 2 * (2^32 - 1) = 2^64 - 1, fits 64 bits. An odd unit count is padded with a
+// zero unit, whose limbs of the product stay zero.
 void mpProduct(const MpWorkingSize& size, MpUnit* result, const MpUnit* a, const MpUnit* b)
 {
     const uint16_t n = size.units;
-    std::fill(result, result + 2 * n, MpUnit{0});
-    for (uint16_t i = 0; i < n; ++i) {
-        mpMulAdd(size, result + i, a, b[i]);
+    if (n > MP_MAX_UNITS) {
+        std::fill(result, result + 2 * n, MpUnit{0});
+        for (uint16_t i = 0; i < n; ++i) {
+            mpMulAdd(size, result + i, a, b[i]);
+        }
+        return;
     }
+    constexpr std::size_t MAX_LIMBS = MP_MAX_UNITS / 2;
+    uint32_t x[MAX_LIMBS] = {};
+    uint32_t y[MAX_LIMBS] = {};
+    uint32_t z[2 * MAX_LIMBS] = {};
+    std::memcpy(x, a, n * sizeof(MpUnit));
+    std::memcpy(y, b, n * sizeof(MpUnit));
+    const std::size_t limbs = (n + 1u) / 2;
+    for (std::size_t i = 0; i < limbs; ++i) {
+        const uint64_t multiplier = y[i];
+        uint64_t carry = 0;
+        for (std::size_t j = 0; j < limbs; ++j) {
+            const uint64_t sum = x[j] * multiplier + z[i + j] + carry;
+            z[i + j] = static_cast<uint32_t>(sum);
+            carry = sum >> 32;
+        }
+        z[i + limbs] = static_cast<uint32_t>(carry);
+    }
+    std::memcpy(result, z, 2 * n * sizeof(MpUnit));
 }

@@ -15,8 +15,8 @@ using MpUnit = uint16_t;
 constexpr std::size_t MP_MAX_UNITS = 80;  // 1280 bits
 constexpr unsigned MP_UNIT_BITS = 16;
 
-// The unit count every operation reads and writes, and the settings of the four unrolled
-// primitives (mpAdd, mpSub, mpRotateLeft, mpMulAdd) derived from it: `blockCount` bodies
+// The unit count every operation reads and writes, and the settings of the three unrolled
+// primitives (mpAdd, mpSub, mpRotateLeft) derived from it: `blockCount` bodies
 // of 16 unrolled steps, then a tail of 15 steps entered at `tailEntry` so that exactly
 // units % 16 single-unit steps remain. Made by mpWorkingSize, which keeps the three in step.
 struct MpWorkingSize {

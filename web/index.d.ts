@@ -183,20 +183,24 @@ export function convert(
   options?: ConvertOptions,
 ): Promise<ConvertResult>;
 
+/** One form of the module: its bytes, a compiled module, a Response or a URL. */
+export type WasmSource =
+  | BufferSource
+  | WebAssembly.Module
+  | Response
+  | PromiseLike<Response | BufferSource | WebAssembly.Module>
+  | string
+  | URL;
+
 /**
- * Where the module comes from, when not from dist/logtools.wasm beside logtools.js (read
- * from disk in Node, fetched relative to the script in a browser): its bytes, a compiled
- * module, a Response or a URL. Resolves when its instance is made; that instance then
- * serves every call.
+ * Where the module comes from, when not from dist/ beside logtools.js (read from disk in
+ * Node, fetched relative to the script in a browser): one form, or both builds, of which
+ * `simd` (logtools.wasm) is taken where the engine has WebAssembly's vector instructions and
+ * `scalar` (logtools-scalar.wasm) elsewhere; a function there is called only for the one
+ * taken. Resolves when its instance is made; that instance then serves every call.
  */
 export function useWasm(
-  source:
-    | BufferSource
-    | WebAssembly.Module
-    | Response
-    | PromiseLike<Response | BufferSource | WebAssembly.Module>
-    | string
-    | URL,
+  source: WasmSource | { simd: WasmSource | (() => WasmSource); scalar: WasmSource | (() => WasmSource) },
 ): Promise<void>;
 
 /** Code page 437 to Unicode; bytes below 0x80 stay ASCII, control characters included. */

@@ -6,19 +6,31 @@
 // them, the IGC file's bytes, the warnings.
 //
 // One instance of the module serves every call: the library keeps nothing of one run for
-// the next. The key file's text goes in with each call; no file system is involved.
+// the next. The key file's text goes in with each call; no file system is involved. The
+// module comes in two builds: logtools.wasm with WebAssembly's 128-bit vector instructions,
+// taken where the engine has them, and logtools-scalar.wasm without them for the others.
 (function (root, factory) {
   if (typeof module === 'object' && module.exports) {
-    module.exports = factory(require('./dist/logtools.js'), function nodeWasmBytes() {
-      const fs = require('fs');
-      const path = require('path');
-      return fs.readFileSync(path.join(__dirname, 'dist', 'logtools.wasm'));
+    const fromDist = function (file) {
+      return function () {
+        const fs = require('fs');
+        const path = require('path');
+        return fs.readFileSync(path.join(__dirname, 'dist', file));
+      };
+    };
+    module.exports = factory(require('./dist/logtools.js'), function nodeWasmFiles() {
+      return { simd: fromDist('logtools.wasm'), scalar: fromDist('logtools-scalar.wasm') };
     });
   } else {
     // A page loads dist/logtools.js first, then this script.
     const script = typeof document === 'object' && document.currentScript ? document.currentScript.src : '';
-    root.logtools = factory(root.createLogtoolsModule, function fetchWasm() {
-      return fetch(new URL('dist/logtools.wasm', script || root.location.href));
+    const fetched = function (file) {
+      return function () {
+        return fetch(new URL('dist/' + file, script || root.location.href));
+      };
+    };
+    root.logtools = factory(root.createLogtoolsModule, function fetchedWasmFiles() {
+      return { simd: fetched('logtools.wasm'), scalar: fetched('logtools-scalar.wasm') };
     });
   }
 })(typeof self !== 'undefined' ? self : this, function (createLogtoolsModule, defaultWasmSource) {
@@ -75,10 +87,38 @@
     });
   }
 
+  // A module of one function with two vector instructions, the second (i8x16.popcnt) among
+  // the last that the standard gave their final numbers: an engine that accepts it runs
+  // logtools.wasm.
+  const VECTOR_PROBE = new Uint8Array([
+    0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11,
+  ]);
+
+  function hasVectorInstructions() {
+    try {
+      return WebAssembly.validate(VECTOR_PROBE);
+    } catch (error) {
+      return false;
+    }
+  }
+
+  // { simd, scalar }: the module for engines with vector instructions and the one for the
+  // others, each a source or a function that gives one (called only for the one taken).
+  function isChoice(value) {
+    return value !== null && typeof value === 'object' && 'simd' in value && 'scalar' in value &&
+      !(value instanceof WebAssembly.Module) && !ArrayBuffer.isView(value) && !(value instanceof ArrayBuffer);
+  }
+
+  function chosenSource(source) {
+    if (!isChoice(source)) return source;
+    const taken = hasVectorInstructions() ? source.simd : source.scalar;
+    return typeof taken === 'function' ? taken() : taken;
+  }
+
   // Where the module comes from; its instance then serves every call. A failed load may
   // be retried.
   function useWasm(source) {
-    const made = Promise.resolve(source).then(compileFrom).then(instantiate);
+    const made = Promise.resolve(source).then(chosenSource).then(compileFrom).then(instantiate);
     instance = made;
     made.catch(function () {
       if (instance === made) instance = null;
@@ -180,11 +220,15 @@
     const bytesAt = function (word) {
       return wasm.HEAPU8.slice(report[word], report[word] + report[word + 1]);
     };
+    // The verdict's text is read in place: only what the result keeps is copied out.
+    const inPlace = function (word) {
+      return wasm.HEAPU8.subarray(report[word], report[word] + report[word + 1]);
+    };
     return {
       exitCode: report[0] | 0,
       out: bytesAt(2),
       err: bytesAt(4),
-      json: JSON.parse(fromUtf8.decode(bytesAt(6))),
+      json: JSON.parse(fromUtf8.decode(inPlace(6))),
       explanation: bytesAt(8),
       igc: report[10] === 0 ? null : bytesAt(10),
       fixes: withFixes ? fixesOf(wasm.HEAPU8.buffer, report) : null,

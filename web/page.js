@@ -80,6 +80,18 @@
     return bytes;
   }
 
+  // The module without vector instructions, for a browser that has none: a script too, so
+  // that it loads from file://, and loaded only there.
+  function scalarModule() {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'dist/logtools-scalar-wasm.js';
+      script.onload = () => resolve(base64Bytes(LOGTOOLS_WASM_SCALAR_BASE64));
+      script.onerror = () => reject(new Error(script.src + ' could not be loaded'));
+      document.head.append(script);
+    });
+  }
+
   // ---- trusted keys ------------------------------------------------------------------
   // Kept as the file's bytes, one character per byte, so that they reach the module unchanged.
   let trustedKeys = readStoredKeys();
@@ -689,7 +701,7 @@
     return;
   }
   byId('unbuilt').hidden = true;
-  logtools.useWasm(base64Bytes(LOGTOOLS_WASM_BASE64)).then(
+  logtools.useWasm({ simd: () => base64Bytes(LOGTOOLS_WASM_BASE64), scalar: scalarModule }).then(
     () => performance.mark('logtools-module-ready'),
     (error) => {
       byId('unbuilt').hidden = false;

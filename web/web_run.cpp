@@ -1,6 +1,7 @@
 #include "web_run.h"
 
 #include <span>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -63,7 +64,7 @@ std::string conversionJson(const ConversionResult& result)
     for (const Warning& warning : result.warnings) {
         warnings.push_back({{"code", warningCodeName(warning.code)}, {"text", cp437ToUtf8(warning.text)}});
     }
-    const nlohmann::json facts = {{"igc_name", result.outputName}, {"warnings", warnings}};
+    const nlohmann::json facts = {{"igc_name", result.outputName}, {"warnings", std::move(warnings)}};
     return facts.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -47,8 +47,8 @@ after(() => {
 
 test('the tarball: the module, both entry points, the types, the README; a license', () => {
   assert.deepStrictEqual(tarball.files, [
-    'LICENSE', 'README.md', 'dist/logtools.js', 'dist/logtools.wasm', 'index.d.ts', 'logtools.js', 'logtools.mjs',
-    'package.json',
+    'LICENSE', 'README.md', 'dist/logtools-scalar.wasm', 'dist/logtools.js', 'dist/logtools.wasm', 'index.d.ts', 'logtools.js',
+    'logtools.mjs', 'package.json',
   ]);
   assert.strictEqual(PACKAGE.license, 'MIT');
 });
@@ -67,6 +67,12 @@ test('used from CommonJS: require("logtools")', () => {
   fs.writeFileSync(path.join(user, 'check.cjs'),
     `const { convert, verify } = require('logtools');\n(async () => {${USE}})();\n`);
   assert.strictEqual(node(['check.cjs'], user).trim(), EXPECTED);
+});
+
+test('used from CommonJS in an engine without vector instructions: the module without them', () => {
+  fs.writeFileSync(path.join(user, 'check-scalar.cjs'),
+    `WebAssembly.validate = () => false;\nconst { convert, verify } = require('logtools');\n(async () => {${USE}})();\n`);
+  assert.strictEqual(node(['check-scalar.cjs'], user).trim(), EXPECTED);
 });
 
 test('used from an ES module: import from "logtools"', () => {

@@ -143,7 +143,9 @@ after(async () => {
   }
 });
 
-async function openPage(url, { width = 1280, height = 900, language = 'en', problemsAllowed = [] } = {}) {
+// vectorless: the browser is made to refuse WebAssembly's vector instructions, as one
+// without them refuses them (its answer to the loader's question; no engine at hand lacks them).
+async function openPage(url, { width = 1280, height = 900, language = 'en', problemsAllowed = [], vectorless = false } = {}) {
   const page = await browser.newPage();
   page.setDefaultTimeout(120000);
   await page.setViewport({ width, height });
@@ -163,6 +165,11 @@ async function openPage(url, { width = 1280, height = 900, language = 'en', prob
       localStorage.setItem('logtools.language', chosen);
     }
   }, language);
+  if (vectorless) {
+    await page.evaluateOnNewDocument(() => {
+      WebAssembly.validate = () => false;
+    });
+  }
   await page.goto(url, { waitUntil: 'load' });
   return { page, problems };
 }
@@ -473,6 +480,31 @@ test('opened from its file:// URL: a dropped file is checked, nothing is fetched
   const [row] = await tableRows(page);
   assert.strictEqual(row.word, 'unchanged');
   assert.deepStrictEqual(requests.slice(loaded), []);
+  // The module without vector instructions is not loaded where the browser has them.
+  assert.strictEqual(await page.evaluate(() => typeof LOGTOOLS_WASM_SCALAR_BASE64), 'undefined');
   assert.deepStrictEqual(problems, []);
   await page.close();
+});
+
+test('a browser without vector instructions, from file:// and served: the module without them gives the same rows', async () => {
+  const rowsOf = async (url, vectorless) => {
+    const { page, problems } = await openPage(url, { vectorless });
+    await loadKeys(page);
+    await chooseFiles(page, '#input-files', [files.sample, files.tampered, files.renamed, files.flight, files.task]);
+    await idle(page);
+    const rows = await tableRows(page);
+    const scalarLoaded = await page.evaluate(() => typeof LOGTOOLS_WASM_SCALAR_BASE64 === 'string');
+    assert.deepStrictEqual(problems, []);
+    await page.close();
+    return { rows, scalarLoaded };
+  };
+  for (const url of [pathToFileURL(path.join(WEB_DIR, 'index.html')).href, `${origin}/index.html`]) {
+    const withVectors = await rowsOf(url, false);
+    const without = await rowsOf(url, true);
+    assert.deepStrictEqual([withVectors.scalarLoaded, without.scalarLoaded], [false, true], url);
+    assert.deepStrictEqual(without.rows.map((r) => [r.kind, r.word]), [
+      ['passed', 'unchanged'], ['changed', 'flight data changed'], ['passed', 'unchanged'], ['passed', 'unchanged'],
+    ], url);
+    assert.deepStrictEqual(without.rows, withVectors.rows, url);
+  }
 });

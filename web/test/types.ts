@@ -18,6 +18,7 @@ async function check(bytes: Uint8Array, keys: string): Promise<string> {
   await convert(bytes, bytes, '91JD0011.dsf', null);
   await useWasm(fetch('dist/logtools.wasm'));
   await useWasm(new URL('https://example.invalid/logtools.wasm'));
+  await useWasm({ simd: 'dist/logtools.wasm', scalar: () => fetch('dist/logtools-scalar.wasm') });
   // @ts-expect-error the name is required
   await verify(bytes);
   // @ts-expect-error the file is bytes, not text
