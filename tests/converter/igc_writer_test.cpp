@@ -12,6 +12,7 @@
 #include "dsf_builder.h"
 #include "igc_writer.h"
 #include "output_file.h"
+#include "sample_task.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -108,22 +109,13 @@ std::vector<std::string> recordLines(const std::string& text)
     return out;
 }
 
-// The task of these tests: two turn points, the second in the south and west.
+// The task of these tests: the sample task with a second turn point, in the south and
+// west, and another flight number.
 dsf::TaskFixture twoTurnPointTask()
 {
-    dsf::TaskFixture task;
-    task.pilot = "Hans Mustermann";
-    task.gliderType = "ASW 24";
-    task.competitionClass = "Standard";
-    task.gliderId = "D-1234";
-    task.taskType = "Dreieck";
-    task.startType = "Windenstart";
-    task.takeoff = dsf::PointText{"Takeoff", "505030N", "0061540E"};
-    task.start = dsf::PointText{"Abflug", "504000N", "0062000E"};
-    task.turnPoints = {dsf::PointText{"TP1", "504530N", "0060701E"}, dsf::PointText{"Wende 2", "513301S", "0105959W"}};
-    task.finish = dsf::PointText{"Ziel", "505030N", "0061540E"};
+    dsf::TaskFixture task = sampleTask();
+    task.turnPoints.push_back(dsf::PointText{"Wende 2", "513301S", "0105959W"});
     task.flightNumber = 12;
-    task.firmwareVersion = 0x0203;  // 3.2
     return task;
 }
 
