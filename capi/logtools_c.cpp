@@ -95,7 +95,7 @@ struct logtools_verdict {
     RunOutput run;
     std::string fileName;
     VerificationResult verification;  // its state holds the records the fixes are read from
-    std::string_view result;
+    std::string_view result;          // resultWord's, a literal: its bytes end in a NUL for the C caller
     uint32_t lineNumber = 0;
     std::string lineExpected;
     // Made on first use; the flags keep a handle readable from several threads at once.

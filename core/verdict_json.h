@@ -8,7 +8,7 @@
 #include "verify.h"
 
 // "PASSED" for exit code 0, "FAILED" for a changed flight or task, "ERROR" for a file that
-// could not be checked.
+// could not be checked; a view of a string literal, so its bytes are followed by a NUL.
 std::string_view resultWord(int exitCode);
 
 // The verdict's message as logverif prints it (German), and in English: the OK lines of a
