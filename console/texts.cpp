@@ -128,6 +128,75 @@ constexpr ProgramTexts VERIFIER = {
     .secondMessage = nullptr,
 };
 
+constexpr ConvertibilityTexts CONVERTIBILITY = {
+    .tooWide = "%s = %ld passt nicht in %d Spalten.",
+    .recordPrefix = "Datensatz %zu: ",
+    .flightDatePrefix = "Flugdatum: ",
+    .hour = "Stunde",
+    .minute = "Minute",
+    .second = "Sekunde",
+    .latitudeDegrees = "Breitengrad",
+    .pressureAltitude = "Druckh\x94he",
+    .gpsAltitude = "GPS-H\x94he",
+    .switchStamps = {"Stempel 1", "Stempel 2", "Stempel 3"},
+    .serialNumber = "Seriennummer",
+    .day = "Tag",
+    .month = "Monat",
+    .unknownSwitchState = "ein Schaltdatensatz mit dem Zustand %u, weder ein (1) noch aus (0).",
+
+    .wideKey = "Der Schl\x81ssel hat %u Bit, die IGC-Datei tr\x84gt nur seine ersten %u Bit.",
+    .wideExponent =
+        "Der Exponent des Schl\x81ssels hat mehr als %u Bit, die IGC-Datei tr\x84gt nur seine ersten %u Bit.",
+    .wideFlightSignature =
+        "Die Signatur der Flugdaten hat mehr als %u Bit, die IGC-Datei tr\x84gt nur ihre ersten %u Bit.",
+    .otherGpsDatum = "Das GPS-Datum der Flugdaten ist %u, die IGC-Datei nennt immer %u (WGS-84).",
+    .yearOutOfReach = "Das Flugdatum hat das Jahr %u; die IGC-Datei tr\x84gt es zweistellig, logverif liest %u.",
+    .otherRecordSize =
+        "Die Datens\x84tze sind %u Byte lang, die IGC-Datei der Version %u tr\x84gt %zu Byte je Datensatz.",
+    .eonInOlderForm = "das EON-Kennzeichen tragen die B-Zeilen der \x84lteren Form nicht.",
+    .switchBytesNotWritten = "Byte %zu bis %u des Schaltdatensatzes stehen in keiner Zeile und sind nicht 0.",
+
+    .taskOfAnotherKey = "Die Flugaufgabe ist mit einem anderen Schl\x81ssel signiert als die Flugdaten.",
+    .taskOfAnotherSerial = "Die Flugaufgabe ist f\x81r die SN %ld, die Flugdaten sind von der SN %ld.",
+    .taskOfAnotherDay = "Die Flugaufgabe ist f\x81r den %02u.%02u.%04u, die Flugdaten sind vom %02u.%02u.%04u.",
+    .taskLeftOut = " Sie ist nicht in der IGC-Datei.",
+
+    .wideTaskSignature =
+        "Die Signatur der Flugaufgabe hat mehr als %u Bit, die IGC-Datei tr\x84gt nur ihre ersten %u Bit.",
+    .olderFlightForm =
+        "Die Flugdaten haben die \x84ltere Form (Version bis 256): ihre IGC-Datei tr\x84gt die Texte der "
+        "Flugaufgabe nicht.",
+    .noTaskBlock = "Die Datei der Flugaufgabe h\x84lt keinen Aufgabenblock.",
+    .severalTaskBlocks =
+        "Die Datei der Flugaufgabe h\x84lt %u Aufgabenbl\x94"
+        "cke; signiert sind alle, die IGC-Datei tr\x84gt h\x94"
+        "chstens einen.",
+    .olderTaskLayout =
+        "Die Flugaufgabe hat die \x84ltere Form von 408 Byte; signiert ist diese, die IGC-Datei tr\x84gt die "
+        "Form von 956 Byte.",
+    .fillByteNotZero = "Byte %zu der Flugaufgabe ist nicht 0.",
+    .otherSignedBytes =
+        "Die Signatur der Flugaufgabe gilt f\x81r andere Bytes als die, die logverif aus der IGC-Datei liest.",
+    .slotPrefix = "Feld \"%s\" der Flugaufgabe: ",
+    .slotNames = {"Pilot", "Flugzeugtyp", "Wettbewerbsklasse", "Kennzeichen", "Aufgabenart", "Startort", "Startart",
+                  "Abflugpunkt"},
+    .turnPointSlot = "Wendepunkt %d",
+    .finishSlot = "Zielpunkt",
+    .slotUnterminated = "es endet nicht mit einem Nullbyte.",
+    .slotZeroInText = "ein Nullbyte steht mitten im Text.",
+    .slotNotInHLine = "die H-Zeile tr\x84gt es nicht so, wie es signiert ist.",
+    .slotVacantBeforeTurnPoint =
+        "es ist frei, ein sp\x84terer Wendepunkt nicht; die C-Zeilen f\x81hren die Wendepunkte ohne L\x81"
+        "cke.",
+    .slotCharacter21 = "Zeichen 21 zwischen Name und Breite ist kein Leerzeichen.",
+    .slotCoordinates =
+        "die Koordinaten kommen aus der C-Zeile nicht so zur\x81"
+        "ck, wie sie signiert sind.",
+    .slotName =
+        "der Name kommt aus der C-Zeile nicht so zur\x81"
+        "ck, wie er signiert ist.",
+};
+
 constexpr Texts TEXTS = {
     .converter = CONVERTER,
     .verifier = VERIFIER,
@@ -224,6 +293,8 @@ constexpr Texts TEXTS = {
         "R\x81"
         "ckgabewerte:\n",
     .usagePlaceholder = "<Datei>",
+
+    .convertibility = CONVERTIBILITY,
 };
 
 }  // namespace german
@@ -335,6 +406,64 @@ constexpr ProgramTexts VERIFIER = {
     .secondMessage = nullptr,
 };
 
+constexpr ConvertibilityTexts CONVERTIBILITY = {
+    .tooWide = "%s = %ld does not fit in %d columns.",
+    .recordPrefix = "Record %zu: ",
+    .flightDatePrefix = "Flight date: ",
+    .hour = "hour",
+    .minute = "minute",
+    .second = "second",
+    .latitudeDegrees = "latitude degrees",
+    .pressureAltitude = "pressure altitude",
+    .gpsAltitude = "GPS altitude",
+    .switchStamps = {"stamp 1", "stamp 2", "stamp 3"},
+    .serialNumber = "Serial number",
+    .day = "day",
+    .month = "month",
+    .unknownSwitchState = "a switch record with the state %u, neither on (1) nor off (0).",
+
+    .wideKey = "The key has %u bits, the IGC file carries only its first %u bits.",
+    .wideExponent = "The key's exponent has more than %u bits, the IGC file carries only its first %u bits.",
+    .wideFlightSignature =
+        "The signature of the flight data has more than %u bits, the IGC file carries only its first %u bits.",
+    .otherGpsDatum = "The GPS datum of the flight data is %u, the IGC file always names %u (WGS-84).",
+    .yearOutOfReach = "The flight date has the year %u; the IGC file carries it in two digits, logverif reads %u.",
+    .otherRecordSize = "The records are %u bytes long, the IGC file of version %u carries %zu bytes a record.",
+    .eonInOlderForm = "the B lines of the older form do not carry the EON flag.",
+    .switchBytesNotWritten = "bytes %zu to %u of the switch record stand in no line and are not 0.",
+
+    .taskOfAnotherKey = "The task is signed with another key than the flight data.",
+    .taskOfAnotherSerial = "The task is for SN %ld, the flight data are from SN %ld.",
+    .taskOfAnotherDay = "The task is for %02u.%02u.%04u, the flight data are from %02u.%02u.%04u.",
+    .taskLeftOut = " It is not in the IGC file.",
+
+    .wideTaskSignature =
+        "The signature of the task has more than %u bits, the IGC file carries only its first %u bits.",
+    .olderFlightForm =
+        "The flight data have the older form (version up to 256): their IGC file does not carry the texts "
+        "of the task.",
+    .noTaskBlock = "The task file holds no task block.",
+    .severalTaskBlocks = "The task file holds %u task blocks; all are signed, the IGC file carries one at most.",
+    .olderTaskLayout =
+        "The task has the older form of 408 bytes; that form is signed, the IGC file carries the form of "
+        "956 bytes.",
+    .fillByteNotZero = "Byte %zu of the task is not 0.",
+    .otherSignedBytes = "The signature of the task holds for other bytes than those logverif reads from the IGC file.",
+    .slotPrefix = "Field \"%s\" of the task: ",
+    .slotNames = {"pilot", "glider type", "competition class", "glider ID", "task type", "takeoff", "launch type",
+                  "start point"},
+    .turnPointSlot = "turn point %d",
+    .finishSlot = "finish point",
+    .slotUnterminated = "it does not end with a zero byte.",
+    .slotZeroInText = "a zero byte stands inside the text.",
+    .slotNotInHLine = "the H line does not carry it as it is signed.",
+    .slotVacantBeforeTurnPoint =
+        "it is vacant, a later turn point is not; the C lines list the turn points without a gap.",
+    .slotCharacter21 = "character 21 between the name and the latitude is not a blank.",
+    .slotCoordinates = "the coordinates do not come back from the C line as they are signed.",
+    .slotName = "the name does not come back from the C line as it is signed.",
+};
+
 constexpr Texts TEXTS = {
     .converter = CONVERTER,
     .verifier = VERIFIER,
@@ -413,6 +542,8 @@ constexpr Texts TEXTS = {
     .usageKeyPlace = "  %s\n",
     .usageExitCodes = "Exit codes:\n",
     .usagePlaceholder = "<file>",
+
+    .convertibility = CONVERTIBILITY,
 };
 
 }  // namespace english

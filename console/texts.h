@@ -41,6 +41,67 @@ struct ProgramTexts {
 
 constexpr std::size_t MONTHS = 13;  // index 0 is no month
 constexpr std::size_t KEY_LINE_REASONS = 5;
+constexpr std::size_t SWITCH_STAMPS = 3;
+constexpr std::size_t NAMED_TASK_SLOTS = 8;  // the slots before the first turn point
+
+// logtrans: why the IGC file it is about to write cannot hold the signed values, or cannot
+// be checked by logverif (convertibility.h). Each a line without its line end.
+struct ConvertibilityTexts {
+    // A value wider than its column: the value's name, the value, the columns. A record's
+    // value follows recordPrefix ("%zu": the record's number from 1), the day's and month's
+    // follow flightDatePrefix.
+    const char* tooWide;
+    const char* recordPrefix;
+    const char* flightDatePrefix;
+    const char* hour;
+    const char* minute;
+    const char* second;
+    const char* latitudeDegrees;
+    const char* pressureAltitude;
+    const char* gpsAltitude;
+    const char* switchStamps[SWITCH_STAMPS];
+    const char* serialNumber;
+    const char* day;
+    const char* month;
+    const char* unknownSwitchState;  // after recordPrefix; "%u": the state
+
+    // The flight data that logverif cannot check.
+    const char* wideKey;                // the key's bits, the bits carried
+    const char* wideExponent;           // the bits carried, twice
+    const char* wideFlightSignature;    // the bits carried, twice
+    const char* otherGpsDatum;          // the datum, the one written
+    const char* yearOutOfReach;         // the year, the year logverif reads
+    const char* otherRecordSize;        // the size, the container version, the size of its form
+    const char* eonInOlderForm;         // after recordPrefix
+    const char* switchBytesNotWritten;  // after recordPrefix; the first and last byte
+
+    // A task of another flight; taskLeftOut follows it when another code ends the run.
+    const char* taskOfAnotherKey;
+    const char* taskOfAnotherSerial;  // the task's serial number, the flight's ("%ld")
+    const char* taskOfAnotherDay;     // the task's day, month, year, the flight's
+    const char* taskLeftOut;
+
+    // The task that logverif cannot check.
+    const char* wideTaskSignature;  // the bits carried, twice
+    const char* olderFlightForm;
+    const char* noTaskBlock;
+    const char* severalTaskBlocks;  // "%u": the blocks
+    const char* olderTaskLayout;
+    const char* fillByteNotZero;  // "%zu": the byte
+    const char* otherSignedBytes;
+    // A slot that does not come back: slotPrefix ("%s": the slot's name), then why.
+    const char* slotPrefix;
+    const char* slotNames[NAMED_TASK_SLOTS];  // pilot to start point
+    const char* turnPointSlot;                // "%d": the turn point's number from 1
+    const char* finishSlot;
+    const char* slotUnterminated;
+    const char* slotZeroInText;
+    const char* slotNotInHLine;
+    const char* slotVacantBeforeTurnPoint;
+    const char* slotCharacter21;
+    const char* slotCoordinates;
+    const char* slotName;
+};
 
 struct Texts {
     ProgramTexts converter;
@@ -115,6 +176,8 @@ struct Texts {
     const char* usageKeyPlace;  // "%s": one place
     const char* usageExitCodes;
     const char* usagePlaceholder;  // a message's "%s" as --help shows it
+
+    ConvertibilityTexts convertibility;
 };
 
 const Texts& textsFor(Language language);

@@ -1,14 +1,13 @@
 #include "convertibility.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "console_output.h"
 #include "igc_writer.h"
 #include "md5.h"
 #include "task_rebuild.h"
@@ -29,20 +28,6 @@ constexpr std::size_t CARRIED_NUMBER_BYTES = IGC_CARRIED_KEY_BITS / 8;
 // A switch record's bytes from here to its end are in no line.
 constexpr std::size_t SWITCH_BYTES_UNWRITTEN_FROM = 9;
 
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
-std::string
-formatted(const char* format, ...)
-{
-    char text[192];
-    va_list args;
-    va_start(args, format);
-    const int length = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return length < 0 ? std::string() : std::string(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
-}
-
 // The first thing found wrong: its exit code and its line; EXIT_OK when nothing is.
 struct Finding {
     int exitCode = EXIT_OK;
@@ -51,7 +36,10 @@ struct Finding {
 
 bool found(const Finding& finding) { return finding.exitCode != EXIT_OK; }
 
-std::string recordPrefix(std::size_t index) { return formatted("Datensatz %zu: ", index + 1); }
+std::string recordPrefix(const ConvertibilityTexts& texts, std::size_t index)
+{
+    return formatText(texts.recordPrefix, index + 1);
+}
 
 // ---- the flight --------------------------------------------------------------------
 
@@ -66,12 +54,11 @@ struct Column {
 // The first column whose value does not fit; `where` makes the text's start only then,
 // as this runs for every record of a flight.
 template <typename Where>
-Finding firstTooWide(const Where& where, std::initializer_list<Column> columns)
+Finding firstTooWide(const ConvertibilityTexts& texts, const Where& where, std::initializer_list<Column> columns)
 {
     for (const Column& c : columns) {
         if (c.value < c.lowest || c.value > c.highest) {
-            return {EXIT_NOT_IN_COLUMNS,
-                    where() + formatted("%s = %ld passt nicht in %d Spalten.", c.name, c.value, c.width)};
+            return {EXIT_NOT_IN_COLUMNS, where() + formatText(texts.tooWide, c.name, c.value, c.width)};
         }
     }
     return {};
@@ -95,33 +82,35 @@ bool isSwitchNeighbour(std::span<const FlightRecord> records, std::size_t i)
     return (i > 0 && isSwitch(i - 1, SWITCH_ON)) || (i + 1 < records.size() && isSwitch(i + 1, SWITCH_OFF));
 }
 
-Finding recordNotWritable(std::span<const FlightRecord> records, std::size_t i, bool extended)
+Finding recordNotWritable(const ConvertibilityTexts& texts, std::span<const FlightRecord> records, std::size_t i,
+                          bool extended)
 {
+    const auto where = [&texts, i] { return recordPrefix(texts, i); };
     const FlightRecord& record = records[i];
     if (isFix(record)) {
         const FixRecord f = fixView(record);
         const bool gpsAltitudeWritten = extended || isSwitchNeighbour(records, i);
         return firstTooWide(
-            [i] { return recordPrefix(i); },
-            {{"Stunde", f.hours, 0, TWO_DIGITS_MAX, 2},
-             {"Minute", f.minutes, 0, TWO_DIGITS_MAX, 2},
-             {"Sekunde", f.seconds, 0, TWO_DIGITS_MAX, 2},
-             {"Breitengrad", f.latDegrees, 0, TWO_DIGITS_MAX, 2},
-             {"Druckh\x94he", f.pressureAltitude, FIVE_CHARACTERS_MIN, FIVE_DIGITS_MAX, 5},
-             {"GPS-H\x94he", gpsAltitudeWritten ? f.gpsAltitude : 0, FIVE_CHARACTERS_MIN, FIVE_DIGITS_MAX, 5}});
+            texts, where,
+            {{texts.hour, f.hours, 0, TWO_DIGITS_MAX, 2},
+             {texts.minute, f.minutes, 0, TWO_DIGITS_MAX, 2},
+             {texts.second, f.seconds, 0, TWO_DIGITS_MAX, 2},
+             {texts.latitudeDegrees, f.latDegrees, 0, TWO_DIGITS_MAX, 2},
+             {texts.pressureAltitude, f.pressureAltitude, FIVE_CHARACTERS_MIN, FIVE_DIGITS_MAX, 5},
+             {texts.gpsAltitude, gpsAltitudeWritten ? f.gpsAltitude : 0, FIVE_CHARACTERS_MIN, FIVE_DIGITS_MAX, 5}});
     }
     const SwitchRecord s = switchView(record);
     if (s.switchState != SWITCH_ON && s.switchState != SWITCH_OFF) {
         return {EXIT_UNKNOWN_RECORD_KIND,
-                recordPrefix(i) + formatted("ein Schaltdatensatz mit dem Zustand %u, weder ein (1) noch aus (0).",
-                                            static_cast<unsigned>(s.switchState))};
+                where() + formatText(texts.unknownSwitchState, static_cast<unsigned>(s.switchState))};
     }
-    return firstTooWide([i] { return recordPrefix(i); }, {{"Stunde", s.eventHours, 0, TWO_DIGITS_MAX, 2},
-                                                          {"Minute", s.eventMinutes, 0, TWO_DIGITS_MAX, 2},
-                                                          {"Sekunde", s.eventSeconds, 0, TWO_DIGITS_MAX, 2},
-                                                          {"Stempel 1", s.switchStamp1, 0, TWO_DIGITS_MAX, 2},
-                                                          {"Stempel 2", s.switchStamp2, 0, TWO_DIGITS_MAX, 2},
-                                                          {"Stempel 3", s.switchStamp3, 0, TWO_DIGITS_MAX, 2}});
+    return firstTooWide(texts, where,
+                        {{texts.hour, s.eventHours, 0, TWO_DIGITS_MAX, 2},
+                         {texts.minute, s.eventMinutes, 0, TWO_DIGITS_MAX, 2},
+                         {texts.second, s.eventSeconds, 0, TWO_DIGITS_MAX, 2},
+                         {texts.switchStamps[0], s.switchStamp1, 0, TWO_DIGITS_MAX, 2},
+                         {texts.switchStamps[1], s.switchStamp2, 0, TWO_DIGITS_MAX, 2},
+                         {texts.switchStamps[2], s.switchStamp3, 0, TWO_DIGITS_MAX, 2}});
 }
 
 // True when every value the record's lines carry fits its column: the test of nearly
@@ -217,20 +206,20 @@ FlightScan scanFlight(const ConversionFacts& facts)
 }
 
 // A value that no line of the file can hold as it is.
-Finding flightNotWritable(const ConversionFacts& facts, const FlightScan& scan)
+Finding flightNotWritable(const ConvertibilityTexts& texts, const ConversionFacts& facts, const FlightScan& scan)
 {
     const FlightData& flight = facts.flight;
     const bool extended = isExtendedForm(flight.containerVersion);
-    Finding finding =
-        firstTooWide(nowhere, {{"Seriennummer", flight.serialNumber, FIVE_CHARACTERS_MIN, FIVE_DIGITS_MAX, 5}});
+    Finding finding = firstTooWide(
+        texts, nowhere, {{texts.serialNumber, flight.serialNumber, FIVE_CHARACTERS_MIN, FIVE_DIGITS_MAX, 5}});
     if (!found(finding) && extended) {
-        finding = firstTooWide([] { return std::string("Flugdatum: "); },
-                               {{"Tag", flight.flightDate.day, 0, TWO_DIGITS_MAX, 2},
-                                {"Monat", flight.flightDate.month, 0, TWO_DIGITS_MAX, 2}});
+        finding = firstTooWide(texts, [&texts] { return std::string(texts.flightDatePrefix); },
+                               {{texts.day, flight.flightDate.day, 0, TWO_DIGITS_MAX, 2},
+                                {texts.month, flight.flightDate.month, 0, TWO_DIGITS_MAX, 2}});
     }
     for (const std::size_t i : scan.others) {
         if (found(finding)) break;
-        if (!recordFits(scan.written, i, extended)) finding = recordNotWritable(scan.written, i, extended);
+        if (!recordFits(scan.written, i, extended)) finding = recordNotWritable(texts, scan.written, i, extended);
     }
     return finding;
 }
@@ -241,25 +230,21 @@ bool carriedWhole(const NumberArea& number)
     return std::all_of(bytes + CARRIED_NUMBER_BYTES, bytes + NUMBER_AREA_BYTES, [](uint8_t b) { return b == 0; });
 }
 
-Finding numbersNotCarried(const ConversionFacts& facts)
+// The line of a number that has more bits than the IGC file carries.
+std::string wideNumber(const char* format)
+{
+    return formatText(format, unsigned{IGC_CARRIED_KEY_BITS}, unsigned{IGC_CARRIED_KEY_BITS});
+}
+
+Finding numbersNotCarried(const ConvertibilityTexts& texts, const ConversionFacts& facts)
 {
     if (!carriedWhole(facts.key.modulus)) {
-        return {EXIT_FLIGHT_NOT_CHECKABLE,
-                formatted("Der Schl\x81ssel hat %u Bit, die IGC-Datei tr\x84gt nur seine ersten %u Bit.",
-                          static_cast<unsigned>(modulusBitCount(facts.key)), unsigned{IGC_CARRIED_KEY_BITS})};
+        return {EXIT_FLIGHT_NOT_CHECKABLE, formatText(texts.wideKey, static_cast<unsigned>(modulusBitCount(facts.key)),
+                                                      unsigned{IGC_CARRIED_KEY_BITS})};
     }
-    if (!carriedWhole(facts.key.exponent)) {
-        return {
-            EXIT_FLIGHT_NOT_CHECKABLE,
-            formatted(
-                "Der Exponent des Schl\x81ssels hat mehr als %u Bit, die IGC-Datei tr\x84gt nur seine ersten %u Bit.",
-                unsigned{IGC_CARRIED_KEY_BITS}, unsigned{IGC_CARRIED_KEY_BITS})};
-    }
+    if (!carriedWhole(facts.key.exponent)) return {EXIT_FLIGHT_NOT_CHECKABLE, wideNumber(texts.wideExponent)};
     if (!carriedWhole(facts.flight.flightSignature)) {
-        return {
-            EXIT_FLIGHT_NOT_CHECKABLE,
-            formatted("Die Signatur der Flugdaten hat mehr als %u Bit, die IGC-Datei tr\x84gt nur ihre ersten %u Bit.",
-                      unsigned{IGC_CARRIED_KEY_BITS}, unsigned{IGC_CARRIED_KEY_BITS})};
+        return {EXIT_FLIGHT_NOT_CHECKABLE, wideNumber(texts.wideFlightSignature)};
     }
     return {};
 }
@@ -271,35 +256,28 @@ unsigned yearAsRead(unsigned year)
 }
 
 // Values the lines hold, but not so that logverif gets the signed bytes back.
-Finding flightNotRebuilt(const ConversionFacts& facts, const FlightScan& scan)
+Finding flightNotRebuilt(const ConvertibilityTexts& texts, const ConversionFacts& facts, const FlightScan& scan)
 {
     const FlightData& flight = facts.flight;
     const bool extended = isExtendedForm(flight.containerVersion);
     if (extended && flight.gpsDatum != WRITTEN_GPS_DATUM) {
-        return {EXIT_FLIGHT_NOT_CHECKABLE,
-                formatted("Das GPS-Datum der Flugdaten ist %u, die IGC-Datei nennt immer %u (WGS-84).",
-                          static_cast<unsigned>(flight.gpsDatum), static_cast<unsigned>(WRITTEN_GPS_DATUM))};
+        return {EXIT_FLIGHT_NOT_CHECKABLE, formatText(texts.otherGpsDatum, static_cast<unsigned>(flight.gpsDatum),
+                                                      static_cast<unsigned>(WRITTEN_GPS_DATUM))};
     }
     const unsigned year = flight.flightDate.year;
     if (extended && (year < FIRST_YEAR_READ || year > LAST_YEAR_READ)) {
-        return {EXIT_FLIGHT_NOT_CHECKABLE,
-                formatted("Das Flugdatum hat das Jahr %u; die IGC-Datei tr\x84gt es zweistellig, logverif liest %u.",
-                          year, yearAsRead(year))};
+        return {EXIT_FLIGHT_NOT_CHECKABLE, formatText(texts.yearOutOfReach, year, yearAsRead(year))};
     }
     const std::size_t formSize = extended ? RECORD_SIZE_EXTENDED : RECORD_SIZE_OLDER;
     if (flight.recordCount > 0 && flight.recordSize != formSize) {
-        return {
-            EXIT_FLIGHT_NOT_CHECKABLE,
-            formatted(
-                "Die Datens\x84tze sind %u Byte lang, die IGC-Datei der Version %u tr\x84gt %zu Byte je Datensatz.",
-                static_cast<unsigned>(flight.recordSize), static_cast<unsigned>(flight.containerVersion), formSize)};
+        return {EXIT_FLIGHT_NOT_CHECKABLE, formatText(texts.otherRecordSize, static_cast<unsigned>(flight.recordSize),
+                                                      static_cast<unsigned>(flight.containerVersion), formSize)};
     }
     for (const std::size_t i : scan.others) {
         const FlightRecord& record = scan.written[i];
         if (isFix(record)) {
             if (!extended && (fixView(record).flags & FLAG_EON) != 0) {
-                return {EXIT_FLIGHT_NOT_CHECKABLE,
-                        recordPrefix(i) + "das EON-Kennzeichen tragen die B-Zeilen der \x84lteren Form nicht."};
+                return {EXIT_FLIGHT_NOT_CHECKABLE, recordPrefix(texts, i) + texts.eonInOlderForm};
             }
             continue;
         }
@@ -308,9 +286,8 @@ Finding flightNotRebuilt(const ConversionFacts& facts, const FlightScan& scan)
             std::any_of(record.bytes.begin() + SWITCH_BYTES_UNWRITTEN_FROM, signedEnd,
                         [](uint8_t b) { return b != 0; })) {
             return {EXIT_FLIGHT_NOT_CHECKABLE,
-                    recordPrefix(i) +
-                        formatted("Byte %zu bis %u des Schaltdatensatzes stehen in keiner Zeile und sind nicht 0.",
-                                  SWITCH_BYTES_UNWRITTEN_FROM, flight.recordSize - 1u)};
+                    recordPrefix(texts, i) +
+                        formatText(texts.switchBytesNotWritten, SWITCH_BYTES_UNWRITTEN_FROM, flight.recordSize - 1u)};
         }
     }
     return {};
@@ -322,19 +299,18 @@ bool sameNumber(const NumberArea& a, const NumberArea& b) { return compareNumber
 
 // A task that the flight's signed data say is of another flight: another key, or (what
 // the flight stream signs) another recorder or another day.
-Finding taskOfAnotherFlight(const ConversionFacts& facts)
+Finding taskOfAnotherFlight(const ConvertibilityTexts& texts, const ConversionFacts& facts)
 {
     const TaskBlock& block = facts.task.block;
     const FlightData& flight = facts.flight;
     if (!sameNumber(facts.taskKey.modulus, facts.key.modulus) ||
         !sameNumber(facts.taskKey.exponent, facts.key.exponent)) {
-        return {EXIT_TASK_OF_ANOTHER_FLIGHT,
-                "Die Flugaufgabe ist mit einem anderen Schl\x81ssel signiert als die Flugdaten."};
+        return {EXIT_TASK_OF_ANOTHER_FLIGHT, texts.taskOfAnotherKey};
     }
     if (block.serialNumber != flight.serialNumber) {
         return {EXIT_TASK_OF_ANOTHER_FLIGHT,
-                formatted("Die Flugaufgabe ist f\x81r die SN %ld, die Flugdaten sind von der SN %ld.",
-                          static_cast<long>(block.serialNumber), static_cast<long>(flight.serialNumber))};
+                formatText(texts.taskOfAnotherSerial, static_cast<long>(block.serialNumber),
+                           static_cast<long>(flight.serialNumber))};
     }
     // The older form does not sign its date.
     const FlightDate& task = block.flightDate;
@@ -342,10 +318,9 @@ Finding taskOfAnotherFlight(const ConversionFacts& facts)
     if (isExtendedForm(flight.containerVersion) &&
         (task.day != day.day || task.month != day.month || task.year != day.year)) {
         return {EXIT_TASK_OF_ANOTHER_FLIGHT,
-                formatted("Die Flugaufgabe ist f\x81r den %02u.%02u.%04u, die Flugdaten sind vom %02u.%02u.%04u.",
-                          static_cast<unsigned>(task.day), static_cast<unsigned>(task.month),
-                          static_cast<unsigned>(task.year), static_cast<unsigned>(day.day),
-                          static_cast<unsigned>(day.month), static_cast<unsigned>(day.year))};
+                formatText(texts.taskOfAnotherDay, static_cast<unsigned>(task.day), static_cast<unsigned>(task.month),
+                           static_cast<unsigned>(task.year), static_cast<unsigned>(day.day),
+                           static_cast<unsigned>(day.month), static_cast<unsigned>(day.year))};
     }
     return {};
 }
@@ -410,22 +385,14 @@ bool taskSignatureHolds(const TaskBlock& rebuilt, const ConversionFacts& facts)
            SignatureVerdict::VALID;
 }
 
-std::string slotName(int slot)
-{
-    switch (slot) {
-        case SLOT_PILOT: return "Pilot";
-        case SLOT_GLIDER_TYPE: return "Flugzeugtyp";
-        case SLOT_COMPETITION_CLASS: return "Wettbewerbsklasse";
-        case SLOT_GLIDER_ID: return "Kennzeichen";
-        case SLOT_TASK_TYPE: return "Aufgabenart";
-        case SLOT_TAKEOFF: return "Startort";
-        case SLOT_START_TYPE: return "Startart";
-        case SLOT_START: return "Abflugpunkt";
-        case SLOT_FINISH: return "Zielpunkt";
-        default: return formatted("Wendepunkt %d", slot - SLOT_TURNPOINT + 1);
-    }
-}
+static_assert(static_cast<std::size_t>(SLOT_TURNPOINT) == NAMED_TASK_SLOTS && SLOT_FINISH == SLOT_TURNPOINT_LAST + 1);
 
+std::string slotName(const ConvertibilityTexts& texts, int slot)
+{
+    if (slot < SLOT_TURNPOINT) return texts.slotNames[slot];
+    if (slot == SLOT_FINISH) return texts.finishSlot;
+    return formatText(texts.turnPointSlot, slot - SLOT_TURNPOINT + 1);
+}
 bool isTrimmedVacantSlot(const char* slot)
 {
     TaskState vacant = emptyTaskState();
@@ -436,80 +403,54 @@ bool isTrimmedVacantSlot(const char* slot)
 
 // Why a slot does not come back: `held` as the converter holds it, `rebuilt` as logverif
 // would, both with their trailing blanks cut.
-std::string slotDifference(int slot, const char* held, const char* rebuilt)
+std::string slotDifference(const ConvertibilityTexts& texts, int slot, const char* held, const char* rebuilt)
 {
-    const std::string where = "Feld \"" + slotName(slot) + "\" der Flugaufgabe: ";
-    if (held[SLOT_TEXT_LENGTH] != '\0') return where + "es endet nicht mit einem Nullbyte.";
+    const std::string where = formatText(texts.slotPrefix, slotName(texts, slot).c_str());
+    if (held[SLOT_TEXT_LENGTH] != '\0') return where + texts.slotUnterminated;
     if (isTextSlot(slot)) {
         const char* end = held + SLOT_TEXT_LENGTH;
         const char* zero = std::find(held, end, '\0');
-        if (std::any_of(zero, end, [](char c) { return c != '\0'; }))
-            return where + "ein Nullbyte steht mitten im Text.";
-        return where + "die H-Zeile tr\x84gt es nicht so, wie es signiert ist.";
+        if (std::any_of(zero, end, [](char c) { return c != '\0'; })) return where + texts.slotZeroInText;
+        return where + texts.slotNotInHLine;
     }
     if (slot != SLOT_TAKEOFF && slot != SLOT_START && slot != SLOT_FINISH && isTrimmedVacantSlot(held)) {
-        return where +
-               "es ist frei, ein sp\x84terer Wendepunkt nicht; die C-Zeilen f\x81hren die Wendepunkte ohne L\x81"
-               "cke.";
+        return where + texts.slotVacantBeforeTurnPoint;
     }
     // A point's character 20 is blank, or a terminator where only blanks followed it.
-    if (held[POINT_NAME_LENGTH] != ' ' && held[POINT_NAME_LENGTH] != '\0')
-        return where + "Zeichen 21 zwischen Name und Breite ist kein Leerzeichen.";
+    if (held[POINT_NAME_LENGTH] != ' ' && held[POINT_NAME_LENGTH] != '\0') return where + texts.slotCharacter21;
     // Coordinates that do not read cost the name its line too: they are named first.
     if (std::memcmp(held + POINT_LATITUDE_AT, rebuilt + POINT_LATITUDE_AT, SLOT_TEXT_LENGTH - POINT_LATITUDE_AT) != 0) {
-        return where +
-               "die Koordinaten kommen aus der C-Zeile nicht so zur\x81"
-               "ck, wie sie signiert sind.";
+        return where + texts.slotCoordinates;
     }
-    return where +
-           "der Name kommt aus der C-Zeile nicht so zur\x81"
-           "ck, wie er signiert ist.";
+    return where + texts.slotName;
 }
 
 // What makes the task signature fail over the rebuilt block.
-std::string taskDifference(const ConversionFacts& facts, const TaskBlock& rebuilt)
+std::string taskDifference(const ConvertibilityTexts& texts, const ConversionFacts& facts, const TaskBlock& rebuilt)
 {
     const TaskState& task = facts.task;
-    if (!isExtendedForm(facts.flight.containerVersion)) {
-        return "Die Flugdaten haben die \x84ltere Form (Version bis 256): ihre IGC-Datei tr\x84gt die Texte der "
-               "Flugaufgabe nicht.";
-    }
-    if (task.blocksRead == 0) return "Die Datei der Flugaufgabe h\x84lt keinen Aufgabenblock.";
-    if (task.blocksRead > 1) {
-        return formatted(
-            "Die Datei der Flugaufgabe h\x84lt %u Aufgabenbl\x94"
-            "cke; signiert sind alle, die IGC-Datei tr\x84gt "
-            "h\x94"
-            "chstens einen.",
-            static_cast<unsigned>(task.blocksRead));
-    }
-    if (task.olderLayout) {
-        return "Die Flugaufgabe hat die \x84ltere Form von 408 Byte; signiert ist diese, die IGC-Datei tr\x84gt die "
-               "Form von 956 Byte.";
-    }
+    if (!isExtendedForm(facts.flight.containerVersion)) return texts.olderFlightForm;
+    if (task.blocksRead == 0) return texts.noTaskBlock;
+    if (task.blocksRead > 1) return formatText(texts.severalTaskBlocks, static_cast<unsigned>(task.blocksRead));
+    if (task.olderLayout) return texts.olderTaskLayout;
     TaskState trimmed = emptyTaskState();
     trimmed.block = rebuilt;
     trimTaskSlots(trimmed);
     for (int slot = 0; slot < static_cast<int>(SLOT_COUNT); ++slot) {
         if (std::memcmp(task.block.slots[slot], trimmed.block.slots[slot], SLOT_SIZE) != 0) {
-            return slotDifference(slot, task.block.slots[slot], trimmed.block.slots[slot]);
+            return slotDifference(texts, slot, task.block.slots[slot], trimmed.block.slots[slot]);
         }
     }
-    if (task.block.fill != 0) return formatted("Byte %zu der Flugaufgabe ist nicht 0.", TASK_TAIL_OFFSET);
-    return "Die Signatur der Flugaufgabe gilt f\x81r andere Bytes als die, die logverif aus der IGC-Datei liest.";
+    if (task.block.fill != 0) return formatText(texts.fillByteNotZero, TASK_TAIL_OFFSET);
+    return texts.otherSignedBytes;
 }
 
-Finding taskNotRebuilt(const ConversionFacts& facts)
+Finding taskNotRebuilt(const ConvertibilityTexts& texts, const ConversionFacts& facts)
 {
-    if (!carriedWhole(facts.taskSignature)) {
-        return {EXIT_TASK_NOT_CHECKABLE,
-                formatted(
-                    "Die Signatur der Flugaufgabe hat mehr als %u Bit, die IGC-Datei tr\x84gt nur ihre ersten %u Bit.",
-                    unsigned{IGC_CARRIED_KEY_BITS}, unsigned{IGC_CARRIED_KEY_BITS})};
-    }
+    if (!carriedWhole(facts.taskSignature)) return {EXIT_TASK_NOT_CHECKABLE, wideNumber(texts.wideTaskSignature)};
     const TaskBlock rebuilt = rebuiltTaskBlock(facts);
     if (taskSignatureHolds(rebuilt, facts)) return {};
-    return {EXIT_TASK_NOT_CHECKABLE, taskDifference(facts, rebuilt)};
+    return {EXIT_TASK_NOT_CHECKABLE, taskDifference(texts, facts, rebuilt)};
 }
 
 ConversionDecision decisionOf(Finding finding, bool writesFile)
@@ -523,25 +464,26 @@ ConversionDecision decisionOf(Finding finding, bool writesFile)
 
 }  // namespace
 
-ConversionDecision decideConversion(const ConversionFacts& facts)
+ConversionDecision decideConversion(const ConversionFacts& facts, Language language)
 {
+    const ConvertibilityTexts& texts = textsFor(language).convertibility;
     const FlightScan scan = scanFlight(facts);
-    if (Finding refusal = flightNotWritable(facts, scan); found(refusal)) {
+    if (Finding refusal = flightNotWritable(texts, facts, scan); found(refusal)) {
         return decisionOf(std::move(refusal), false);
     }
-    Finding flight = numbersNotCarried(facts);
-    if (!found(flight)) flight = flightNotRebuilt(facts, scan);
+    Finding flight = numbersNotCarried(texts, facts);
+    if (!found(flight)) flight = flightNotRebuilt(texts, facts, scan);
 
     Finding task;
-    if (facts.task.taskPresent) task = taskOfAnotherFlight(facts);
+    if (facts.task.taskPresent) task = taskOfAnotherFlight(texts, facts);
     const bool leavesOutTask = found(task);
     if (found(flight)) {
         ConversionDecision decision = decisionOf(std::move(flight), true);
         decision.leavesOutTask = leavesOutTask;
-        if (leavesOutTask) decision.detail += "\n" + task.detail + " Sie ist nicht in der IGC-Datei.";
+        if (leavesOutTask) decision.detail += "\n" + task.detail + texts.taskLeftOut;
         return decision;
     }
-    if (!leavesOutTask && facts.task.taskPresent) task = taskNotRebuilt(facts);
+    if (!leavesOutTask && facts.task.taskPresent) task = taskNotRebuilt(texts, facts);
     ConversionDecision decision = decisionOf(std::move(task), true);
     decision.leavesOutTask = leavesOutTask;
     return decision;

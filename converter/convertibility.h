@@ -28,6 +28,7 @@
 #include "flight_record.h"
 #include "signature.h"
 #include "task_points.h"
+#include "texts.h"
 
 // What the converter holds once both signatures were accepted.
 struct ConversionFacts {
@@ -49,12 +50,13 @@ struct ConversionDecision {
     int exitCode = EXIT_OK;
     bool writesFile = true;
     bool leavesOutTask = false;
-    // What is wrong: German lines (code page 437) without the last line end, one for the
-    // code and, when a task of another flight is left out under another code, one for that.
+    // What is wrong: lines in the run's language (code page 437) without the last line end,
+    // one for the code and, when a task of another flight is left out under another code,
+    // one for that.
     std::string detail;
 };
 
-[[nodiscard]] ConversionDecision decideConversion(const ConversionFacts& facts);
+[[nodiscard]] ConversionDecision decideConversion(const ConversionFacts& facts, Language language);
 
 // The task out of what is written: no task records, and the task signature zero, as
 // without a task container.

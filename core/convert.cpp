@@ -241,7 +241,8 @@ ConversionResult runConversion(ConsoleSink& console, const ConversionRequest& re
     if (result.exitCode != EXIT_OK) return result;
     // Whether logverif can check the file later, decided once, before anything is written.
     const ConversionDecision decision = decideConversion({run.flight, run.recordSlots(), run.task, run.taskSignature,
-                                                          taskKey, run.key, request.keys, &run.acceptedTaskComparand});
+                                                          taskKey, run.key, request.keys, &run.acceptedTaskComparand},
+                                                         request.language);
     result.detail = decision.detail;
     if (!decision.writesFile) {
         result.exitCode = run.fail(decision.exitCode, request.argument, decision.detail);

@@ -71,8 +71,8 @@ struct ConversionResult {
     int exitCode = 0;
     std::string outputName;  // the IGC file's name beside the flight container
     // Why a run that passed both checks ends with another code than 0 (the IGC file not
-    // written, or written but not to be checked, or without its task): German lines (code
-    // page 437) without the last line end; empty otherwise.
+    // written, or written but not to be checked, or without its task): lines in the
+    // request's language (code page 437) without the last line end; empty otherwise.
     std::string detail;
     std::vector<Warning> warnings;
 };

@@ -38,6 +38,62 @@ void addProgram(Entries& entries, const std::string& who, const ProgramTexts& p)
 #field, t.field \
     }
 
+// logtrans's lines of why a file cannot be written or checked.
+void addConvertibility(Entries& entries, const ConvertibilityTexts& t)
+{
+    Entries lines = {
+        ENTRY(tooWide),
+        ENTRY(recordPrefix),
+        ENTRY(flightDatePrefix),
+        ENTRY(hour),
+        ENTRY(minute),
+        ENTRY(second),
+        ENTRY(latitudeDegrees),
+        ENTRY(pressureAltitude),
+        ENTRY(gpsAltitude),
+        ENTRY(serialNumber),
+        ENTRY(day),
+        ENTRY(month),
+        ENTRY(unknownSwitchState),
+        ENTRY(wideKey),
+        ENTRY(wideExponent),
+        ENTRY(wideFlightSignature),
+        ENTRY(otherGpsDatum),
+        ENTRY(yearOutOfReach),
+        ENTRY(otherRecordSize),
+        ENTRY(eonInOlderForm),
+        ENTRY(switchBytesNotWritten),
+        ENTRY(taskOfAnotherKey),
+        ENTRY(taskOfAnotherSerial),
+        ENTRY(taskOfAnotherDay),
+        ENTRY(taskLeftOut),
+        ENTRY(wideTaskSignature),
+        ENTRY(olderFlightForm),
+        ENTRY(noTaskBlock),
+        ENTRY(severalTaskBlocks),
+        ENTRY(olderTaskLayout),
+        ENTRY(fillByteNotZero),
+        ENTRY(otherSignedBytes),
+        ENTRY(slotPrefix),
+        ENTRY(turnPointSlot),
+        ENTRY(finishSlot),
+        ENTRY(slotUnterminated),
+        ENTRY(slotZeroInText),
+        ENTRY(slotNotInHLine),
+        ENTRY(slotVacantBeforeTurnPoint),
+        ENTRY(slotCharacter21),
+        ENTRY(slotCoordinates),
+        ENTRY(slotName),
+    };
+    for (std::size_t i = 0; i < SWITCH_STAMPS; ++i) {
+        lines.emplace_back("switchStamps[" + std::to_string(i) + "]", t.switchStamps[i]);
+    }
+    for (std::size_t i = 0; i < NAMED_TASK_SLOTS; ++i) {
+        lines.emplace_back("slotNames[" + std::to_string(i) + "]", t.slotNames[i]);
+    }
+    for (auto& [name, text] : lines) entries.emplace_back("convertibility." + name, text);
+}
+
 // Every entry of a table, by name.
 Entries entriesOf(const Texts& t)
 {
@@ -84,6 +140,7 @@ Entries entriesOf(const Texts& t)
         ENTRY(noKey),
         ENTRY(noSignatureNorKey),
         ENTRY(keyFileUnreadable),
+        ENTRY(keyFileTooLarge),
         ENTRY(noKeyFile),
         ENTRY(noValidKey),
         ENTRY(keyLineWarning),
@@ -100,6 +157,7 @@ Entries entriesOf(const Texts& t)
     for (std::size_t i = 0; i < KEY_LINE_REASONS; ++i) {
         entries.emplace_back("keyLineReasons[" + std::to_string(i) + "]", t.keyLineReasons[i]);
     }
+    addConvertibility(entries, t.convertibility);
     return entries;
 }
 

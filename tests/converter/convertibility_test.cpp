@@ -184,7 +184,7 @@ TEST(Convertibility, EachColumnsEdgeIsFoundWhereverItsRecordStands)
         dsf::FlightFixture flight = flightFixture();
         row.edit(flight);
         const auto read = readContainers(flight, std::nullopt);
-        const ConversionDecision decision = decideConversion(read->facts(nullptr));
+        const ConversionDecision decision = decideConversion(read->facts(nullptr), Language::GERMAN);
         EXPECT_EQ(decision.exitCode, row.exitCode) << row.what << "\n" << decision.detail;
         EXPECT_EQ(decision.detail, row.detail) << row.what;
     }
@@ -231,12 +231,13 @@ TEST(Convertibility, TheTaskCheckLeftOutDecidesAsTheCheckInFull)
 {
     for (const TaskRow& row : taskRows()) {
         const auto read = readContainers(row.flight, row.task);
-        const ConversionDecision shortened = decideConversion(read->facts(&read->acceptedTaskComparand));
+        const ConversionDecision shortened =
+            decideConversion(read->facts(&read->acceptedTaskComparand), Language::GERMAN);
         EXPECT_EQ(shortened.exitCode, row.exitCode) << row.what << "\n" << shortened.detail;
-        expectSameDecision(shortened, decideConversion(read->facts(nullptr)), row.what);
+        expectSameDecision(shortened, decideConversion(read->facts(nullptr), Language::GERMAN), row.what);
         // A comparand that the lines do not give back leaves the check in full.
         const NumberArea another{};
-        expectSameDecision(shortened, decideConversion(read->facts(&another)), row.what);
+        expectSameDecision(shortened, decideConversion(read->facts(&another), Language::GERMAN), row.what);
     }
 }
 
@@ -247,10 +248,12 @@ TEST(Convertibility, OnlyTheAcceptedChecksComparandSkipsTheExponentiation)
     for (const TaskRow& row : taskRows()) {
         auto read = readContainers(row.flight, row.task);
         read->trusted.clear();
-        const ConversionDecision decision = decideConversion(read->facts(&read->acceptedTaskComparand));
+        const ConversionDecision decision =
+            decideConversion(read->facts(&read->acceptedTaskComparand), Language::GERMAN);
         EXPECT_EQ(decision.exitCode, row.exitCode) << row.what << "\n" << decision.detail;
         if (row.exitCode == EXIT_OK) {
-            EXPECT_EQ(decideConversion(read->facts(nullptr)).exitCode, EXIT_TASK_NOT_CHECKABLE) << row.what;
+            EXPECT_EQ(decideConversion(read->facts(nullptr), Language::GERMAN).exitCode, EXIT_TASK_NOT_CHECKABLE)
+                << row.what;
         }
     }
 }

@@ -25,9 +25,10 @@ void trustKeysInProcess(const std::string& trustedKeysText)
     modelKeys() = parseTrustedKeys(trustedKeysText, TRUSTED_KEYS_FILE_NAME, nullptr);
 }
 
-ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Bytes>& task)
+ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Bytes>& task, Language language)
 {
     ConversionRequest request;
+    request.language = language;
     request.argument = MODEL_FLIGHT_NAME;
     request.flight = {InputStatus::OK, flight};
     if (task) request.task = {InputStatus::OK, *task};

@@ -4,6 +4,7 @@
 // then says of the file written. The rows run in-process; a few run the programs too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -364,6 +365,53 @@ TEST(Convertibility, ATaskOfAnotherFlightLeavesTheFileAsWithoutATaskFile)
     EXPECT_EQ(converted.igcText, sampleIgcWithoutTask());
 }
 
+// ---- in English --------------------------------------------------------------------
+
+// The runs of digits of a text, in their order.
+std::vector<std::string> numbersIn(const std::string& text)
+{
+    std::vector<std::string> numbers;
+    std::string digits;
+    for (const char c : text + " ") {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        } else if (!digits.empty()) {
+            numbers.push_back(std::move(digits));
+            digits.clear();
+        }
+    }
+    return numbers;
+}
+
+bool isAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// With --lang=en every kind ends as in German, with its lines in English: no code page 437
+// letter, none of the German words, and the same numbers in the same order.
+TEST(Convertibility, EachKindsLinesAreEnglishWithTheSameNumbers)
+{
+    trustBothTestKeys();
+    const char* const germanWords[] = {"Datensatz", "Flug", "Feld", "Datei", "Spalten", "Schl", "nicht", " ist "};
+    for (const Kind& kind : kinds()) {
+        if (kind.detail.empty()) continue;
+        const Inputs inputs = kind.inputs();
+        const ConversionOutcome german = convertInProcess(inputs.flight, inputs.task);
+        const ConversionOutcome english = convertInProcess(inputs.flight, inputs.task, Language::ENGLISH);
+        EXPECT_EQ(english.exitCode, kind.exitCode) << kind.what;
+        EXPECT_EQ(english.igcText, german.igcText) << kind.what;
+        EXPECT_TRUE(isAscii(english.detail)) << kind.what << "\n" << english.detail;
+        for (const char* word : germanWords) {
+            EXPECT_EQ(english.detail.find(word), std::string::npos) << kind.what << ": " << word;
+        }
+        EXPECT_EQ(numbersIn(english.detail), numbersIn(german.detail)) << kind.what << "\n" << english.detail;
+        EXPECT_EQ(std::count(english.detail.begin(), english.detail.end(), '\n'),
+                  std::count(german.detail.begin(), german.detail.end(), '\n'))
+            << kind.what;
+    }
+}
+
 // ---- the programs themselves -------------------------------------------------------
 
 struct ProgramRow {
@@ -400,6 +448,49 @@ TEST(Convertibility, TheProgramsEndAsTheRunsInProcess)
         }
         EXPECT_EQ(readFileText(folder / OUTPUT_NAME), inProcess.igcText) << row.what;
         EXPECT_EQ(folder.verify().exitCode, row.verifierCode) << row.what;
+    }
+}
+
+struct EnglishRow {
+    std::string detail;
+    Inputs inputs;
+    int converterCode;
+};
+
+// logtrans --lang=en prints what the run in English says, and the lines read as meant.
+TEST(Convertibility, TheProgramInEnglishSaysWhyInEnglish)
+{
+    trustBothTestKeys();
+    const EnglishRow rows[] = {
+        {"Record 2: hour = 100 does not fit in 2 columns.",
+         flightWith(fixChange(1, [](FixRecord& f) { f.hours = 100; })), EXIT_NOT_IN_COLUMNS},
+        {"The flight date has the year 1980; the IGC file carries it in two digits, logverif reads 2080.",
+         flightWith([](auto& f) { f.flightDate.year = 1980; }), EXIT_FLIGHT_NOT_CHECKABLE},
+        {"Field \"turn point 1\" of the task: the coordinates do not come back from the C line as they are signed.",
+         taskWith([](TaskBlock& b) {
+             setPoint(b, SLOT_TURNPOINT, {"Porta", "521460N", "0085418E"});
+         }),
+         EXIT_TASK_NOT_CHECKABLE},
+        {"The GPS datum of the flight data is 0, the IGC file always names 100 (WGS-84).\n"
+         "The task is for 16.07.2001, the flight data are from 17.07.2001. It is not in the IGC file.",
+         [] {
+             dsf::FlightFixture flight = sampleFlightFixture();
+             flight.gpsDatum = 0;
+             return taskWith([](TaskBlock& b) { b.flightDate.day = 16; }, flight);
+         }(),
+         EXIT_FLIGHT_NOT_CHECKABLE},
+    };
+    for (const EnglishRow& row : rows) {
+        Installed folder(trustedKeysText({SAMPLE_KEY, OTHER_KEY}));
+        writeFileBytes(folder / FLIGHT_NAME, row.inputs.flight);
+        if (row.inputs.task) writeFileBytes(folder / TASK_NAME, *row.inputs.task);
+        const ConversionOutcome inProcess = convertInProcess(row.inputs.flight, row.inputs.task, Language::ENGLISH);
+        EXPECT_EQ(inProcess.detail, row.detail);
+        const RunResult converted =
+            runProgram(folder.logtrans, {"--lang=en", FLIGHT_NAME}, {.workDir = folder.dir.path()});
+        EXPECT_EQ(converted.exitCode, row.converterCode) << row.detail;
+        EXPECT_EQ(converted.err, inProcess.err) << row.detail;
+        EXPECT_TRUE(converted.err.ends_with(row.detail + "\n")) << converted.err;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exit_codes.h"
+#include "texts.h"
 
 struct TrustedKey;
 
@@ -42,7 +43,8 @@ struct ConversionOutcome {
 };
 
 // logtrans on a flight container and, when given, the task container beside it.
-ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Bytes>& task);
+ConversionOutcome convertInProcess(const Bytes& flight, const std::optional<Bytes>& task,
+                                   Language language = Language::GERMAN);
 
 // logverif's exit code for an IGC file's bytes, and the line that names what differs
 // (empty where none is named).
