@@ -750,11 +750,13 @@ FIX_LINE_VECTOR_TARGET inline bool endsWithCrLf(const char* line, std::size_t le
     return line[length] == '\r' && line[length + 1] == '\n';
 }
 
-// The records of the lines in one vector's loads, with the kinds of `kinds`: false, with
-// `records` unset, when any line is not taken.
-template <bool EXTENDED>
+// The records of the lines in one vector's loads, with the kinds of `kinds`, and `taken`
+// all ones in each byte of the lines that are taken. TESTED: false, with `records` unset,
+// when any line is not taken; else the records are made all the same, for the caller to
+// test `taken` (and keep them or not) when it has read more lines.
+template <bool EXTENDED, bool TESTED>
 FIX_LINE_VECTOR_TARGET inline bool recordsOfLines(Vector headBytes, Vector minutesBytes, Vector tailBytes, Vector kinds,
-                                                  Vector& records)
+                                                  Vector& records, Vector& taken)
 {
     Vector head, minutes, tailValues;
     Vector headLetters, minutesLetters, tailLetters;
@@ -774,7 +776,8 @@ FIX_LINE_VECTOR_TARGET inline bool recordsOfLines(Vector headBytes, Vector minut
                                   dwordsGreater(small, dwordsOf(INT32_MAX, INT32_MAX, UINT8_MAX, INT32_MAX))),
                              wordsGreater(altitudes, wordsOf(15, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX,
                                                              INT16_MAX, INT16_MAX)));
-    if (!allBytesSet(andNotOf(pass, wide))) return false;
+    taken = andNotOf(pass, wide);
+    if (TESTED && !allBytesSet(taken)) return false;
 
     // The flags: the set letters' flag bits summed, and the extension value times 16.
     const Vector letterFlags =
@@ -787,7 +790,8 @@ FIX_LINE_VECTOR_TARGET inline bool recordsOfLines(Vector headBytes, Vector minut
 }
 
 // Reads two lines ended by CR LF, one vector's lines at a time; inline in the loop of
-// readFixLinesInVectors only.
+// readFixLinesInVectors only. Where a vector holds one line, both are read before the one
+// test, so that the processor works on the two at once, as on the halves of a wider vector.
 template <bool EXTENDED>
 FIX_LINE_VECTOR_TARGET FIX_LINE_VECTOR_INLINE bool readTwoFixLinesInVectors(const char* p, uint16_t kind,
                                                                             FlightRecord* records)
@@ -795,15 +799,22 @@ FIX_LINE_VECTOR_TARGET FIX_LINE_VECTOR_INLINE bool readTwoFixLinesInVectors(cons
     constexpr std::size_t length = EXTENDED ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH;
     constexpr std::size_t stride = length + 2;
     constexpr std::size_t vectors = 2 / LINES_PER_VECTOR;
+    constexpr bool tested = vectors == 1;
     if (!endsWithCrLf(p, length) || !endsWithCrLf(p + stride, length)) return false;
     Vector read[vectors];  // not std::array: a template argument loses the vector type's attributes
+    Vector taken[vectors];
     for (std::size_t i = 0; i < vectors; ++i) {
         const char* first = p + i * LINES_PER_VECTOR * stride;
-        if (!recordsOfLines<EXTENDED>(loadLines(first, stride), loadLines(first + MINUTES_LOAD, stride),
-                                      loadLines(first + TAIL_LOAD<EXTENDED>, stride),
-                                      kindOfFirst(i == 0 ? kind : RECORD_FIX), read[i])) {
+        if (!recordsOfLines<EXTENDED, tested>(loadLines(first, stride), loadLines(first + MINUTES_LOAD, stride),
+                                              loadLines(first + TAIL_LOAD<EXTENDED>, stride),
+                                              kindOfFirst(i == 0 ? kind : RECORD_FIX), read[i], taken[i])) {
             return false;
         }
+    }
+    if constexpr (!tested) {
+        Vector all = taken[0];
+        for (std::size_t i = 1; i < vectors; ++i) all = andOf(all, taken[i]);
+        if (!allBytesSet(all)) return false;
     }
     for (std::size_t i = 0; i < vectors; ++i) storeRecords(records + i * LINES_PER_VECTOR, read[i]);
     return true;
