@@ -178,6 +178,21 @@ dsf::FlightFixture sampleFlight(uint16_t version = 257)
     return flight;
 }
 
+// The lines of the sample flight with the sample task before its C records.
+const std::string SAMPLE_TASK_HEADER =
+    "ADRV04711Dravinko Variometer GmbH\r\n"
+    "HFDTE170701\r\n"
+    "HFPLTPILOT:Hans Mustermann\r\n"
+    "HFGTYGLIDERTYPE:ASW 24\r\n"
+    "HFCCLCOMPETITIONCLASS:Standard\r\n"
+    "HFGIDGLIDERID:D-1234\r\n"
+    "HFTOTTYPEOFTASK:Dreieck\r\n"
+    "HFTOSTYPEOFSTART:Windenstart\r\n"
+    "HFFNOFLIGHTNO:1\r\n"
+    "HFRFWFIRMWAREVERSION:3.2\r\n"
+    "HFDTM100GPSDATUM: WGS-84\r\n"
+    "I023637REX3838EON\r\n";
+
 const std::string TASK_C_RECORDS = "C" + std::string(22, '0') +
                                    "01Flug-Aufgabe\r\n"
                                    "C5050500N00615666E00000Takeoff\r\n"
@@ -211,20 +226,8 @@ TEST(Conversion, ExtendedFormWithATaskBlock)
     EXPECT_EQ(run.result.out,
               intro("91JD0011.dsf") + openTask() + TASK_OK + openFlight() + flightChecked(5) + converting(5));
     ASSERT_TRUE(run.igc);
-    EXPECT_EQ(*run.igc,
-              "ADRV04711Dravinko Variometer GmbH\r\n"
-              "HFDTE170701\r\n"
-              "HFPLTPILOT:Hans Mustermann\r\n"
-              "HFGTYGLIDERTYPE:ASW 24\r\n"
-              "HFCCLCOMPETITIONCLASS:Standard\r\n"
-              "HFGIDGLIDERID:D-1234\r\n"
-              "HFTOTTYPEOFTASK:Dreieck\r\n"
-              "HFTOSTYPEOFSTART:Windenstart\r\n"
-              "HFFNOFLIGHTNO:1\r\n"
-              "HFRFWFIRMWAREVERSION:3.2\r\n"
-              "HFDTM100GPSDATUM: WGS-84\r\n"
-              "I023637REX3838EON\r\n" +
-                  TASK_C_RECORDS + EXTENDED_RECORDS + gRecords(signatureOf(flight), signatureOf(task), KEY));
+    EXPECT_EQ(*run.igc, SAMPLE_TASK_HEADER + TASK_C_RECORDS + EXTENDED_RECORDS +
+                            gRecords(signatureOf(flight), signatureOf(task), KEY));
     EXPECT_EQ(run.files, (std::vector<std::string>{"91JD0011.dfo", "91JD0011.dsf", "91JD0011.igc"}));
 }
 
@@ -347,29 +350,15 @@ TEST(Conversion, WithAnOldLayoutTask)
     ASSERT_TRUE(run.igc);
     // The older layout holds 32 characters per string: the longitudes lose their last
     // digit and hemisphere ("0061540E" becomes "006"), so they no longer read.
-    EXPECT_EQ(*run.igc,
-              "ADRV04711Dravinko Variometer GmbH\r\n"
-              "HFDTE170701\r\n"
-              "HFPLTPILOT:Hans Mustermann\r\n"
-              "HFGTYGLIDERTYPE:ASW 24\r\n"
-              "HFCCLCOMPETITIONCLASS:Standard\r\n"
-              "HFGIDGLIDERID:D-1234\r\n"
-              "HFTOTTYPEOFTASK:Dreieck\r\n"
-              "HFTOSTYPEOFSTART:Windenstart\r\n"
-              "HFFNOFLIGHTNO:1\r\n"
-              "HFRFWFIRMWAREVERSION:3.2\r\n"
-              "HFDTM100GPSDATUM: WGS-84\r\n"
-              "I023637REX3838EON\r\n"
-              "C" +
-                  std::string(22, '0') +
-                  "02Flug-Aufgabe\r\n"
-                  "C5050500N00000000E00000\r\n"
-                  "C5040000N00000000E00000\r\n"
-                  "C5045500N00000000E00000\r\n"
-                  "C5030000N00000000E00000\r\n"
-                  "C5050500N00000000E00000\r\n"
-                  "C5050500N00000000E00000\r\n" +
-                  EXTENDED_RECORDS + gRecords(signatureOf(flight), signatureOf(task), KEY));
+    EXPECT_EQ(*run.igc, SAMPLE_TASK_HEADER + "C" + std::string(22, '0') +
+                            "02Flug-Aufgabe\r\n"
+                            "C5050500N00000000E00000\r\n"
+                            "C5040000N00000000E00000\r\n"
+                            "C5045500N00000000E00000\r\n"
+                            "C5030000N00000000E00000\r\n"
+                            "C5050500N00000000E00000\r\n"
+                            "C5050500N00000000E00000\r\n" +
+                            EXTENDED_RECORDS + gRecords(signatureOf(flight), signatureOf(task), KEY));
 }
 
 TEST(Conversion, AWideKeyIsCheckedWholeAndTravelsAsItsFirst512Bits)

@@ -164,32 +164,16 @@ TEST(TaskRebuild, TaskPointRecordTurnsBackIntoAPointSlot)
 TEST(TaskRebuild, TaskPointRecordsWithoutASlotWriteNothing)
 {
     const std::string point = "C5045500N00607016E00000Punkt";
+    // The header, a blank point in each of the 17 slots from takeoff to finish, then more.
+    std::vector<std::string> beyondFinish{header(99)};
+    beyondFinish.insert(beyondFinish.end(), 17, "C0000000N00000000E00000");
+    beyondFinish.insert(beyondFinish.end(), {point, point});
     struct Case {
         std::string name;
         std::vector<std::string> lines;
     } cases[] = {
         {"before any header", {point, point}},
-        {"beyond the finish slot",
-         {header(99),
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          "C0000000N00000000E00000",
-          point,
-          point}},
+        {"beyond the finish slot", beyondFinish},
     };
     for (const Case& c : cases) {
         TaskReading task = readTask(c.lines);
