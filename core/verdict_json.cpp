@@ -1,7 +1,11 @@
 #include "verdict_json.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <utility>
+#include <iterator>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -11,8 +15,6 @@
 #include "texts.h"
 
 namespace {
-
-using nlohmann::json;
 
 // A message from the tables as one line: no BEL, no empty lines around it.
 std::string oneLine(std::string_view text)
@@ -38,52 +40,200 @@ std::string twoDigits(unsigned value)
     return text;
 }
 
-json timeOfDay(const std::optional<uint32_t>& seconds)
-{
-    if (!seconds) return nullptr;
-    return twoDigits(*seconds / 3600) + ":" + twoDigits(*seconds / 60 % 60) + ":" + twoDigits(*seconds % 60);
-}
+// ---- the JSON text ----------------------------------------------------------------------
+// Written straight into one string in the form nlohmann's dump gives (no spaces, the keys of
+// an object in the byte order of their names, numbers in their shortest form, invalid
+// UTF-8 replaced by U+FFFD), the form the verdict has always had; no tree of values.
 
-json text(const std::string& cp437) { return cp437ToUtf8(cp437); }
-
-json taskJson(const SignedTask& task)
+// The length of the well-formed UTF-8 sequence at the start of `text` (Unicode's table of
+// well-formed byte sequences: no overlong forms, no surrogates, nothing above U+10FFFF),
+// 0 when there is none.
+std::size_t wellFormedSequenceAt(std::string_view text)
 {
-    json points = json::array();
-    for (const TaskPointFact& point : task.points) {
-        points.push_back({{"role", point.role},
-                          {"name", text(point.name)},
-                          {"latitude", point.latitude ? json(*point.latitude) : json(nullptr)},
-                          {"longitude", point.longitude ? json(*point.longitude) : json(nullptr)}});
+    const auto byte = [text](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const auto inRange = [](unsigned value, unsigned low, unsigned high) { return value >= low && value <= high; };
+    const unsigned lead = byte(0);
+    if (lead < 0x80) return 1;
+    if (inRange(lead, 0xC2, 0xDF)) return inRange(byte(1), 0x80, 0xBF) ? 2 : 0;
+    if (inRange(lead, 0xE0, 0xEF)) {
+        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+        return inRange(byte(1), low, high) && inRange(byte(2), 0x80, 0xBF) ? 3 : 0;
     }
-    return {{"flight_number", task.flightNumber},
-            {"task_type", text(task.taskType)},
-            {"start_type", text(task.startType)},
-            {"points", std::move(points)}};
+    if (inRange(lead, 0xF0, 0xF4)) {
+        const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+        return inRange(byte(1), low, high) && inRange(byte(2), 0x80, 0xBF) && inRange(byte(3), 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
 }
 
-json signedJson(const SignedFacts& facts)
+bool isWellFormedUtf8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = wellFormedSequenceAt(text.substr(at));
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+void appendString(std::string& out, std::string_view text)
+{
+    // Bytes that are not UTF-8, which the caller's file name may hold, are replaced by the
+    // library itself.
+    if (!isWellFormedUtf8(text)) {
+        out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    constexpr char HEX[] = "0123456789abcdef";
+                    out += "\\u00";
+                    out += HEX[static_cast<unsigned char>(c) >> 4];
+                    out += HEX[c & 0x0F];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+void appendText(std::string& out, const std::string& cp437) { appendString(out, cp437ToUtf8(cp437)); }
+
+template <typename Integer>
+void appendInteger(std::string& out, Integer value)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(digits, end.ptr);
+}
+
+void appendNumber(std::string& out, const std::optional<double>& value)
+{
+    if (!value || !std::isfinite(*value)) {
+        out += "null";
+        return;
+    }
+    char digits[64];
+    out.append(digits, nlohmann::detail::to_chars(std::begin(digits), std::end(digits), *value));
+}
+
+// The fields of one object, each key given in turn in the byte order of the keys.
+class JsonObject {
+public:
+    explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+    ~JsonObject() { out_ += '}'; }
+    JsonObject(const JsonObject&) = delete;
+    JsonObject& operator=(const JsonObject&) = delete;
+
+    // The key and its colon; the value follows.
+    std::string& key(std::string_view name)
+    {
+        if (!first_) out_ += ',';
+        first_ = false;
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+        return out_;
+    }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
+void appendTimeOfDay(std::string& out, const std::optional<uint32_t>& seconds)
+{
+    if (!seconds) {
+        out += "null";
+        return;
+    }
+    appendString(out,
+                 twoDigits(*seconds / 3600) + ":" + twoDigits(*seconds / 60 % 60) + ":" + twoDigits(*seconds % 60));
+}
+
+void appendPoint(std::string& out, const TaskPointFact& point)
+{
+    JsonObject object(out);
+    appendNumber(object.key("latitude"), point.latitude);
+    appendNumber(object.key("longitude"), point.longitude);
+    appendText(object.key("name"), point.name);
+    appendString(object.key("role"), point.role);
+}
+
+void appendTask(std::string& out, const SignedTask& task)
+{
+    JsonObject object(out);
+    appendInteger(object.key("flight_number"), task.flightNumber);
+    std::string& points = object.key("points");
+    points += '[';
+    for (std::size_t i = 0; i < task.points.size(); ++i) {
+        if (i != 0) points += ',';
+        appendPoint(points, task.points[i]);
+    }
+    points += ']';
+    appendText(object.key("start_type"), task.startType);
+    appendText(object.key("task_type"), task.taskType);
+}
+
+void appendSigned(std::string& out, const SignedFacts& facts)
 {
     const SignedTask* task = facts.task ? &*facts.task : nullptr;
-    auto taskText = [task](const std::string SignedTask::*field) { return task ? text(task->*field) : json(nullptr); };
-    json date = nullptr;
+    auto taskText = [task](std::string& to, const std::string SignedTask::*field) {
+        if (task) {
+            appendText(to, task->*field);
+        } else {
+            to += "null";
+        }
+    };
+    JsonObject object(out);
+    taskText(object.key("competition_class"), &SignedTask::competitionClass);
+    object.key("competition_id") += "null";
+    std::string& date = object.key("date");
     if (facts.dateSigned) {
-        date = std::to_string(facts.date.year) + "-" + twoDigits(facts.date.month) + "-" + twoDigits(facts.date.day);
+        appendString(date, std::to_string(facts.date.year) + "-" + twoDigits(facts.date.month) + "-" +
+                               twoDigits(facts.date.day));
+    } else {
+        date += "null";
     }
-    return {{"date", date},
-            {"serial", facts.serialNumber},
-            {"maker", facts.maker},
-            {"flight_number", task ? json(task->flightNumber) : json(nullptr)},
-            {"pilot", taskText(&SignedTask::pilot)},
-            {"glider_type", taskText(&SignedTask::gliderType)},
-            {"glider_id", taskText(&SignedTask::gliderId)},
-            {"competition_id", nullptr},
-            {"competition_class", taskText(&SignedTask::competitionClass)},
-            {"firmware", task ? json(std::to_string(task->firmwareMajor) + "." + std::to_string(task->firmwareMinor))
-                              : json(nullptr)},
-            {"task", task ? taskJson(*task) : json(nullptr)},
-            {"records", facts.recordCount},
-            {"first_fix", timeOfDay(facts.firstFixSeconds)},
-            {"last_fix", timeOfDay(facts.lastFixSeconds)}};
+    std::string& firmware = object.key("firmware");
+    if (task) {
+        appendString(firmware, std::to_string(task->firmwareMajor) + "." + std::to_string(task->firmwareMinor));
+    } else {
+        firmware += "null";
+    }
+    appendTimeOfDay(object.key("first_fix"), facts.firstFixSeconds);
+    std::string& flightNumber = object.key("flight_number");
+    if (task) {
+        appendInteger(flightNumber, task->flightNumber);
+    } else {
+        flightNumber += "null";
+    }
+    taskText(object.key("glider_id"), &SignedTask::gliderId);
+    taskText(object.key("glider_type"), &SignedTask::gliderType);
+    appendTimeOfDay(object.key("last_fix"), facts.lastFixSeconds);
+    appendString(object.key("maker"), facts.maker);
+    taskText(object.key("pilot"), &SignedTask::pilot);
+    appendInteger(object.key("records"), facts.recordCount);
+    appendInteger(object.key("serial"), facts.serialNumber);
+    std::string& taskField = object.key("task");
+    if (task) {
+        appendTask(taskField, *task);
+    } else {
+        taskField += "null";
+    }
 }
 
 }  // namespace
@@ -129,21 +279,39 @@ std::string verdictMessageEnglish(const VerificationResult& result, std::string_
 
 std::string verdictJson(const VerificationResult& result, std::string_view fileName)
 {
-    const std::string name(fileName);
-    json warnings = json::array();
-    for (const Warning& warning : result.warnings) {
-        warnings.push_back({{"code", warningCodeName(warning.code)}, {"text", text(warning.text)}});
+    std::string out;
+    out.reserve(4096);
+    {
+        JsonObject verdict(out);
+        appendInteger(verdict.key("exit_code"), result.exitCode);
+        appendString(verdict.key("file"), fileName);
+        std::string& line = verdict.key("line");
+        if (result.line) {
+            JsonObject named(line);
+            appendText(named.key("expected"), result.line->expected);
+            appendInteger(named.key("number"), result.line->number);
+        } else {
+            line += "null";
+        }
+        // The name is the caller's bytes; the texts around it are code page 437.
+        appendString(verdict.key("message"), withName(cp437ToUtf8(verdictMessage(result, "%s")), fileName));
+        appendString(verdict.key("message_en"), withName(cp437ToUtf8(verdictMessageEnglish(result, "%s")), fileName));
+        appendString(verdict.key("result"), resultWord(result.exitCode));
+        std::string& facts = verdict.key("signed");
+        if (result.facts) {
+            appendSigned(facts, *result.facts);
+        } else {
+            facts += "null";
+        }
+        std::string& warnings = verdict.key("warnings");
+        warnings += '[';
+        for (std::size_t i = 0; i < result.warnings.size(); ++i) {
+            if (i != 0) warnings += ',';
+            JsonObject warning(warnings);
+            appendString(warning.key("code"), warningCodeName(result.warnings[i].code));
+            appendText(warning.key("text"), result.warnings[i].text);
+        }
+        warnings += ']';
     }
-    json line = nullptr;
-    if (result.line) line = {{"number", result.line->number}, {"expected", text(result.line->expected)}};
-    // The name is the caller's bytes; the texts around it are code page 437.
-    const json verdict = {{"file", name},
-                          {"result", resultWord(result.exitCode)},
-                          {"exit_code", result.exitCode},
-                          {"message", withName(cp437ToUtf8(verdictMessage(result, "%s")), name)},
-                          {"message_en", withName(cp437ToUtf8(verdictMessageEnglish(result, "%s")), name)},
-                          {"line", std::move(line)},
-                          {"warnings", std::move(warnings)},
-                          {"signed", result.facts ? signedJson(*result.facts) : json(nullptr)}};
-    return verdict.dump(-1, ' ', false, json::error_handler_t::replace);
+    return out;
 }
