@@ -1,5 +1,6 @@
 #include "console_output.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -84,8 +85,12 @@ std::string cp437ToUtf8(std::string_view text)
     for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<uint8_t>(text[at]);
         if (byte < 0x80) {
-            converted += static_cast<char>(byte);
-            ++at;
+            // ASCII as it is, a run at a time.
+            const auto runEnd = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
+                                             [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+            const auto runLength = static_cast<std::size_t>(runEnd - text.begin()) - at;
+            converted.append(text.substr(at, runLength));
+            at += runLength;
         } else if (const std::size_t length = utf8CharacterAt(text, at)) {
             converted.append(text.substr(at, length));
             at += length;

@@ -71,6 +71,10 @@ std::size_t wellFormedSequenceAt(std::string_view text)
 bool isWellFormedUtf8(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const std::size_t length = wellFormedSequenceAt(text.substr(at));
         if (length == 0) return false;
         at += length;
@@ -87,7 +91,13 @@ void appendString(std::string& out, std::string_view text)
         return;
     }
     out += '"';
-    for (const char c : text) {
+    const auto escaped = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\'; };
+    for (auto at = text.begin(); at != text.end();) {
+        // The bytes up to the next one that is escaped, as they are.
+        const auto plainEnd = std::find_if(at, text.end(), escaped);
+        out.append(at, plainEnd);
+        if (plainEnd == text.end()) break;
+        const char c = *plainEnd;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -96,16 +106,14 @@ void appendString(std::string& out, std::string_view text)
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    constexpr char HEX[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out += HEX[static_cast<unsigned char>(c) >> 4];
-                    out += HEX[c & 0x0F];
-                } else {
-                    out += c;
-                }
+            default: {
+                constexpr char HEX[] = "0123456789abcdef";
+                out += "\\u00";
+                out += HEX[static_cast<unsigned char>(c) >> 4];
+                out += HEX[c & 0x0F];
+            }
         }
+        at = plainEnd + 1;
     }
     out += '"';
 }
