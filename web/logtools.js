@@ -45,13 +45,16 @@
     'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐' +
     '└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
 
+  // Each byte's UTF-16 code unit (every character of code page 437 has one, none a
+  // surrogate), read as text by the platform's own decoder.
+  const CP437_UNITS = new Uint16Array(256);
+  for (let b = 0; b < 256; b++) CP437_UNITS[b] = b < 0x80 ? b : CP437_HIGH.charCodeAt(b - 0x80);
+  const fromUtf16 = new TextDecoder('utf-16le');
+
   function decodeCodePage437(bytes) {
-    let text = '';
-    for (let i = 0; i < bytes.length; i++) {
-      const b = bytes[i];
-      text += b < 0x80 ? String.fromCharCode(b) : CP437_HIGH[b - 0x80];
-    }
-    return text;
+    const units = new Uint16Array(bytes.length);
+    for (let i = 0; i < bytes.length; i++) units[i] = CP437_UNITS[bytes[i]];
+    return fromUtf16.decode(units);
   }
 
   // ---- the one instance ------------------------------------------------------------

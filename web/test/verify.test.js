@@ -186,8 +186,9 @@ test('arguments that are not a file and its name are refused', async () => {
   await assert.rejects(convert(sample.igc, null, '91JD0011.dsf', '', { taskName: 'a/91JD0011.dfo' }), TypeError);
 });
 
-test('code page 437 decoding agrees with iconv (glibc) on every byte', () => {
-  const all = Buffer.from([...Array(256).keys()]);
+test('code page 437 decoding agrees with iconv (glibc) on every byte, and on ASCII runs of any length', () => {
+  const every = Buffer.from([...Array(256).keys()]);
+  const all = Buffer.concat([every, Buffer.alloc(20000, 'A'), every, Buffer.from('x\x84y'), Buffer.alloc(8192, 'B')]);
   const iconv = spawnSync('iconv', ['-f', 'CP437', '-t', 'UTF-8'], { input: all });
   assert.ifError(iconv.error);
   assert.strictEqual(iconv.status, 0, String(iconv.stderr));
