@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byte_order.h"
 #include "fixed_fields.h"
 
 // The reading with vector instructions: on x86-64 processors that have AVX2, and in
@@ -717,7 +718,9 @@ inline Vector flagsByteOf(Vector flags)
     return wasm_v128_and(wasm_i64x2_shl(flags, 8 * offsetof(FixRecord, flags)), constantOf<FLAGS_BYTE>());
 }
 
-inline bool allBytesSet(Vector bytes) { return wasm_i8x16_all_true(bytes); }
+// The bytes are each all ones or zero: their high bits tell, which V8 gathers in one
+// instruction (its all_true takes five).
+inline bool allBytesSet(Vector bytes) { return wasm_i8x16_bitmask(bytes) == 0xFFFF; }
 
 #endif
 
@@ -745,9 +748,12 @@ FIX_LINE_VECTOR_TARGET inline Vector firstAndFour(Vector pairs)
     return weightedPairs(pairs, wordsOf(0, 1, 100, 1, 0, 1, 100, 1));
 }
 
-FIX_LINE_VECTOR_TARGET inline bool endsWithCrLf(const char* line, std::size_t length)
+// The two bytes after a line of `length` as one little-endian word, CR_LF_WORD for CR LF:
+// one load and one compare instead of two of each and a branch between them.
+constexpr uint16_t CR_LF_WORD = '\r' | ('\n' << 8);
+FIX_LINE_VECTOR_TARGET inline uint16_t lineEndWord(const char* line, std::size_t length)
 {
-    return line[length] == '\r' && line[length + 1] == '\n';
+    return loadLe16(reinterpret_cast<const uint8_t*>(line + length));
 }
 
 // The records of the lines in one vector's loads, with the kinds of `kinds`, and `taken`
@@ -800,7 +806,8 @@ FIX_LINE_VECTOR_TARGET FIX_LINE_VECTOR_INLINE bool readTwoFixLinesInVectors(cons
     constexpr std::size_t stride = length + 2;
     constexpr std::size_t vectors = 2 / LINES_PER_VECTOR;
     constexpr bool tested = vectors == 1;
-    if (!endsWithCrLf(p, length) || !endsWithCrLf(p + stride, length)) return false;
+    // Both line ends in one test.
+    if (((lineEndWord(p, length) ^ CR_LF_WORD) | (lineEndWord(p + stride, length) ^ CR_LF_WORD)) != 0) return false;
     Vector read[vectors];  // not std::array: a template argument loses the vector type's attributes
     Vector taken[vectors];
     for (std::size_t i = 0; i < vectors; ++i) {
