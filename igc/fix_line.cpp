@@ -342,8 +342,11 @@ inline std::size_t readFixLinesBy(std::span<const uint8_t> bytes, FixRecord firs
     };
     const auto readTwo = [&]() FIX_LINE_INLINE_LAMBDA {
         if constexpr (READ_TWO != nullptr) {
-            if (records.size() - count >= 2 && bytes.size() - at >= 2 * (length + 2) &&
-                READ_TWO(reinterpret_cast<const char*>(bytes.data() + at), kind, &records[count])) {
+            // Room for two lines and their records, in one test (each branch of its own would
+            // make V8 move the loop's values on the stack at each).
+            const int room =
+                static_cast<int>(records.size() - count >= 2) & static_cast<int>(bytes.size() - at >= 2 * (length + 2));
+            if (room != 0 && READ_TWO(reinterpret_cast<const char*>(bytes.data() + at), kind, &records[count])) {
                 kind = RECORD_FIX;
                 count += 2;
                 at += 2 * (length + 2);
@@ -637,9 +640,10 @@ FIX_LINE_VECTOR_TARGET inline Vector flagsByteOf(Vector flags)
     return _mm256_and_si256(_mm256_bslli_epi128(flags, offsetof(FixRecord, flags)), constantOf<FLAGS_BYTE>());
 }
 
-FIX_LINE_VECTOR_TARGET inline bool allBytesSet(Vector bytes)
+// Of bytes that are each all ones or zero, a bit for each byte that is zero.
+FIX_LINE_VECTOR_TARGET inline uint32_t bytesNotSet(Vector bytes)
 {
-    return static_cast<uint32_t>(_mm256_movemask_epi8(bytes)) == UINT32_MAX;
+    return ~static_cast<uint32_t>(_mm256_movemask_epi8(bytes));
 }
 
 #elif FIX_LINE_SIMD128
@@ -718,9 +722,9 @@ inline Vector flagsByteOf(Vector flags)
     return wasm_v128_and(wasm_i64x2_shl(flags, 8 * offsetof(FixRecord, flags)), constantOf<FLAGS_BYTE>());
 }
 
-// The bytes are each all ones or zero: their high bits tell, which V8 gathers in one
-// instruction (its all_true takes five).
-inline bool allBytesSet(Vector bytes) { return wasm_i8x16_bitmask(bytes) == 0xFFFF; }
+// Of bytes that are each all ones or zero, a bit for each byte that is zero: their high bits
+// tell, which V8 gathers in one instruction (its all_true takes five).
+inline uint32_t bytesNotSet(Vector bytes) { return wasm_i8x16_bitmask(bytes) ^ 0xFFFFu; }
 
 #endif
 
@@ -783,7 +787,7 @@ FIX_LINE_VECTOR_TARGET inline bool recordsOfLines(Vector headBytes, Vector minut
                              wordsGreater(altitudes, wordsOf(15, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX,
                                                              INT16_MAX, INT16_MAX)));
     taken = andNotOf(pass, wide);
-    if (TESTED && !allBytesSet(taken)) return false;
+    if (TESTED && bytesNotSet(taken) != 0) return false;
 
     // The flags: the set letters' flag bits summed, and the extension value times 16.
     const Vector letterFlags =
@@ -806,8 +810,10 @@ FIX_LINE_VECTOR_TARGET FIX_LINE_VECTOR_INLINE bool readTwoFixLinesInVectors(cons
     constexpr std::size_t stride = length + 2;
     constexpr std::size_t vectors = 2 / LINES_PER_VECTOR;
     constexpr bool tested = vectors == 1;
-    // Both line ends in one test.
-    if (((lineEndWord(p, length) ^ CR_LF_WORD) | (lineEndWord(p + stride, length) ^ CR_LF_WORD)) != 0) return false;
+    // Not zero when a line end is not CR LF; where the lines are tested at the end, that is
+    // one test with theirs (the loads stay within the two lines and their line ends).
+    const uint32_t otherEnds = (lineEndWord(p, length) ^ CR_LF_WORD) | (lineEndWord(p + stride, length) ^ CR_LF_WORD);
+    if (tested && otherEnds != 0) return false;
     Vector read[vectors];  // not std::array: a template argument loses the vector type's attributes
     Vector taken[vectors];
     for (std::size_t i = 0; i < vectors; ++i) {
@@ -821,7 +827,7 @@ FIX_LINE_VECTOR_TARGET FIX_LINE_VECTOR_INLINE bool readTwoFixLinesInVectors(cons
     if constexpr (!tested) {
         Vector all = taken[0];
         for (std::size_t i = 1; i < vectors; ++i) all = andOf(all, taken[i]);
-        if (!allBytesSet(all)) return false;
+        if ((otherEnds | bytesNotSet(all)) != 0) return false;
     }
     for (std::size_t i = 0; i < vectors; ++i) storeRecords(records + i * LINES_PER_VECTOR, read[i]);
     return true;
