@@ -76,16 +76,15 @@ inline uint32_t wordPlusConstant(uint32_t word, uint32_t constant)
 // computes a value as late as its first use allows: the work beside the steps splits the
 // code with its conditions, so every step of the block would run after that work instead
 // of beside it, and the work would add its time to the steps' instead of filling the
-// processor while they wait for one another. A store of the round's four words keeps the
-// round before the work. Nothing when there is no work beside the steps.
+// processor while they wait for one another. A store of the round's last word, which each
+// step of the round went into, keeps the round before the work. Nothing when there is no
+// work beside the steps.
 template <typename Between>
-inline void keepRoundBefore(const Between&, [[maybe_unused]] uint32_t a, [[maybe_unused]] uint32_t b,
-                            [[maybe_unused]] uint32_t c, [[maybe_unused]] uint32_t d)
+inline void keepRoundBefore(const Between&, [[maybe_unused]] uint32_t last)
 {
 #if defined(__wasm__)
     if constexpr (!std::is_empty_v<Between>) {
-        volatile uint32_t roundDone = a ^ b ^ c ^ d;
-        (void)roundDone;
+        [[maybe_unused]] volatile uint32_t roundDone = last;
     }
 #endif
 }
@@ -125,7 +124,7 @@ inline void compress(uint32_t* state, Words x, Between&& between)
     MD5_STEP(roundF, d, a, b, c, x(13), 0xfd987193, 12);
     MD5_STEP(roundF, c, d, a, b, x(14), 0xa679438e, 17);
     MD5_STEP(roundF, b, c, d, a, x(15), 0x49b40821, 22);
-    keepRoundBefore(between, a, b, c, d);
+    keepRoundBefore(between, b);
     between(0);
 
     MD5_STEP(roundG, a, b, c, d, x(1), 0xf61e2562, 5);
@@ -144,7 +143,7 @@ inline void compress(uint32_t* state, Words x, Between&& between)
     MD5_STEP(roundG, d, a, b, c, x(2), 0xfcefa3f8, 9);
     MD5_STEP(roundG, c, d, a, b, x(7), 0x676f02d9, 14);
     MD5_STEP(roundG, b, c, d, a, x(12), 0x8d2a4c8a, 20);
-    keepRoundBefore(between, a, b, c, d);
+    keepRoundBefore(between, b);
     between(1);
 
     MD5_STEP(roundH, a, b, c, d, x(5), 0xfffa3942, 4);
@@ -163,7 +162,7 @@ inline void compress(uint32_t* state, Words x, Between&& between)
     MD5_STEP(roundH, d, a, b, c, x(12), 0xe6db99e5, 11);
     MD5_STEP(roundH, c, d, a, b, x(15), 0x1fa27cf8, 16);
     MD5_STEP(roundH, b, c, d, a, x(2), 0xc4ac5665, 23);
-    keepRoundBefore(between, a, b, c, d);
+    keepRoundBefore(between, b);
     between(2);
 
     MD5_STEP(roundI, a, b, c, d, x(0), 0xf4292244, 6);
@@ -182,7 +181,7 @@ inline void compress(uint32_t* state, Words x, Between&& between)
     MD5_STEP(roundI, d, a, b, c, x(11), 0xbd3af235, 10);
     MD5_STEP(roundI, c, d, a, b, x(2), 0x2ad7d2bb, 15);
     MD5_STEP(roundI, b, c, d, a, x(9), 0xeb86d391, 21);
-    keepRoundBefore(between, a, b, c, d);
+    keepRoundBefore(between, b);
     between(3);
 
     state[0] += a;
