@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <optional>
 
@@ -33,11 +32,10 @@ std::string withName(std::string_view format, std::string_view fileName)
 
 bool passedWithTask(const VerificationResult& result) { return result.facts && result.facts->task; }
 
+// "%02u" of the value's last two digits.
 std::string twoDigits(unsigned value)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02u", value % 100);
-    return text;
+    return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
 }
 
 // ---- the JSON text ----------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "console.h"
 #include "fix_line.h"
@@ -31,10 +33,18 @@ void writeLine(IgcSink& sink, const char* format, ...)
     sink.write(std::string_view(line, std::min(static_cast<std::size_t>(length), sizeof line - 1)));
 }
 
-void writeSlotRecord(IgcSink& sink, const char* prefix, const TaskBlock& block, int slot)
+// The fixed text and a slot's text, as writeLine writes "%s%.*s\r\n" (cut at its buffer),
+// without the formatter: a slot's text ends at its first NUL.
+void writeSlotRecord(IgcSink& sink, std::string_view prefix, const TaskBlock& block, int slot)
 {
-    std::string_view text = slotText(block, slot);
-    writeLine(sink, "%s%.*s\r\n", prefix, static_cast<int>(text.size()), text.data());
+    char line[LINE_BUFFER];
+    std::size_t length = 0;
+    for (const std::string_view part : {prefix, slotText(block, slot), std::string_view("\r\n")}) {
+        const std::size_t taken = std::min(part.size(), sizeof line - 1 - length);
+        std::memcpy(line + length, part.data(), taken);
+        length += taken;
+    }
+    sink.write(std::string_view(line, length));
 }
 
 }  // namespace
@@ -63,14 +73,14 @@ void writeHeaderRecords(IgcSink& sink, const IgcContent& input)
         if (input.task != nullptr && input.task->taskPresent) {
             writeTaskHeaderRecords(sink, input.task->block);
         } else {
-            writeLine(sink, "HPPLTPILOT:\r\n");
-            writeLine(sink, "HPGTYGLIDERTYPE:\r\n");
-            writeLine(sink, "HPGIDGLIDERID:\r\n");
+            sink.write("HPPLTPILOT:\r\n");
+            sink.write("HPGTYGLIDERTYPE:\r\n");
+            sink.write("HPGIDGLIDERID:\r\n");
         }
         writeLine(sink, "HFDTM%03uGPSDATUM: WGS-84\r\n", static_cast<unsigned>(WRITTEN_GPS_DATUM));
-        writeLine(sink, "I023637REX3838EON\r\n");
+        sink.write("I023637REX3838EON\r\n");
     } else {
-        writeLine(sink, "I013132GSU\r\n");
+        sink.write("I013132GSU\r\n");
     }
 }
 
