@@ -33,6 +33,27 @@ void writeLine(IgcSink& sink, const char* format, ...)
     sink.write(std::string_view(line, std::min(static_cast<std::size_t>(length), sizeof line - 1)));
 }
 
+using LineBuffer = char[LINE_BUFFER];
+
+void sendLine(IgcSink& sink, FieldLine& line)
+{
+    appendText(line, "\r\n");
+    sink.write(lineText(line));
+}
+
+// A line of fixed text and fields that `append` adds with the fixed-field helpers, ended
+// by CR LF: what writeLine writes for the conversion each helper names, without the
+// formatter.
+template <typename Append>
+void writeFieldLine(IgcSink& sink, std::string_view text, Append&& append)
+{
+    LineBuffer buffer;
+    FieldLine line = fieldLineIn(buffer);
+    appendText(line, text);
+    append(line);
+    sendLine(sink, line);
+}
+
 // The fixed text and a slot's text, as writeLine writes "%s%.*s\r\n" (cut at its buffer),
 // without the formatter: a slot's text ends at its first NUL.
 void writeSlotRecord(IgcSink& sink, std::string_view prefix, const TaskBlock& block, int slot)
@@ -57,19 +78,29 @@ void writeTaskHeaderRecords(IgcSink& sink, const TaskBlock& block)
     writeSlotRecord(sink, "HFGIDGLIDERID:", block, SLOT_GLIDER_ID);
     writeSlotRecord(sink, "HFTOTTYPEOFTASK:", block, SLOT_TASK_TYPE);
     writeSlotRecord(sink, "HFTOSTYPEOFSTART:", block, SLOT_START_TYPE);
-    writeLine(sink, "HFFNOFLIGHTNO:%d\r\n", block.flightNumber);
-    uint16_t firmware = block.firmwareVersion;
-    writeLine(sink, "HFRFWFIRMWAREVERSION:%d.%d\r\n", firmware & 0xFF, firmware >> 8);
+    writeFieldLine(sink, "HFFNOFLIGHTNO:", [&](FieldLine& line) { appendDecimal(line, block.flightNumber, 0); });
+    const uint16_t firmware = block.firmwareVersion;
+    writeFieldLine(sink, "HFRFWFIRMWAREVERSION:", [firmware](FieldLine& line) {
+        appendDecimal(line, firmware & 0xFF, 0);
+        appendChar(line, '.');
+        appendDecimal(line, firmware >> 8, 0);
+    });
 }
 
 namespace {
 
 void writeHeaderRecords(IgcSink& sink, const IgcContent& input)
 {
-    writeLine(sink, "ADRV%05ldDravinko Variometer GmbH\r\n", static_cast<long>(input.serialNumber));
+    writeFieldLine(sink, "ADRV", [&](FieldLine& line) {
+        appendDecimal(line, static_cast<long>(input.serialNumber), 5);
+        appendText(line, "Dravinko Variometer GmbH");
+    });
     if (isExtendedForm(input.containerVersion)) {
-        writeLine(sink, "HFDTE%02d%02d%02d\r\n", input.flightDate.day, input.flightDate.month,
-                  static_cast<unsigned>(input.flightDate.year) % 100);
+        writeFieldLine(sink, "HFDTE", [&](FieldLine& line) {
+            appendDecimal(line, input.flightDate.day, 2);
+            appendDecimal(line, input.flightDate.month, 2);
+            appendDecimal(line, static_cast<unsigned>(input.flightDate.year) % 100, 2);
+        });
         if (input.task != nullptr && input.task->taskPresent) {
             writeTaskHeaderRecords(sink, input.task->block);
         } else {
@@ -77,7 +108,10 @@ void writeHeaderRecords(IgcSink& sink, const IgcContent& input)
             sink.write("HPGTYGLIDERTYPE:\r\n");
             sink.write("HPGIDGLIDERID:\r\n");
         }
-        writeLine(sink, "HFDTM%03uGPSDATUM: WGS-84\r\n", static_cast<unsigned>(WRITTEN_GPS_DATUM));
+        writeFieldLine(sink, "HFDTM", [](FieldLine& line) {
+            appendUnsigned(line, WRITTEN_GPS_DATUM, 3);
+            appendText(line, "GPSDATUM: WGS-84");
+        });
         sink.write("I023637REX3838EON\r\n");
     } else {
         sink.write("I013132GSU\r\n");
@@ -87,13 +121,6 @@ void writeHeaderRecords(IgcSink& sink, const IgcContent& input)
 // The per-record lines are built with the fixed-field helpers rather than printf: they
 // are most of the file, and each helper writes exactly what the conversion in its comment
 // would ("%02d", "%05u", ...), so the text is the same.
-using LineBuffer = char[LINE_BUFFER];
-
-void sendLine(IgcSink& sink, FieldLine& line)
-{
-    appendText(line, "\r\n");
-    sink.write(lineText(line));
-}
 
 // "%02d%02d%02d"
 void appendTime(FieldLine& line, uint8_t hours, uint8_t minutes, uint8_t seconds)
