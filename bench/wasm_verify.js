@@ -8,15 +8,12 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { verify } = require('../web/logtools.js');
+const { takeOption, median } = require('./node_bench.js');
 
 async function main() {
   const args = process.argv.slice(2);
-  const option = (name, fallback) => {
-    const at = args.indexOf(name);
-    return at < 0 ? fallback : Number(args.splice(at, 2)[1]);
-  };
-  const runs = option('--runs', 30);
-  const warmup = option('--warmup', 5);
+  const runs = Number(takeOption(args, '--runs', 30));
+  const warmup = Number(takeOption(args, '--warmup', 5));
   if (args.length !== 2) {
     console.error('usage: node bench/wasm_verify.js FILE.igc TRUSTED-KEYS.txt [--runs N] [--warmup N]');
     process.exit(2);
@@ -34,10 +31,7 @@ async function main() {
     if (result.exitCode !== 0) throw new Error(`${name}: exit code ${result.exitCode}\n${result.stderrText}`);
     if (i >= warmup) times.push(elapsed);
   }
-  times.sort((a, b) => a - b);
-  const middle = times.length >> 1;
-  const median = times.length % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
-  console.log(median.toFixed(3));
+  console.log(median(times).toFixed(3));
 }
 
 main().catch((error) => {

@@ -21,16 +21,7 @@ const { pathToFileURL } = require('node:url');
 const WEB_DIR = path.resolve(__dirname, '..', 'web');
 const puppeteer = require(path.join(WEB_DIR, 'node_modules', 'puppeteer-core'));
 
-function option(args, name, fallback) {
-  const at = args.indexOf(name);
-  return at < 0 ? fallback : args.splice(at, 2)[1];
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
+const { takeOption: option, median } = require('./node_bench.js');
 
 // The IGC file and key file of a flight converted by the native logtrans.
 function converted(build, folder, name, makeInputs) {
