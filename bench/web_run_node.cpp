@@ -45,8 +45,7 @@ napi_value verify(napi_env env, napi_callback_info info)
         return nullptr;
     }
     const std::string name = textOf(env, arguments[1]);
-    const WebVerifyCall call{name, bytesOf(env, arguments[0]), {"trusted-keys.txt", bytesOf(env, arguments[2])},
-                             false};
+    const WebVerifyCall call{name, bytesOf(env, arguments[0]), {"trusted-keys.txt", bytesOf(env, arguments[2])}, false};
     const WebRun run = verifyForWeb(call);
     napi_value exitCode;
     napi_create_int32(env, run.exitCode, &exitCode);
