@@ -138,6 +138,29 @@ TEST(VerdictJson, IsTheLibrarysOwnFormOfItsValues)
     }
 }
 
+// The older form signs no date, a file without a task has no task facts, a flight without
+// fixes no fix times: each of those fields is null.
+TEST(VerdictJson, FactsThatAreNotSignedAreNull)
+{
+    VerificationResult result;
+    result.exitCode = EXIT_OK;
+    SignedFacts facts;
+    facts.serialNumber = -7;
+    facts.maker = "Maker";
+    result.facts = facts;
+    const std::string verdict = verdictJson(result, "91JDZZZ1.igc");
+    EXPECT_EQ(verdict, libraryForm(verdict));
+    const json read = json::parse(verdict);
+    const json& signedFacts = read["signed"];
+    for (const char* field : {"date", "firmware", "first_fix", "last_fix", "flight_number", "pilot", "glider_type",
+                              "glider_id", "competition_class", "competition_id", "task"}) {
+        EXPECT_TRUE(signedFacts[field].is_null()) << field;
+    }
+    EXPECT_EQ(signedFacts["serial"], -7);
+    EXPECT_EQ(signedFacts["records"], 0);
+    EXPECT_EQ(signedFacts.size(), 14u);
+}
+
 TEST(VerdictJson, AFailureNamesItsLineAndHasNoFacts)
 {
     VerificationResult result;
