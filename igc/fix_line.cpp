@@ -628,8 +628,10 @@ FIX_LINE_VECTOR_TARGET inline Vector weightedPairs(Vector words, Vector weights)
 FIX_LINE_VECTOR_TARGET inline Vector narrowedSigned(Vector a, Vector b) { return _mm256_packs_epi32(a, b); }
 FIX_LINE_VECTOR_TARGET inline Vector narrowedUnsigned(Vector a, Vector b) { return _mm256_packus_epi32(a, b); }
 
-// The sum of each eight bytes in the low 16 bits of their 64, the rest zero.
-FIX_LINE_VECTOR_TARGET inline Vector sumsOfEightBytes(Vector bytes)
+// Of each eight bytes that share no bit (the flags of the letters, each in a byte of its
+// own), their bits gathered in the low byte of their 64; the other bytes are not used. Here
+// their sum, in the low 16 bits.
+FIX_LINE_VECTOR_TARGET inline Vector gatheredFlagBits(Vector bytes)
 {
     return _mm256_sad_epu8(bytes, _mm256_setzero_si256());
 }
@@ -672,7 +674,14 @@ inline Vector wordsOf(short a, short b, short c, short d, short e, short f, shor
 inline Vector dwordsOf(int a, int b, int c, int d) { return wasm_i32x4_make(a, b, c, d); }
 inline Vector orOf(Vector a, Vector b) { return wasm_v128_or(a, b); }
 inline Vector andOf(Vector a, Vector b) { return wasm_v128_and(a, b); }
-inline Vector andNotOf(Vector a, Vector b) { return wasm_v128_andnot(a, b); }
+// One andnot, which Clang would otherwise merge with the next line's into a NOT and a
+// selection (five of V8's instructions).
+inline Vector andNotOf(Vector a, Vector b)
+{
+    Vector kept = wasm_v128_andnot(a, b);
+    __asm__("" : "+r"(kept));
+    return kept;
+}
 inline Vector bytesLess(Vector a, Vector b) { return wasm_i8x16_sub(a, b); }
 inline Vector bytesEqual(Vector a, Vector b) { return wasm_i8x16_eq(a, b); }
 // The minimum kept as it is: Clang makes a test of it against a byte an unsigned less-than,
@@ -684,8 +693,22 @@ inline Vector unsignedBytesMin(Vector a, Vector b)
     return least;
 }
 inline Vector wordsPlus(Vector a, Vector b) { return wasm_i16x8_add(a, b); }
-inline Vector wordsGreater(Vector a, Vector b) { return wasm_i16x8_gt(a, b); }
-inline Vector dwordsGreater(Vector a, Vector b) { return wasm_i32x4_gt(a, b); }
+// The comparisons as they are written, one instruction each: of words it knows to be below
+// 2^15 Clang makes an unsigned comparison (four of V8's instructions), and lanes compared
+// with the largest value, which are never greater, it clears with masks and selections.
+inline Vector wordsGreater(Vector a, Vector b)
+{
+    __asm__("" : "+r"(a));
+    Vector greater = wasm_i16x8_gt(a, b);
+    __asm__("" : "+r"(greater));
+    return greater;
+}
+inline Vector dwordsGreater(Vector a, Vector b)
+{
+    Vector greater = wasm_i32x4_gt(a, b);
+    __asm__("" : "+r"(greater));
+    return greater;
+}
 
 template <int BITS>
 inline Vector wordsShiftedLeft(Vector a)
@@ -709,11 +732,13 @@ inline Vector weightedPairs(Vector words, Vector weights) { return wasm_i32x4_do
 inline Vector narrowedSigned(Vector a, Vector b) { return wasm_i16x8_narrow_i32x4(a, b); }
 inline Vector narrowedUnsigned(Vector a, Vector b) { return wasm_u16x8_narrow_i32x4(a, b); }
 
-inline Vector sumsOfEightBytes(Vector bytes)
+// Their OR, folded down by halves: three shifts and ORs, without the constants that a sum
+// takes here.
+inline Vector gatheredFlagBits(Vector bytes)
 {
-    // Pairs, then fours (no pair is above 510), then the two fours of each 64 bits.
-    const Vector fours = wasm_i32x4_dot_i16x8(wasm_u16x8_extadd_pairwise_u8x16(bytes), wasm_i16x8_splat(1));
-    return wasm_v128_and(wasm_i32x4_add(fours, wasm_u64x2_shr(fours, 32)), wasm_i64x2_splat(0xFFFF));
+    const Vector fours = wasm_v128_or(bytes, wasm_u64x2_shr(bytes, 32));
+    const Vector twos = wasm_v128_or(fours, wasm_u64x2_shr(fours, 16));
+    return wasm_v128_or(twos, wasm_u64x2_shr(twos, 8));
 }
 
 // Within 64 bits instead of the line's 16 bytes: the same, as only byte 0 is kept.
@@ -789,11 +814,11 @@ FIX_LINE_VECTOR_TARGET inline bool recordsOfLines(Vector headBytes, Vector minut
     taken = andNotOf(pass, wide);
     if (TESTED && bytesNotSet(taken) != 0) return false;
 
-    // The flags: the set letters' flag bits summed, and the extension value times 16.
+    // The flags: the set letters' flag bits gathered, and the extension value times 16.
     const Vector letterFlags =
         orOf(andOf(shuffled<TAIL_LETTER_PLACES<EXTENDED>>(tailLetters), constantOf<TAIL_LETTER_FLAGS>()),
              andOf(minutesLetters, constantOf<MINUTES_LETTER_FLAGS>()));
-    const Vector flags = wordsPlus(sumsOfEightBytes(letterFlags), wordsShiftedLeft<FLAG_EXTENSION_SHIFT>(altitudes));
+    const Vector flags = wordsPlus(gatheredFlagBits(letterFlags), wordsShiftedLeft<FLAG_EXTENSION_SHIFT>(altitudes));
     const Vector fields = shuffled<RECORD_BYTES>(narrowedUnsigned(small, fives));
     records = orOf(orOf(fields, flagsByteOf(flags)), kinds);
     return true;
