@@ -66,6 +66,23 @@ std::size_t wellFormedSequenceAt(std::string_view text)
     return 0;
 }
 
+// The character of the well-formed UTF-8 sequence of `length` bytes that `text` starts with.
+uint32_t characterOf(std::string_view text, std::size_t length)
+{
+    constexpr uint32_t LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    uint32_t character = static_cast<unsigned char>(text[0]) & LEAD_BITS[length];
+    for (std::size_t i = 1; i < length; ++i) character = character << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
+    return character;
+}
+
+// \u and the UTF-16 code unit in four lower-case hex digits, as the library writes it.
+void appendUnicodeEscape(std::string& out, uint32_t unit)
+{
+    constexpr char HEX[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += HEX[(unit >> shift) & 0x0F];
+}
+
 bool isWellFormedUtf8(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
@@ -104,12 +121,7 @@ void appendString(std::string& out, std::string_view text)
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
-            default: {
-                constexpr char HEX[] = "0123456789abcdef";
-                out += "\\u00";
-                out += HEX[static_cast<unsigned char>(c) >> 4];
-                out += HEX[c & 0x0F];
-            }
+            default: appendUnicodeEscape(out, static_cast<unsigned char>(c));
         }
         at = plainEnd + 1;
     }
@@ -281,6 +293,31 @@ std::string verdictMessage(const VerificationResult& result, std::string_view fi
 std::string verdictMessageEnglish(const VerificationResult& result, std::string_view fileName)
 {
     return messageIn(Language::ENGLISH, result, fileName);
+}
+
+std::string asciiJson(std::string_view json)
+{
+    std::string out;
+    out.reserve(json.size() + json.size() / 8);
+    // DEL too, as the library's own ASCII form has it.
+    const auto escaped = [](char c) { return static_cast<unsigned char>(c) >= 0x7F; };
+    for (auto at = json.begin(); at != json.end();) {
+        const auto plainEnd = std::find_if(at, json.end(), escaped);
+        out.append(at, plainEnd);
+        if (plainEnd == json.end()) break;
+        const std::string_view rest = json.substr(static_cast<std::size_t>(plainEnd - json.begin()));
+        const std::size_t length = wellFormedSequenceAt(rest);
+        // A byte that is not UTF-8, which no text of the verdict's writer holds, as U+FFFD.
+        const uint32_t character = length == 0 ? 0xFFFD : characterOf(rest, length);
+        if (character > 0xFFFF) {
+            appendUnicodeEscape(out, 0xD800 + ((character - 0x10000) >> 10));
+            appendUnicodeEscape(out, 0xDC00 + ((character - 0x10000) & 0x3FF));
+        } else {
+            appendUnicodeEscape(out, character);
+        }
+        at = plainEnd + static_cast<std::ptrdiff_t>(std::max<std::size_t>(length, 1));
+    }
+    return out;
 }
 
 std::string verdictJson(const VerificationResult& result, std::string_view fileName)

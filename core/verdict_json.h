@@ -18,3 +18,8 @@ std::string verdictMessageEnglish(const VerificationResult& result, std::string_
 
 // The whole object, without a line end.
 std::string verdictJson(const VerificationResult& result, std::string_view fileName);
+
+// A JSON text of well-formed UTF-8 with every character beyond ASCII written as a \u
+// escape (a pair of them above U+FFFF), DEL too: the same values in ASCII only, which a
+// decoder reads fastest, the form the JSON library writes when told to keep to ASCII.
+std::string asciiJson(std::string_view json);

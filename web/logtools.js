@@ -223,7 +223,8 @@
     const bytesAt = function (word) {
       return wasm.HEAPU8.slice(report[word], report[word] + report[word + 1]);
     };
-    // The verdict's text is read in place: only what the result keeps is copied out.
+    // The verdict's text (ASCII only, which the decoder reads fastest) is read in place: only
+    // what the result keeps is copied out.
     const inPlace = function (word) {
       return wasm.HEAPU8.subarray(report[word], report[word] + report[word + 1]);
     };

@@ -96,7 +96,7 @@ WebRun verifyForWeb(const WebVerifyCall& call)
         if (call.withFixes) collectFixes(result, run.fixes);
     }
     run.exitCode = result.exitCode;
-    run.json = verdictJson(result, call.fileName);
+    run.json = asciiJson(verdictJson(result, call.fileName));
     run.out = std::move(console.out);
     run.err = std::move(console.err);
     return run;

@@ -37,7 +37,7 @@ struct WebRun {
     int exitCode = 0;
     std::string out;                 // standard output, code page 437
     std::string err;                 // standard error, code page 437
-    std::string json;                // verify: the verdict's JSON; convert: {"igc_name", "warnings"}
+    std::string json;                // verify: the verdict's JSON in ASCII only; convert: {"igc_name", "warnings"}
     std::string explanation;         // verify: the name's explanation (code page 437), empty for a name of no form
     std::optional<std::string> igc;  // convert: the IGC file, when one was written
     FixColumns fixes;                // verify with fixes asked for, of a file that passed

@@ -176,4 +176,28 @@ TEST(VerdictJson, AFailureNamesItsLineAndHasNoFacts)
     EXPECT_EQ(read["warnings"], json::array());
 }
 
+// The verdict in ASCII only, as the web module hands it over, is what the library writes
+// with its own escapes for every character beyond ASCII.
+TEST(VerdictJson, InAsciiOnlyTheLibrarysEscapedForm)
+{
+    const auto inUtf8 = [](const std::string& text) {
+        return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+    };
+    const auto inAscii = [](const std::string& text) {
+        return json::parse(text).dump(-1, ' ', true, json::error_handler_t::replace);
+    };
+    for (const std::string& text :
+         {everyAsciiByte(), cp437ToUtf8(CP437_TEXT),
+          std::string("caf\xC3\xA9 \xE2\x82\xAC \xEF\xBF\xBF \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"),
+          std::string("\xFF\xC0\xAF")}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(asciiJson(inUtf8(text)), inAscii(inUtf8(text)));
+    }
+    const std::string verdict =
+        verdictJson(passedWithTask(cp437ToUtf8(CP437_TEXT)), "J\xC3\xBCrgen \xF0\x9F\x98\x80.igc");
+    EXPECT_EQ(asciiJson(verdict), inAscii(verdict));
+    // A byte that is not UTF-8, which no text of the verdict's writer holds, as U+FFFD.
+    EXPECT_EQ(asciiJson("\"\xFF\""), "\"\\ufffd\"");
+}
+
 }  // namespace
