@@ -130,11 +130,16 @@ std::string formatText(const char* format, ...)
 
 std::string formatTextOf(const char* format, std::va_list arguments)
 {
+    // One pass into a buffer that holds every text of the tables with its fields; a longer
+    // one is formatted again at its length.
+    char buffer[512];
     std::va_list again;
     va_copy(again, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
     std::string text;
-    if (length > 0) {
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+        text.assign(buffer, static_cast<std::size_t>(length));
+    } else if (length > 0) {
         text.resize(static_cast<std::size_t>(length) + 1);
         std::vsnprintf(text.data(), text.size(), format, again);
         text.resize(static_cast<std::size_t>(length));

@@ -1,8 +1,6 @@
 #include "igc_writer.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -16,23 +14,6 @@ namespace {
 // a serial number of ten digits or a wide altitude makes a line longer, never this long.
 constexpr std::size_t LINE_BUFFER = 128;
 
-#if defined(__GNUC__)
-__attribute__((format(printf, 2, 3)))
-#endif
-void writeLine(IgcSink& sink, const char* format, ...)
-{
-    char line[LINE_BUFFER];
-    va_list args;
-    va_start(args, format);
-    int length = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (length < 0) {
-        sink.fail();
-        return;
-    }
-    sink.write(std::string_view(line, std::min(static_cast<std::size_t>(length), sizeof line - 1)));
-}
-
 using LineBuffer = char[LINE_BUFFER];
 
 void sendLine(IgcSink& sink, FieldLine& line)
@@ -42,8 +23,8 @@ void sendLine(IgcSink& sink, FieldLine& line)
 }
 
 // A line of fixed text and fields that `append` adds with the fixed-field helpers, ended
-// by CR LF: what writeLine writes for the conversion each helper names, without the
-// formatter.
+// by CR LF: what snprintf into the line buffer writes for the conversion each helper
+// names, without the formatter.
 template <typename Append>
 void writeFieldLine(IgcSink& sink, std::string_view text, Append&& append)
 {
@@ -54,8 +35,8 @@ void writeFieldLine(IgcSink& sink, std::string_view text, Append&& append)
     sendLine(sink, line);
 }
 
-// The fixed text and a slot's text, as writeLine writes "%s%.*s\r\n" (cut at its buffer),
-// without the formatter: a slot's text ends at its first NUL.
+// The fixed text and a slot's text, as snprintf writes "%s%.*s\r\n" into the line buffer
+// (cut there), without the formatter: a slot's text ends at its first NUL.
 void writeSlotRecord(IgcSink& sink, std::string_view prefix, const TaskBlock& block, int slot)
 {
     char line[LINE_BUFFER];
@@ -322,8 +303,12 @@ void writeTaskPointLine(IgcSink& sink, const TaskState& task, int index)
 
 void writeTaskRecords(IgcSink& sink, const TaskState& task)
 {
-    writeLine(sink, "C%02d%02d%02d%02d%02d%02d%02d%02d%02d%04d%02d%s\r\n", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-              task.turnPointCount, "Flug-Aufgabe");
+    // "C%02d%02d%02d%02d%02d%02d%02d%02d%02d%04d%02d%s\r\n": the declaration's date and time
+    // and the task number as zeros, the count of turn points, the task's name.
+    writeFieldLine(sink, "C0000000000000000000000", [&task](FieldLine& line) {
+        appendDecimal(line, task.turnPointCount, 2);
+        appendText(line, "Flug-Aufgabe");
+    });
     writeTaskPointLine(sink, task, TASK_POINT_TAKEOFF);
     writeTaskPointLine(sink, task, TASK_POINT_START);
     int lastTurnPoint =
