@@ -97,6 +97,9 @@ bool isWellFormedUtf8(std::string_view text)
     return true;
 }
 
+// The bytes a JSON string escapes, all below 0x80.
+bool escapedInJson(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\'; }
+
 void appendString(std::string& out, std::string_view text)
 {
     // Bytes that are not UTF-8, which the caller's file name may hold, are replaced by the
@@ -106,10 +109,9 @@ void appendString(std::string& out, std::string_view text)
         return;
     }
     out += '"';
-    const auto escaped = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\'; };
     for (auto at = text.begin(); at != text.end();) {
         // The bytes up to the next one that is escaped, as they are.
-        const auto plainEnd = std::find_if(at, text.end(), escaped);
+        const auto plainEnd = std::find_if(at, text.end(), escapedInJson);
         out.append(at, plainEnd);
         if (plainEnd == text.end()) break;
         const char c = *plainEnd;
@@ -128,7 +130,19 @@ void appendString(std::string& out, std::string_view text)
     out += '"';
 }
 
-void appendText(std::string& out, const std::string& cp437) { appendString(out, cp437ToUtf8(cp437)); }
+// Text in code page 437: the conversion keeps the bytes that are escaped as they are, and
+// what it makes of the others is well-formed UTF-8.
+void appendText(std::string& out, const std::string& cp437)
+{
+    if (std::any_of(cp437.begin(), cp437.end(), escapedInJson)) {
+        appendString(out, cp437ToUtf8(cp437));
+        return;
+    }
+    // Nothing to escape: converted straight into the text.
+    out += '"';
+    appendCp437AsUtf8(out, cp437);
+    out += '"';
+}
 
 template <typename Integer>
 void appendInteger(std::string& out, Integer value)

@@ -118,7 +118,7 @@ TaskPointFact pointFact(const TaskPoint& point, const char* role)
 
 SignedTask signedTaskOf(const VerifierState& state)
 {
-    const TaskState task = writtenTaskOf(state.task.block);
+    const TaskState& task = state.writtenTask;
     SignedTask facts;
     facts.pilot = slotText(task.block, SLOT_PILOT);
     facts.gliderType = slotText(task.block, SLOT_GLIDER_TYPE);

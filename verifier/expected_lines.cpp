@@ -143,12 +143,6 @@ private:
     Comparison& comparison_;
 };
 
-// The task as the converter would hold it after reading the rebuilt block.
-TaskState writtenTask(const VerifierState& state)
-{
-    return state.task.taskSeen ? writtenTaskOf(state.task.block) : emptyTaskState();
-}
-
 // The longest description: the longest written line and the words around it fit in it.
 constexpr std::size_t DESCRIPTION_LIMIT = LINE_KEEP_LENGTH * 2 - 1;
 
@@ -185,7 +179,7 @@ IgcContent writtenContent(const VerifierState& state, const TaskState& task, con
 void compareAll(Comparison& comparison, const VerifierState& state)
 {
     ComparisonSink sink(comparison);
-    const TaskState task = writtenTask(state);
+    const TaskState& task = state.writtenTask;
     // Without a task the converter holds no task signature: its G records carry zeros.
     const SignatureBlock noTaskSignature{};
     // The rebuilt records are of the three kinds the writer writes.

@@ -55,7 +55,9 @@ ReadStatus dispatchIgcLine(VerifierState& state, std::string_view line)
     return ReadStatus::OK;
 }
 
-ReadStatus readIgcFile(VerifierState& state, ByteSource& source)
+namespace {
+
+ReadStatus readLines(VerifierState& state, ByteSource& source)
 {
     LineBuffer buffer;
     while (true) {
@@ -68,4 +70,13 @@ ReadStatus readIgcFile(VerifierState& state, ByteSource& source)
         holdLine(state.held, *line);
         if (dispatchIgcLine(state, line->text) != ReadStatus::OK) return ReadStatus::UNKNOWN_RECORD;
     }
+}
+
+}  // namespace
+
+ReadStatus readIgcFile(VerifierState& state, ByteSource& source)
+{
+    const ReadStatus status = readLines(state, source);
+    state.writtenTask = state.task.taskSeen ? writtenTaskOf(state.task.block) : emptyTaskState();
+    return status;
 }
