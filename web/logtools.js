@@ -59,6 +59,7 @@
 
   // ---- the one instance ------------------------------------------------------------
   let instance = null;  // a promise of the module's instance
+  let ready = null;  // { of, made }: `instance` once it is made, taken without waiting
 
   function compileFrom(value) {
     if (value instanceof WebAssembly.Module) return value;
@@ -123,9 +124,14 @@
   function useWasm(source) {
     const made = Promise.resolve(source).then(chosenSource).then(compileFrom).then(instantiate);
     instance = made;
-    made.catch(function () {
-      if (instance === made) instance = null;
-    });
+    made.then(
+      function (value) {
+        if (instance === made) ready = { of: made, made: value };
+      },
+      function () {
+        if (instance === made) instance = null;
+      },
+    );
     return made.then(function () {});
   }
 
@@ -133,6 +139,11 @@
     // A failure reaches the caller through `instance`.
     if (instance === null) useWasm(defaultWasmSource()).catch(function () {});
     return instance;
+  }
+
+  // The instance once it is made, else a promise of it: a warm call waits for nothing.
+  function madeInstance() {
+    return ready !== null && ready.of === instance ? ready.made : moduleInstance();
   }
 
   // ---- arguments -------------------------------------------------------------------
@@ -144,6 +155,7 @@
   }
 
   const utf8 = new TextEncoder();
+  const KEYS_NAME_BYTES = utf8.encode(KEYS_NAME);
   const fromUtf8 = new TextDecoder();
 
   function keyFileBytes(trustedKeys) {
@@ -185,15 +197,15 @@
   function writeArguments(wasm, at, call) {
     const words = new Uint32Array(wasm.HEAPU8.buffer, at, ARGUMENT_BYTES / 4);
     let offset = at + ARGUMENT_BYTES;
-    ARGUMENT_RUNS.forEach(function (field, i) {
-      const bytes = call[field];
+    for (let i = 0; i < ARGUMENT_RUNS.length; i++) {
+      const bytes = call[ARGUMENT_RUNS[i]];
       words[2 * i] = bytes ? offset : 0;
       words[2 * i + 1] = bytes ? bytes.length : 0;
       if (bytes) {
         wasm.HEAPU8.set(bytes, offset);
         offset += bytes.length;
       }
-    });
+    }
     words[12] = call.task ? 1 : 0;
     words[13] = call.keys ? 1 : 0;
     words[14] = call.withFixes ? 1 : 0;
@@ -239,8 +251,8 @@
     };
   }
 
-  async function runInModule(exportName, call) {
-    const made = await moduleInstance();
+  // One call on the instance `made`.
+  function runInModule(made, exportName, call) {
     const wasm = made.module;
     let size = ARGUMENT_BYTES;
     for (const field of ARGUMENT_RUNS) size += call[field] ? call[field].length : 0;
@@ -254,7 +266,10 @@
       }
     } catch (error) {
       // An instance that stopped (memory exhausted) is no use for the next call.
-      if (instance !== null && (await instance) === made) instance = null;
+      if (ready !== null && ready.made === made && ready.of === instance) {
+        instance = null;
+        ready = null;
+      }
       throw new Error('logtools stopped abnormally: ' + (error && error.message ? error.message : error));
     }
     wasm._free(at);
@@ -281,14 +296,16 @@
     const encodedName = fileName(name, 'name');
     const keys = keyFileBytes(trustedKeys);
     const asked = optionsOf(options);
-    const run = await runInModule('logtools_verify', {
+    const call = {
       name: encodedName,
       file: file,
-      keysName: fileName(asked.keysName === undefined ? KEYS_NAME : asked.keysName, 'keysName'),
+      keysName: asked.keysName === undefined ? KEYS_NAME_BYTES : fileName(asked.keysName, 'keysName'),
       keys: keys,
       withFixes: asked.fixes === true,
       language: languageOf(asked),
-    });
+    };
+    const made = madeInstance();
+    const run = runInModule(made instanceof Promise ? await made : made, 'logtools_verify', call);
     const verdict = run.json;
     const result = consoleOf(run);
     result.nameExplanation = decodeCodePage437(run.explanation);
@@ -309,15 +326,17 @@
     const encodedName = fileName(name, 'name');
     const keys = keyFileBytes(trustedKeys);
     const asked = optionsOf(options);
-    const run = await runInModule('logtools_convert', {
+    const call = {
       name: encodedName,
       file: flightBytes,
       task: taskBytes,
       taskName: asked.taskName === undefined ? null : fileName(asked.taskName, 'taskName'),
-      keysName: fileName(asked.keysName === undefined ? KEYS_NAME : asked.keysName, 'keysName'),
+      keysName: asked.keysName === undefined ? KEYS_NAME_BYTES : fileName(asked.keysName, 'keysName'),
       keys: keys,
       language: languageOf(asked),
-    });
+    };
+    const made = madeInstance();
+    const run = runInModule(made instanceof Promise ? await made : made, 'logtools_convert', call);
     const result = consoleOf(run);
     result.igc = run.igc;
     result.igcName = run.json.igc_name;
