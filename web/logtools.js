@@ -52,6 +52,7 @@
   const fromUtf16 = new TextDecoder('utf-16le');
 
   function decodeCodePage437(bytes) {
+    if (bytes.length === 0) return '';
     const units = new Uint16Array(bytes.length);
     for (let i = 0; i < bytes.length; i++) units[i] = CP437_UNITS[bytes[i]];
     return fromUtf16.decode(units);
