@@ -142,9 +142,9 @@
     return instance;
   }
 
-  // The instance once it is made, else a promise of it: a warm call waits for nothing.
-  function madeInstance() {
-    return ready !== null && ready.of === instance ? ready.made : moduleInstance();
+  // The instance once it is made, else null: a warm call waits for nothing.
+  function readyInstance() {
+    return ready !== null && ready.of === instance ? ready.made : null;
   }
 
   // ---- arguments -------------------------------------------------------------------
@@ -305,8 +305,7 @@
       withFixes: asked.fixes === true,
       language: languageOf(asked),
     };
-    const made = madeInstance();
-    const run = runInModule(made instanceof Promise ? await made : made, 'logtools_verify', call);
+    const run = runInModule(readyInstance() || (await moduleInstance()), 'logtools_verify', call);
     const verdict = run.json;
     const result = consoleOf(run);
     result.nameExplanation = decodeCodePage437(run.explanation);
@@ -336,8 +335,7 @@
       keys: keys,
       language: languageOf(asked),
     };
-    const made = madeInstance();
-    const run = runInModule(made instanceof Promise ? await made : made, 'logtools_convert', call);
+    const run = runInModule(readyInstance() || (await moduleInstance()), 'logtools_convert', call);
     const result = consoleOf(run);
     result.igc = run.igc;
     result.igcName = run.json.igc_name;
