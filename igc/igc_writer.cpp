@@ -304,7 +304,7 @@ void writeTaskPointLine(IgcSink& sink, const TaskState& task, int index)
 void writeTaskRecords(IgcSink& sink, const TaskState& task)
 {
     // "C%02d%02d%02d%02d%02d%02d%02d%02d%02d%04d%02d%s\r\n": the declaration's date and time
-    // and the task number as zeros, the count of turn points, the task's name.
+    // and the task number as zeros, the count of turn points, then "Flug-Aufgabe".
     writeFieldLine(sink, "C0000000000000000000000", [&task](FieldLine& line) {
         appendDecimal(line, task.turnPointCount, 2);
         appendText(line, "Flug-Aufgabe");

@@ -250,6 +250,17 @@ TEST(ConsoleOutput, Cp437ToUtf8)
     for (const Case& c : cases) EXPECT_EQ(cp437ToUtf8(c.in), c.out) << c.what;
 }
 
+// A text formatted whole whether or not it fits the formatter's first buffer (511
+// characters), and an empty one as empty.
+TEST(ConsoleOutput, FormatTextOfAnyLength)
+{
+    for (const std::size_t length : {0u, 1u, 509u, 510u, 5000u}) {
+        const std::string field(length, 'x');
+        EXPECT_EQ(formatText("%s|%d", field.c_str(), 7), field + "|7") << length;
+    }
+    EXPECT_EQ(formatText("%s", ""), "");
+}
+
 // No text of either table holds a run that would pass as UTF-8: each is converted whole.
 TEST(ConsoleOutput, EveryTextConvertsAsCodePage437)
 {
