@@ -81,13 +81,7 @@ std::size_t utf8CharacterAt(std::string_view text, std::size_t at)
 std::string cp437ToUtf8(std::string_view text)
 {
     std::string converted;
-    appendCp437AsUtf8(converted, text);
-    return converted;
-}
-
-void appendCp437AsUtf8(std::string& converted, std::string_view text)
-{
-    converted.reserve(converted.size() + text.size() + text.size() / 8);
+    converted.reserve(text.size() + text.size() / 8);
     for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<uint8_t>(text[at]);
         if (byte < 0x80) {
@@ -105,6 +99,7 @@ void appendCp437AsUtf8(std::string& converted, std::string_view text)
             ++at;
         }
     }
+    return converted;
 }
 
 std::string escapeControlBytes(std::string_view name)

@@ -14,8 +14,6 @@
 // of the programs' tables holds such a run, so their texts are converted whole; C1
 // control characters never come out.
 std::string cp437ToUtf8(std::string_view text);
-// The same appended to `converted`.
-void appendCp437AsUtf8(std::string& converted, std::string_view text);
 
 // `name` with each byte below 0x20 and 0x7F written as "\xNN" (two upper-case hex digits).
 std::string escapeControlBytes(std::string_view name);

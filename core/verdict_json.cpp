@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -39,9 +40,59 @@ std::string twoDigits(unsigned value)
 }
 
 // ---- the JSON text ----------------------------------------------------------------------
-// Written straight into one string in the form nlohmann's dump gives (no spaces, the keys of
+// Written straight into one buffer in the form nlohmann's dump gives (no spaces, the keys of
 // an object in the byte order of their names, numbers in their shortest form, invalid
 // UTF-8 replaced by U+FFFD), the form the verdict has always had; no tree of values.
+
+// The text as it is written: each piece copied into a buffer that doubles when it is full.
+// A verdict is some 600 pieces, and an append to a std::string is a call of its own in
+// the C++ library of WebAssembly builds, which keeps them out of line.
+class JsonText {
+public:
+    JsonText() { grow(INITIAL_BYTES); }
+    JsonText(const JsonText&) = delete;
+    JsonText& operator=(const JsonText&) = delete;
+
+    JsonText& operator+=(char c)
+    {
+        if (size_ == buffer_.size()) grow(1);
+        data_[size_++] = c;
+        return *this;
+    }
+    JsonText& operator+=(std::string_view text) { return append(text.data(), text.size()); }
+    JsonText& append(const char* bytes, std::size_t count)
+    {
+        if (buffer_.size() - size_ < count) grow(count);
+        std::memcpy(data_ + size_, bytes, count);
+        size_ += count;
+        return *this;
+    }
+    JsonText& append(const char* first, const char* last)
+    {
+        return append(first, static_cast<std::size_t>(last - first));
+    }
+
+    std::string taken() &&
+    {
+        buffer_.resize(size_);
+        return std::move(buffer_);
+    }
+
+private:
+    static constexpr std::size_t INITIAL_BYTES = 4096;
+    // Apart from the appends, where it would be inlined at each: it is rarely needed.
+    [[gnu::noinline]] void grow(std::size_t more);
+
+    std::string buffer_;
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+void JsonText::grow(std::size_t more)
+{
+    buffer_.resize(std::max(2 * buffer_.size(), size_ + more));
+    data_ = buffer_.data();
+}
 
 // The length of the well-formed UTF-8 sequence at the start of `text` (Unicode's table of
 // well-formed byte sequences: no overlong forms, no surrogates, nothing above U+10FFFF),
@@ -76,11 +127,13 @@ uint32_t characterOf(std::string_view text, std::size_t length)
 }
 
 // \u and the UTF-16 code unit in four lower-case hex digits, as the library writes it.
-void appendUnicodeEscape(std::string& out, uint32_t unit)
+template <typename Text>
+void appendUnicodeEscape(Text& out, uint32_t unit)
 {
     constexpr char HEX[] = "0123456789abcdef";
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += HEX[(unit >> shift) & 0x0F];
+    const char escape[] = {
+        '\\', 'u', HEX[(unit >> 12) & 0x0F], HEX[(unit >> 8) & 0x0F], HEX[(unit >> 4) & 0x0F], HEX[unit & 0x0F]};
+    out.append(escape, sizeof escape);
 }
 
 bool isWellFormedUtf8(std::string_view text)
@@ -100,7 +153,7 @@ bool isWellFormedUtf8(std::string_view text)
 // The bytes a JSON string escapes, all below 0x80.
 bool escapedInJson(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\'; }
 
-void appendString(std::string& out, std::string_view text)
+void appendString(JsonText& out, std::string_view text)
 {
     // Bytes that are not UTF-8, which the caller's file name may hold, are replaced by the
     // library itself.
@@ -109,11 +162,12 @@ void appendString(std::string& out, std::string_view text)
         return;
     }
     out += '"';
-    for (auto at = text.begin(); at != text.end();) {
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); at != end;) {
         // The bytes up to the next one that is escaped, as they are.
-        const auto plainEnd = std::find_if(at, text.end(), escapedInJson);
+        const char* const plainEnd = std::find_if(at, end, escapedInJson);
         out.append(at, plainEnd);
-        if (plainEnd == text.end()) break;
+        if (plainEnd == end) break;
         const char c = *plainEnd;
         switch (c) {
             case '"': out += "\\\""; break;
@@ -130,29 +184,29 @@ void appendString(std::string& out, std::string_view text)
     out += '"';
 }
 
-// Text in code page 437: the conversion keeps the bytes that are escaped as they are, and
-// what it makes of the others is well-formed UTF-8.
-void appendText(std::string& out, const std::string& cp437)
+// Text in code page 437: ASCII as it is, the rest converted to UTF-8 first.
+void appendText(JsonText& out, const std::string& cp437)
 {
-    if (std::any_of(cp437.begin(), cp437.end(), escapedInJson)) {
+    const bool plain = std::all_of(cp437.begin(), cp437.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80 && !escapedInJson(c); });
+    if (!plain) {
         appendString(out, cp437ToUtf8(cp437));
         return;
     }
-    // Nothing to escape: converted straight into the text.
     out += '"';
-    appendCp437AsUtf8(out, cp437);
+    out += cp437;
     out += '"';
 }
 
 template <typename Integer>
-void appendInteger(std::string& out, Integer value)
+void appendInteger(JsonText& out, Integer value)
 {
     char digits[24];
     const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value);
     out.append(digits, end.ptr);
 }
 
-void appendNumber(std::string& out, const std::optional<double>& value)
+void appendNumber(JsonText& out, const std::optional<double>& value)
 {
     if (!value || !std::isfinite(*value)) {
         out += "null";
@@ -165,13 +219,13 @@ void appendNumber(std::string& out, const std::optional<double>& value)
 // The fields of one object, each key given in turn in the byte order of the keys.
 class JsonObject {
 public:
-    explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+    explicit JsonObject(JsonText& out) : out_(out) { out_ += '{'; }
     ~JsonObject() { out_ += '}'; }
     JsonObject(const JsonObject&) = delete;
     JsonObject& operator=(const JsonObject&) = delete;
 
     // The key and its colon; the value follows.
-    std::string& key(std::string_view name)
+    JsonText& key(std::string_view name)
     {
         if (!first_) out_ += ',';
         first_ = false;
@@ -182,11 +236,11 @@ public:
     }
 
 private:
-    std::string& out_;
+    JsonText& out_;
     bool first_ = true;
 };
 
-void appendTimeOfDay(std::string& out, const std::optional<uint32_t>& seconds)
+void appendTimeOfDay(JsonText& out, const std::optional<uint32_t>& seconds)
 {
     if (!seconds) {
         out += "null";
@@ -196,7 +250,7 @@ void appendTimeOfDay(std::string& out, const std::optional<uint32_t>& seconds)
                  twoDigits(*seconds / 3600) + ":" + twoDigits(*seconds / 60 % 60) + ":" + twoDigits(*seconds % 60));
 }
 
-void appendPoint(std::string& out, const TaskPointFact& point)
+void appendPoint(JsonText& out, const TaskPointFact& point)
 {
     JsonObject object(out);
     appendNumber(object.key("latitude"), point.latitude);
@@ -205,11 +259,11 @@ void appendPoint(std::string& out, const TaskPointFact& point)
     appendString(object.key("role"), point.role);
 }
 
-void appendTask(std::string& out, const SignedTask& task)
+void appendTask(JsonText& out, const SignedTask& task)
 {
     JsonObject object(out);
     appendInteger(object.key("flight_number"), task.flightNumber);
-    std::string& points = object.key("points");
+    JsonText& points = object.key("points");
     points += '[';
     for (std::size_t i = 0; i < task.points.size(); ++i) {
         if (i != 0) points += ',';
@@ -220,10 +274,10 @@ void appendTask(std::string& out, const SignedTask& task)
     appendText(object.key("task_type"), task.taskType);
 }
 
-void appendSigned(std::string& out, const SignedFacts& facts)
+void appendSigned(JsonText& out, const SignedFacts& facts)
 {
     const SignedTask* task = facts.task ? &*facts.task : nullptr;
-    auto taskText = [task](std::string& to, const std::string SignedTask::*field) {
+    auto taskText = [task](JsonText& to, const std::string SignedTask::*field) {
         if (task) {
             appendText(to, task->*field);
         } else {
@@ -233,21 +287,21 @@ void appendSigned(std::string& out, const SignedFacts& facts)
     JsonObject object(out);
     taskText(object.key("competition_class"), &SignedTask::competitionClass);
     object.key("competition_id") += "null";
-    std::string& date = object.key("date");
+    JsonText& date = object.key("date");
     if (facts.dateSigned) {
         appendString(date, std::to_string(facts.date.year) + "-" + twoDigits(facts.date.month) + "-" +
                                twoDigits(facts.date.day));
     } else {
         date += "null";
     }
-    std::string& firmware = object.key("firmware");
+    JsonText& firmware = object.key("firmware");
     if (task) {
         appendString(firmware, std::to_string(task->firmwareMajor) + "." + std::to_string(task->firmwareMinor));
     } else {
         firmware += "null";
     }
     appendTimeOfDay(object.key("first_fix"), facts.firstFixSeconds);
-    std::string& flightNumber = object.key("flight_number");
+    JsonText& flightNumber = object.key("flight_number");
     if (task) {
         appendInteger(flightNumber, task->flightNumber);
     } else {
@@ -260,7 +314,7 @@ void appendSigned(std::string& out, const SignedFacts& facts)
     taskText(object.key("pilot"), &SignedTask::pilot);
     appendInteger(object.key("records"), facts.recordCount);
     appendInteger(object.key("serial"), facts.serialNumber);
-    std::string& taskField = object.key("task");
+    JsonText& taskField = object.key("task");
     if (task) {
         appendTask(taskField, *task);
     } else {
@@ -336,13 +390,12 @@ std::string asciiJson(std::string_view json)
 
 std::string verdictJson(const VerificationResult& result, std::string_view fileName)
 {
-    std::string out;
-    out.reserve(4096);
+    JsonText out;
     {
         JsonObject verdict(out);
         appendInteger(verdict.key("exit_code"), result.exitCode);
         appendString(verdict.key("file"), fileName);
-        std::string& line = verdict.key("line");
+        JsonText& line = verdict.key("line");
         if (result.line) {
             JsonObject named(line);
             appendText(named.key("expected"), result.line->expected);
@@ -354,13 +407,13 @@ std::string verdictJson(const VerificationResult& result, std::string_view fileN
         appendString(verdict.key("message"), withName(cp437ToUtf8(verdictMessage(result, "%s")), fileName));
         appendString(verdict.key("message_en"), withName(cp437ToUtf8(verdictMessageEnglish(result, "%s")), fileName));
         appendString(verdict.key("result"), resultWord(result.exitCode));
-        std::string& facts = verdict.key("signed");
+        JsonText& facts = verdict.key("signed");
         if (result.facts) {
             appendSigned(facts, *result.facts);
         } else {
             facts += "null";
         }
-        std::string& warnings = verdict.key("warnings");
+        JsonText& warnings = verdict.key("warnings");
         warnings += '[';
         for (std::size_t i = 0; i < result.warnings.size(); ++i) {
             if (i != 0) warnings += ',';
@@ -370,5 +423,5 @@ std::string verdictJson(const VerificationResult& result, std::string_view fileN
         }
         warnings += ']';
     }
-    return out;
+    return std::move(out).taken();
 }

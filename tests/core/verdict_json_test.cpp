@@ -94,9 +94,12 @@ TEST(VerdictJson, IsTheLibrarysOwnFormOfItsValues)
                  {"\xED\xA0\x80.igc", false},
                  {"\xF0\x8F\x80\x80.igc", false},
                  {"\xF4\x90\x80\x80.igc", false},
-                 {"name\xC2", false}};
+                 {"name\xC2", false},
+                 // Three times in the verdict (the file and both messages): a text that
+                 // outgrows the writer's first buffer more than once.
+                 {std::string(9000, 'n') + ".igc", true}};
     for (const auto& [name, wellFormed] : names) {
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(name.substr(0, 40));
         const std::string verdict = verdictJson(passedWithTask(text), name);
         EXPECT_EQ(verdict, libraryForm(verdict));
 
