@@ -390,11 +390,12 @@ std::size_t readFixLinesInWords(std::span<const uint8_t> bytes, FixRecord first,
 
 #if FIX_LINE_VECTORS
 
-// What a column of the written line holds: a byte passes when byte - lowest, taken as
+// What a column of the written line holds: a byte passes when byte XOR `flip`, taken as
 // unsigned, is at most `above`, or when it is `other`. A digit is from "0" to "9"; a
-// letter column holds the letter of its flag clear (`lowest`) or set (`other`).
+// letter column holds the letter of its flag clear (`flip`) or set (`other`). XOR with
+// `flip` gives a digit its value and a letter 0 when its flag is clear.
 struct ColumnTest {
-    uint8_t lowest;
+    uint8_t flip;
     uint8_t above;
     uint8_t other;
 };
@@ -423,31 +424,58 @@ constexpr ColumnTest columnTest(int column)
     }
 }
 
+// A column that another load tests: every byte passes.
+constexpr ColumnTest ANY_BYTE = {0, 0xFF, 0};
+
+// The line is loaded as 16 bytes three times, and each column is tested in one of them.
+// From column 0, which tests the record letter and the time (0 to 8); from column 9, which
+// holds the latitude and longitude minutes, the longitude degrees and the latitude letter
+// (9 to 22); and the tail: the longitude and validity letters, the altitudes and the
+// extension value, and the EON letter (23 to the end), loaded from column 22 in the
+// extended form, from column 16 in the older form.
+constexpr int MINUTES_LOAD = 9;
+constexpr int MINUTES_TESTED = 9;
+constexpr int TAIL_TESTED = 23;
+template <bool EXTENDED>
+constexpr int TAIL_LOAD = EXTENDED ? 22 : 16;
+
 using Bytes16 = std::array<uint8_t, 16>;
 
-// The tests of the 16 columns from `first` on, one member of each.
-constexpr Bytes16 columnBytes(int first, uint8_t ColumnTest::*member)
+// The tests of the 16 columns of the load from `load` on, one member of each; the columns
+// outside [first, end) pass whatever they hold.
+constexpr Bytes16 columnBytes(int load, int first, int end, uint8_t ColumnTest::*member)
 {
     Bytes16 bytes{};
-    for (int i = 0; i < 16; ++i) bytes[i] = columnTest(first + i).*member;
+    for (int i = 0; i < 16; ++i) {
+        const int column = load + i;
+        bytes[i] = (column >= first && column < end ? columnTest(column) : ANY_BYTE).*member;
+    }
     return bytes;
 }
 
-template <int FIRST>
-constexpr Bytes16 LOWEST_BYTES = columnBytes(FIRST, &ColumnTest::lowest);
-template <int FIRST>
-constexpr Bytes16 ABOVE_BYTES = columnBytes(FIRST, &ColumnTest::above);
-template <int FIRST>
-constexpr Bytes16 OTHER_BYTES = columnBytes(FIRST, &ColumnTest::other);
+// The columns a load tests: [FIRST, END) of the line, the load from LOAD on.
+template <int LOAD, int FIRST, int END>
+struct LoadTest {
+    static constexpr Bytes16 FLIP = columnBytes(LOAD, FIRST, END, &ColumnTest::flip);
+    static constexpr Bytes16 ABOVE = columnBytes(LOAD, FIRST, END, &ColumnTest::above);
+    static constexpr Bytes16 OTHER = columnBytes(LOAD, FIRST, END, &ColumnTest::other);
+    // Whether a column of it holds a letter: only then is `other` tested.
+    static constexpr bool HAS_LETTERS = [] {
+        for (int column = FIRST; column < END; ++column) {
+            if (columnTest(column).above == 0 && columnTest(column).flip != columnTest(column).other) return true;
+        }
+        return false;
+    }();
+};
 
-// The line is loaded as 16 bytes three times, and the columns of each load are tested;
-// together they cover the line. From column 0; from column 9, which holds the latitude
-// and longitude minutes, the longitude degrees and the three letters between them; and
-// the tail: the altitudes and the extension value, and the EON letter, from column 22 in
-// the extended form, from column 16 in the older form.
-constexpr int MINUTES_LOAD = 9;
+using HeadTest = LoadTest<0, 0, MINUTES_TESTED>;
+using MinutesTest = LoadTest<MINUTES_LOAD, MINUTES_TESTED, TAIL_TESTED>;
 template <bool EXTENDED>
-constexpr int TAIL_LOAD = EXTENDED ? 22 : 16;
+using TailTest =
+    LoadTest<TAIL_LOAD<EXTENDED>, TAIL_TESTED, EXTENDED ? EXTENDED_FIX_LINE_LENGTH : OLDER_FIX_LINE_LENGTH>;
+static_assert(!HeadTest::HAS_LETTERS && MinutesTest::HAS_LETTERS && TailTest<false>::HAS_LETTERS);
+static_assert(MINUTES_LOAD + 16 >= TAIL_TESTED && TAIL_LOAD<true> + 16 == EXTENDED_FIX_LINE_LENGTH &&
+              TAIL_LOAD<false> + 16 == OLDER_FIX_LINE_LENGTH);
 
 // A byte shuffle that puts, for each entry, the byte of that index of the source; -1 puts
 // a zero (the high bit set).
@@ -517,6 +545,15 @@ template <bool EXTENDED>
 constexpr Shuffle TAIL_LETTER_PLACES = tailLetterPlaces(EXTENDED);
 static_assert(LATITUDE_LETTER_COLUMN - MINUTES_LOAD == 5);
 constexpr Bytes16 TAIL_LETTER_FLAGS = {0, FLAG_WEST, FLAG_VALID, FLAG_EON, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+// A letter of its flag set XOR the letter of it clear is at least the flag's bit.
+constexpr bool setLetterAtLeastItsFlag(char clear, char set, uint8_t flag)
+{
+    return (static_cast<uint8_t>(clear) ^ static_cast<uint8_t>(set)) >= flag;
+}
+static_assert(setLetterAtLeastItsFlag(latitudeLetter(0), latitudeLetter(FLAG_SOUTH), FLAG_SOUTH) &&
+              setLetterAtLeastItsFlag(longitudeLetter(0), longitudeLetter(FLAG_WEST), FLAG_WEST) &&
+              setLetterAtLeastItsFlag(validityLetter(0), validityLetter(FLAG_VALID), FLAG_VALID) &&
+              setLetterAtLeastItsFlag(eonLetter(0), eonLetter(FLAG_EON), FLAG_EON));
 constexpr Bytes16 MINUTES_LETTER_FLAGS = {0, 0, 0, 0, 0, FLAG_SOUTH, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // The flags byte's place in the record, the byte of the bytes shifted by five.
 constexpr Bytes16 FLAGS_BYTE = {0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -588,11 +625,9 @@ FIX_LINE_VECTOR_TARGET inline Vector dwordsOf(int a, int b, int c, int d)
 }
 
 FIX_LINE_VECTOR_TARGET inline Vector orOf(Vector a, Vector b) { return _mm256_or_si256(a, b); }
-FIX_LINE_VECTOR_TARGET inline Vector andOf(Vector a, Vector b) { return _mm256_and_si256(a, b); }
-// a AND NOT b.
-FIX_LINE_VECTOR_TARGET inline Vector andNotOf(Vector a, Vector b) { return _mm256_andnot_si256(b, a); }
-FIX_LINE_VECTOR_TARGET inline Vector bytesLess(Vector a, Vector b) { return _mm256_sub_epi8(a, b); }
-FIX_LINE_VECTOR_TARGET inline Vector bytesEqual(Vector a, Vector b) { return _mm256_cmpeq_epi8(a, b); }
+FIX_LINE_VECTOR_TARGET inline Vector xorOf(Vector a, Vector b) { return _mm256_xor_si256(a, b); }
+// Each byte of a less that of b, unsigned, 0 where b is the greater.
+FIX_LINE_VECTOR_TARGET inline Vector bytesLessAtLeastZero(Vector a, Vector b) { return _mm256_subs_epu8(a, b); }
 FIX_LINE_VECTOR_TARGET inline Vector unsignedBytesMin(Vector a, Vector b) { return _mm256_min_epu8(a, b); }
 FIX_LINE_VECTOR_TARGET inline Vector wordsPlus(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
 FIX_LINE_VECTOR_TARGET inline Vector wordsGreater(Vector a, Vector b) { return _mm256_cmpgt_epi16(a, b); }
@@ -642,11 +677,8 @@ FIX_LINE_VECTOR_TARGET inline Vector flagsByteOf(Vector flags)
     return _mm256_and_si256(_mm256_bslli_epi128(flags, offsetof(FixRecord, flags)), constantOf<FLAGS_BYTE>());
 }
 
-// Of bytes that are each all ones or zero, a bit for each byte that is zero.
-FIX_LINE_VECTOR_TARGET inline uint32_t bytesNotSet(Vector bytes)
-{
-    return ~static_cast<uint32_t>(_mm256_movemask_epi8(bytes));
-}
+// Whether any bit is set.
+FIX_LINE_VECTOR_TARGET inline bool anyBitSet(Vector bytes) { return _mm256_testz_si256(bytes, bytes) == 0; }
 
 #elif FIX_LINE_SIMD128
 
@@ -673,17 +705,8 @@ inline Vector wordsOf(short a, short b, short c, short d, short e, short f, shor
 
 inline Vector dwordsOf(int a, int b, int c, int d) { return wasm_i32x4_make(a, b, c, d); }
 inline Vector orOf(Vector a, Vector b) { return wasm_v128_or(a, b); }
-inline Vector andOf(Vector a, Vector b) { return wasm_v128_and(a, b); }
-// One andnot, which Clang would otherwise merge with the next line's into a NOT and a
-// selection (five of V8's instructions).
-inline Vector andNotOf(Vector a, Vector b)
-{
-    Vector kept = wasm_v128_andnot(a, b);
-    __asm__("" : "+r"(kept));
-    return kept;
-}
-inline Vector bytesLess(Vector a, Vector b) { return wasm_i8x16_sub(a, b); }
-inline Vector bytesEqual(Vector a, Vector b) { return wasm_i8x16_eq(a, b); }
+inline Vector xorOf(Vector a, Vector b) { return wasm_v128_xor(a, b); }
+inline Vector bytesLessAtLeastZero(Vector a, Vector b) { return wasm_u8x16_sub_sat(a, b); }
 // The minimum kept as it is: Clang makes a test of it against a byte an unsigned less-than,
 // which V8 builds of four instructions instead of two.
 inline Vector unsignedBytesMin(Vector a, Vector b)
@@ -747,9 +770,7 @@ inline Vector flagsByteOf(Vector flags)
     return wasm_v128_and(wasm_i64x2_shl(flags, 8 * offsetof(FixRecord, flags)), constantOf<FLAGS_BYTE>());
 }
 
-// Of bytes that are each all ones or zero, a bit for each byte that is zero: their high bits
-// tell, which V8 gathers in one instruction (its all_true takes five).
-inline uint32_t bytesNotSet(Vector bytes) { return wasm_i8x16_bitmask(bytes) ^ 0xFFFFu; }
+inline bool anyBitSet(Vector bytes) { return wasm_v128_any_true(bytes); }
 
 #endif
 
@@ -758,16 +779,15 @@ inline uint32_t bytesNotSet(Vector bytes) { return wasm_i8x16_bitmask(bytes) ^ 0
 static_assert(sizeof(FlightRecord) * LINES_PER_VECTOR == sizeof(Vector));
 static_assert(RECORD_FIX == 0);  // the kind of every record but the first, which kindOfFirst leaves zero
 
-// The columns of one load tested: all ones in each byte that passes. `values` gets each
-// byte less its column's lowest byte (a digit's value), `others` all ones where a byte is
-// its column's other byte (a letter of its flag set).
-template <int FIRST>
-FIX_LINE_VECTOR_TARGET inline Vector columnsPass(Vector bytes, Vector& values, Vector& others)
+// The columns of one load tested: zero in each byte that passes, else not. `values` gets
+// each byte XOR its column's flip byte: a digit's value, a letter's 0 when its flag is clear.
+template <typename Test>
+FIX_LINE_VECTOR_TARGET inline Vector columnsFailing(Vector bytes, Vector& values)
 {
-    values = bytesLess(bytes, constantOf<LOWEST_BYTES<FIRST>>());
-    others = bytesEqual(bytes, constantOf<OTHER_BYTES<FIRST>>());
-    const Vector within = bytesEqual(unsignedBytesMin(values, constantOf<ABOVE_BYTES<FIRST>>()), values);
-    return orOf(within, others);
+    values = xorOf(bytes, constantOf<Test::FLIP>());
+    const Vector beyond = bytesLessAtLeastZero(values, constantOf<Test::ABOVE>());
+    if constexpr (!Test::HAS_LETTERS) return beyond;
+    return unsignedBytesMin(beyond, xorOf(bytes, constantOf<Test::OTHER>()));
 }
 
 // Pairs of five-digit fields as fiveDigitPair places them, in pairNumbers, to 32-bit
@@ -785,19 +805,19 @@ FIX_LINE_VECTOR_TARGET inline uint16_t lineEndWord(const char* line, std::size_t
     return loadLe16(reinterpret_cast<const uint8_t*>(line + length));
 }
 
-// The records of the lines in one vector's loads, with the kinds of `kinds`, and `taken`
-// all ones in each byte of the lines that are taken. TESTED: false, with `records` unset,
-// when any line is not taken; else the records are made all the same, for the caller to
-// test `taken` (and keep them or not) when it has read more lines.
+// The records of the lines in one vector's loads, with the kinds of `kinds`, and `failing`
+// zero in each byte of the lines that are taken, not zero in some byte of each other line.
+// TESTED: false, with `records` unset, when any line is not taken; else the records are
+// made all the same, for the caller to test `failing` (and keep them or not) when it has
+// read more lines.
 template <bool EXTENDED, bool TESTED>
 FIX_LINE_VECTOR_TARGET inline bool recordsOfLines(Vector headBytes, Vector minutesBytes, Vector tailBytes, Vector kinds,
-                                                  Vector& records, Vector& taken)
+                                                  Vector& records, Vector& failing)
 {
     Vector head, minutes, tailValues;
-    Vector headLetters, minutesLetters, tailLetters;
-    const Vector pass = andOf(andOf(columnsPass<0>(headBytes, head, headLetters),
-                                    columnsPass<MINUTES_LOAD>(minutesBytes, minutes, minutesLetters)),
-                              columnsPass<TAIL_LOAD<EXTENDED>>(tailBytes, tailValues, tailLetters));
+    const Vector columns =
+        orOf(orOf(columnsFailing<HeadTest>(headBytes, head), columnsFailing<MinutesTest>(minutesBytes, minutes)),
+             columnsFailing<TailTest<EXTENDED>>(tailBytes, tailValues));
     // The extension value in the first word, then the altitudes' digit pairs.
     const Vector altitudes = pairNumbers(shuffled<ALTITUDES<EXTENDED>>(tailValues));
     // Latitude and longitude minutes, pressure and GPS altitude as 32-bit words.
@@ -811,13 +831,14 @@ FIX_LINE_VECTOR_TARGET inline bool recordsOfLines(Vector headBytes, Vector minut
                                   dwordsGreater(small, dwordsOf(INT32_MAX, INT32_MAX, UINT8_MAX, INT32_MAX))),
                              wordsGreater(altitudes, wordsOf(15, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX,
                                                              INT16_MAX, INT16_MAX)));
-    taken = andNotOf(pass, wide);
-    if (TESTED && bytesNotSet(taken) != 0) return false;
+    failing = orOf(columns, wide);
+    if (TESTED && anyBitSet(failing)) return false;
 
-    // The flags: the set letters' flag bits gathered, and the extension value times 16.
+    // The flags: the set letters' flag bits gathered, and the extension value times 16. A
+    // letter's value is 0 when its flag is clear, and at least its flag's bit when it is set.
     const Vector letterFlags =
-        orOf(andOf(shuffled<TAIL_LETTER_PLACES<EXTENDED>>(tailLetters), constantOf<TAIL_LETTER_FLAGS>()),
-             andOf(minutesLetters, constantOf<MINUTES_LETTER_FLAGS>()));
+        orOf(unsignedBytesMin(shuffled<TAIL_LETTER_PLACES<EXTENDED>>(tailValues), constantOf<TAIL_LETTER_FLAGS>()),
+             unsignedBytesMin(minutes, constantOf<MINUTES_LETTER_FLAGS>()));
     const Vector flags = wordsPlus(gatheredFlagBits(letterFlags), wordsShiftedLeft<FLAG_EXTENSION_SHIFT>(altitudes));
     const Vector fields = shuffled<RECORD_BYTES>(narrowedUnsigned(small, fives));
     records = orOf(orOf(fields, flagsByteOf(flags)), kinds);
@@ -840,19 +861,19 @@ FIX_LINE_VECTOR_TARGET FIX_LINE_VECTOR_INLINE bool readTwoFixLinesInVectors(cons
     const uint32_t otherEnds = (lineEndWord(p, length) ^ CR_LF_WORD) | (lineEndWord(p + stride, length) ^ CR_LF_WORD);
     if (tested && otherEnds != 0) return false;
     Vector read[vectors];  // not std::array: a template argument loses the vector type's attributes
-    Vector taken[vectors];
+    Vector failing[vectors];
     for (std::size_t i = 0; i < vectors; ++i) {
         const char* first = p + i * LINES_PER_VECTOR * stride;
         if (!recordsOfLines<EXTENDED, tested>(loadLines(first, stride), loadLines(first + MINUTES_LOAD, stride),
                                               loadLines(first + TAIL_LOAD<EXTENDED>, stride),
-                                              kindOfFirst(i == 0 ? kind : RECORD_FIX), read[i], taken[i])) {
+                                              kindOfFirst(i == 0 ? kind : RECORD_FIX), read[i], failing[i])) {
             return false;
         }
     }
     if constexpr (!tested) {
-        Vector all = taken[0];
-        for (std::size_t i = 1; i < vectors; ++i) all = andOf(all, taken[i]);
-        if ((otherEnds | bytesNotSet(all)) != 0) return false;
+        Vector all = failing[0];
+        for (std::size_t i = 1; i < vectors; ++i) all = orOf(all, failing[i]);
+        if ((otherEnds != 0) | anyBitSet(all)) return false;
     }
     for (std::size_t i = 0; i < vectors; ++i) storeRecords(records + i * LINES_PER_VECTOR, read[i]);
     return true;
