@@ -259,13 +259,14 @@ void appendPoint(JsonText& out, const TaskPointFact& point)
     appendString(object.key("role"), point.role);
 }
 
-void appendTask(JsonText& out, const SignedTask& task)
+void appendTask(JsonText& out, const SignedTask& task, TaskPoints form)
 {
     JsonObject object(out);
     appendInteger(object.key("flight_number"), task.flightNumber);
     JsonText& points = object.key("points");
     points += '[';
-    for (std::size_t i = 0; i < task.points.size(); ++i) {
+    const std::size_t written = form == TaskPoints::WRITTEN ? task.points.size() : 0;
+    for (std::size_t i = 0; i < written; ++i) {
         if (i != 0) points += ',';
         appendPoint(points, task.points[i]);
     }
@@ -274,7 +275,7 @@ void appendTask(JsonText& out, const SignedTask& task)
     appendText(object.key("task_type"), task.taskType);
 }
 
-void appendSigned(JsonText& out, const SignedFacts& facts)
+void appendSigned(JsonText& out, const SignedFacts& facts, TaskPoints points)
 {
     const SignedTask* task = facts.task ? &*facts.task : nullptr;
     auto taskText = [task](JsonText& to, const std::string SignedTask::*field) {
@@ -316,7 +317,7 @@ void appendSigned(JsonText& out, const SignedFacts& facts)
     appendInteger(object.key("serial"), facts.serialNumber);
     JsonText& taskField = object.key("task");
     if (task) {
-        appendTask(taskField, *task);
+        appendTask(taskField, *task, points);
     } else {
         taskField += "null";
     }
@@ -388,7 +389,7 @@ std::string asciiJson(std::string_view json)
     return out;
 }
 
-std::string verdictJson(const VerificationResult& result, std::string_view fileName)
+std::string verdictJson(const VerificationResult& result, std::string_view fileName, TaskPoints points)
 {
     JsonText out;
     {
@@ -409,7 +410,7 @@ std::string verdictJson(const VerificationResult& result, std::string_view fileN
         appendString(verdict.key("result"), resultWord(result.exitCode));
         JsonText& facts = verdict.key("signed");
         if (result.facts) {
-            appendSigned(facts, *result.facts);
+            appendSigned(facts, *result.facts, points);
         } else {
             facts += "null";
         }

@@ -16,8 +16,13 @@ std::string_view resultWord(int exitCode);
 std::string verdictMessage(const VerificationResult& result, std::string_view fileName);
 std::string verdictMessageEnglish(const VerificationResult& result, std::string_view fileName);
 
+// The signed task's points in the verdict's text, or left out of it ("points" an empty
+// array) for a caller that hands them over apart from the text (the web module, in columns).
+enum class TaskPoints { WRITTEN, LEFT_OUT };
+
 // The whole object, without a line end.
-std::string verdictJson(const VerificationResult& result, std::string_view fileName);
+std::string verdictJson(const VerificationResult& result, std::string_view fileName,
+                        TaskPoints points = TaskPoints::WRITTEN);
 
 // A JSON text of well-formed UTF-8 with every character beyond ASCII written as a \u
 // escape (a pair of them above U+FFFF), DEL too: the same values in ASCII only, which a

@@ -190,7 +190,7 @@
   // The layout of CallArguments and RunReport in web/module_exports.cpp.
   const ARGUMENT_BYTES = 64;
   const ARGUMENT_RUNS = ['name', 'file', 'task', 'taskName', 'keysName', 'keys'];
-  const REPORT_WORDS = 18;
+  const REPORT_WORDS = 24;
   const FIX_VALID = 1;
   const FIX_EVENT_MARK = 2;
   const FIX_HAS_GPS_ALTITUDE = 4;
@@ -231,6 +231,38 @@
     };
   }
 
+  // The signed task's points, which the verdict's JSON leaves out: from their columns into
+  // the verdict, as logverif --json writes them (null for a coordinate the task has not).
+  function withTaskPoints(verdict, buffer, report) {
+    const task = verdict.signed ? verdict.signed.task : null;
+    if (!task) return verdict;
+    const count = report[18];
+    const latitude = new Float64Array(buffer, report[19], count);
+    const longitude = new Float64Array(buffer, report[20], count);
+    const units = new Uint32Array(buffer, report[21], 2 * count);
+    const texts = fromUtf8.decode(new Uint8Array(buffer, report[22], report[23]));
+    let at = 0;
+    const nextText = function (i) {
+      const start = at;
+      at += units[i];
+      return texts.substring(start, at);
+    };
+    const coordinate = function (value) {
+      return Number.isFinite(value) ? value : null;
+    };
+    const points = [];
+    for (let i = 0; i < count; i++) {
+      points.push({
+        latitude: coordinate(latitude[i]),
+        longitude: coordinate(longitude[i]),
+        name: nextText(2 * i),
+        role: nextText(2 * i + 1),
+      });
+    }
+    task.points = points;
+    return verdict;
+  }
+
   function readReport(wasm, handle, withFixes) {
     const report = new Uint32Array(wasm.HEAPU8.buffer, wasm._logtools_run_report(handle), REPORT_WORDS);
     const bytesAt = function (word) {
@@ -245,7 +277,7 @@
       exitCode: report[0] | 0,
       out: bytesAt(2),
       err: bytesAt(4),
-      json: JSON.parse(fromUtf8.decode(inPlace(6))),
+      json: withTaskPoints(JSON.parse(fromUtf8.decode(inPlace(6))), wasm.HEAPU8.buffer, report),
       explanation: bytesAt(8),
       igc: report[10] === 0 ? null : bytesAt(10),
       fixes: withFixes ? fixesOf(wasm.HEAPU8.buffer, report) : null,

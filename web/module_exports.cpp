@@ -46,15 +46,21 @@ struct RunReport {
     ByteRun json;
     ByteRun explanation;
     ByteRun igc;
-    uint32_t fixSeconds;    // uint32_t each
-    uint32_t fixLatitude;   // double each
-    uint32_t fixLongitude;  // double each
-    uint32_t fixPressure;   // int16_t each
-    uint32_t fixGps;        // int16_t each
-    uint32_t fixFlags;      // uint8_t each
+    uint32_t fixSeconds;      // uint32_t each
+    uint32_t fixLatitude;     // double each
+    uint32_t fixLongitude;    // double each
+    uint32_t fixPressure;     // int16_t each
+    uint32_t fixGps;          // int16_t each
+    uint32_t fixFlags;        // uint8_t each
+    uint32_t pointCount;      // of the signed task, which the verdict's JSON leaves out
+    uint32_t pointLatitude;   // double each
+    uint32_t pointLongitude;  // double each
+    uint32_t pointTextUnits;  // uint32_t each, two per point
+    ByteRun pointTexts;
 };
-static_assert(sizeof(RunReport) == 72);
-static_assert(offsetof(RunReport, igc) == 40 && offsetof(RunReport, fixFlags) == 68);
+static_assert(sizeof(RunReport) == 96);
+static_assert(offsetof(RunReport, igc) == 40 && offsetof(RunReport, fixFlags) == 68 &&
+              offsetof(RunReport, pointCount) == 72 && offsetof(RunReport, pointTexts) == 88);
 
 struct ExportedRun {
     WebRun run;
@@ -102,6 +108,12 @@ ExportedRun* exported(WebRun run)
     report.fixPressure = addressOf(fixes.pressureAltitude.data());
     report.fixGps = addressOf(fixes.gpsAltitude.data());
     report.fixFlags = addressOf(fixes.flags.data());
+    const TaskPointColumns& points = kept.taskPoints;
+    report.pointCount = static_cast<uint32_t>(points.latitude.size());
+    report.pointLatitude = addressOf(points.latitude.data());
+    report.pointLongitude = addressOf(points.longitude.data());
+    report.pointTextUnits = addressOf(points.textUnits.data());
+    report.pointTexts = runOf(points.texts);
     return handle;
 }
 

@@ -1,5 +1,6 @@
 #include "web_run.h"
 
+#include <limits>
 #include <span>
 #include <utility>
 
@@ -58,6 +59,37 @@ void collectFixes(const VerificationResult& result, FixColumns& columns)
     }
 }
 
+// The UTF-16 code units of well-formed UTF-8: one for each character, two for those above
+// U+FFFF (four bytes).
+uint32_t utf16UnitsOf(std::string_view utf8)
+{
+    uint32_t units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += static_cast<uint32_t>((byte & 0xC0) != 0x80) + static_cast<uint32_t>(byte >= 0xF0);
+    }
+    return units;
+}
+
+void appendPointText(TaskPointColumns& columns, const std::string& utf8)
+{
+    columns.texts += utf8;
+    columns.textUnits.push_back(utf16UnitsOf(utf8));
+}
+
+// The names in code page 437, converted as the verdict's JSON converts them.
+void collectTaskPoints(const VerificationResult& result, TaskPointColumns& columns)
+{
+    if (!result.facts || !result.facts->task) return;
+    constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
+    for (const TaskPointFact& point : result.facts->task->points) {
+        columns.latitude.push_back(point.latitude.value_or(NONE));
+        columns.longitude.push_back(point.longitude.value_or(NONE));
+        appendPointText(columns, cp437ToUtf8(point.name));
+        appendPointText(columns, point.role);
+    }
+}
+
 std::string conversionJson(const ConversionResult& result)
 {
     nlohmann::json warnings = nlohmann::json::array();
@@ -96,7 +128,8 @@ WebRun verifyForWeb(const WebVerifyCall& call)
         if (call.withFixes) collectFixes(result, run.fixes);
     }
     run.exitCode = result.exitCode;
-    run.json = asciiJson(verdictJson(result, call.fileName));
+    run.json = asciiJson(verdictJson(result, call.fileName, TaskPoints::LEFT_OUT));
+    collectTaskPoints(result, run.taskPoints);
     run.out = std::move(console.out);
     run.err = std::move(console.err);
     return run;

@@ -33,14 +33,26 @@ constexpr uint8_t FIX_VALID = 1;
 constexpr uint8_t FIX_EVENT_MARK = 2;
 constexpr uint8_t FIX_HAS_GPS_ALTITUDE = 4;
 
+// The signed task's points, which the verdict's JSON then leaves out, one column per field:
+// the JavaScript side takes the coordinates as typed arrays and the texts in one piece, and
+// puts the points into the verdict as logverif --json writes them.
+struct TaskPointColumns {
+    std::vector<double> latitude;  // NaN where the verdict has null
+    std::vector<double> longitude;
+    std::string texts;                // each point's name and then its role, in UTF-8, one after the other
+    std::vector<uint32_t> textUnits;  // the UTF-16 code units of each of those texts, two per point
+};
+
 struct WebRun {
     int exitCode = 0;
     std::string out;                 // standard output, code page 437
     std::string err;                 // standard error, code page 437
-    std::string json;                // verify: the verdict's JSON in ASCII only; convert: {"igc_name", "warnings"}
+    std::string json;                // verify: the verdict's JSON in ASCII only, its task's points left out;
+                                     // convert: {"igc_name", "warnings"}
     std::string explanation;         // verify: the name's explanation (code page 437), empty for a name of no form
     std::optional<std::string> igc;  // convert: the IGC file, when one was written
     FixColumns fixes;                // verify with fixes asked for, of a file that passed
+    TaskPointColumns taskPoints;     // verify: the signed task's points, which `json` leaves out
 };
 
 struct WebVerifyCall {

@@ -179,6 +179,16 @@ TEST(VerdictJson, AFailureNamesItsLineAndHasNoFacts)
     EXPECT_EQ(read["warnings"], json::array());
 }
 
+// Left out for a caller that hands the points over apart: the same text with an empty list.
+TEST(VerdictJson, TheTaskPointsLeftOutAreAnEmptyListInTheSameText)
+{
+    const VerificationResult result = passedWithTask(everyAsciiByte());
+    json written = json::parse(verdictJson(result, "91JDZZZ1.igc"));
+    ASSERT_FALSE(written["signed"]["task"]["points"].empty());
+    written["signed"]["task"]["points"] = json::array();
+    EXPECT_EQ(verdictJson(result, "91JDZZZ1.igc", TaskPoints::LEFT_OUT), written.dump());
+}
+
 // The verdict in ASCII only, as the web module hands it over, is what the library writes
 // with its own escapes for every character beyond ASCII.
 TEST(VerdictJson, InAsciiOnlyTheLibrarysEscapedForm)

@@ -53,7 +53,8 @@ class NativeLogverif {
     this.keysFile = path.join(this.folder, 'trusted-keys.txt');
   }
 
-  // Same shape as verify()'s result; the exit code is null when a signal ended the run.
+  // Same shape as verify()'s result, with the verdict of logverif --json on the same file;
+  // the exit code is null when a signal ended the run.
   verify(bytes, name, trustedKeys) {
     if (trustedKeys === null) fs.rmSync(this.keysFile, { force: true });
     else fs.writeFileSync(this.keysFile, trustedKeys);
@@ -61,8 +62,16 @@ class NativeLogverif {
     const file = ['', '.', '..'].includes(name) ? null : path.join(this.folder, name);
     if (file !== null) fs.writeFileSync(file, bytes);
     try {
-      const result = run(this.program, [name], this.folder, environmentWithoutUserSettings());
-      return { exitCode: result.status, signal: result.signal, stdout: result.stdout, stderr: result.stderr };
+      const env = environmentWithoutUserSettings();
+      const result = run(this.program, [name], this.folder, env);
+      const json = run(this.program, ['--json', name], this.folder, env).stdout.toString('utf8');
+      return {
+        exitCode: result.status,
+        signal: result.signal,
+        stdout: result.stdout,
+        stderr: result.stderr,
+        verdict: json === '' ? null : JSON.parse(json),
+      };
     } finally {
       if (file !== null) fs.rmSync(file, { force: true });
     }
@@ -139,7 +148,10 @@ function describeDifference(c, expected, actual) {
     (expected.signal ? ` (signal ${expected.signal})` : '') +
     `, module exit ${actual.exitCode}\n` +
     `  native stdout ${show(expected.stdout)}\n  module stdout ${show(actual.stdout)}\n` +
-    `  native stderr ${show(expected.stderr)}\n  module stderr ${show(actual.stderr)}`
+    `  native stderr ${show(expected.stderr)}\n  module stderr ${show(actual.stderr)}` +
+    (expected.verdict === undefined
+      ? ''
+      : `\n  native verdict ${JSON.stringify(expected.verdict)}\n  module verdict ${JSON.stringify(actual.verdict)}`)
   );
 }
 
@@ -168,27 +180,52 @@ function sampleContainers() {
   return { flight: read('91JD0011.dsf'), task: read('91JD0011.dfo'), keys: read('trusted-keys.txt') };
 }
 
-// The sample's flight and task signed with the 1024-bit test key, of which the IGC file
-// carries only the first 512 bits (logtrans warns), and the key file that trusts it.
-function wideKeyContainers() {
-  const folder = scratchFolder('logtrans-wide-');
+// The sample's description (examples/91JD0011.txt) as `edit` changes it, signed by make-dsf:
+// the flight and task containers.
+function describedContainers(edit) {
+  const folder = scratchFolder('make-dsf-');
   try {
-    const key = path.join(SOURCE_DIR, 'tests', 'data', 'keys', 'test1024-e65537.txt');
-    const description = fs
-      .readFileSync(path.join(SOURCE_DIR, 'examples', '91JD0011.txt'), 'latin1')
-      .replace(/^key .*$/m, `key ${key}`);
+    const description = edit(fs.readFileSync(path.join(SOURCE_DIR, 'examples', '91JD0011.txt'), 'latin1'));
     fs.writeFileSync(path.join(folder, 'flight.txt'), description, 'latin1');
     const made = run(builtProgram('make-dsf'), ['flight.txt', '91JD0011.dsf'], folder);
     assert.strictEqual(made.status, 0, `make-dsf failed: ${made.stderr}`);
-    const line = run(builtProgram('make-dsf'), ['--trusted-line', key]);
-    assert.strictEqual(line.status, 0, `make-dsf --trusted-line failed: ${line.stderr}`);
-    return {
-      flight: fs.readFileSync(path.join(folder, '91JD0011.dsf')),
-      task: fs.readFileSync(path.join(folder, '91JD0011.dfo')),
-      keys: line.stdout,
-    };
+    return { flight: fs.readFileSync(path.join(folder, '91JD0011.dsf')), task: fs.readFileSync(path.join(folder, '91JD0011.dfo')) };
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+function withKey(description, key) {
+  return description.replace(/^key .*$/m, `key ${key}`);
+}
+
+// The sample's flight and task signed with the 1024-bit test key, of which the IGC file
+// carries only the first 512 bits (logtrans warns), and the key file that trusts it.
+function wideKeyContainers() {
+  const key = path.join(SOURCE_DIR, 'tests', 'data', 'keys', 'test1024-e65537.txt');
+  const line = run(builtProgram('make-dsf'), ['--trusted-line', key]);
+  assert.strictEqual(line.status, 0, `make-dsf --trusted-line failed: ${line.stderr}`);
+  return { ...describedContainers((text) => withKey(text, key)), keys: line.stdout };
+}
+
+// The sample with task points named in bytes beyond ASCII (code page 437 letters, a UTF-8
+// character above U+FFFF, a quote and a backslash), converted by logtrans: the IGC file and
+// its key file.
+function oddTaskPointsSample() {
+  const key = path.join(SOURCE_DIR, 'tests', 'data', 'keys', 'test512-e65537.txt');
+  const containers = describedContainers((text) =>
+    withKey(text, key)
+      .replace('turnpoint Hohe Geba', 'turnpoint M\x81nster \xE1\x94\xFF')
+      .replace('turnpoint Schmalkalden', 'turnpoint \xF0\x9F\x98\x80 "A\\B"'),
+  );
+  const logtrans = new NativeLogtrans();
+  try {
+    const keys = fs.readFileSync(path.join(SOURCE_DIR, 'examples', 'trusted-keys.txt'));
+    const converted = logtrans.convert(containers.flight, containers.task, '91JD0011.dsf', keys, '');
+    assert.strictEqual(converted.exitCode, 0, `logtrans failed: ${converted.stderr}`);
+    return { igc: converted.igc, keys };
+  } finally {
+    logtrans.remove();
   }
 }
 
@@ -262,6 +299,7 @@ module.exports = {
   describeDifference,
   sampleContainers,
   wideKeyContainers,
+  oddTaskPointsSample,
   largestContainers,
   convertedSample,
   testKeysFile,

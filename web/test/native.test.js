@@ -1,9 +1,10 @@
 // The WebAssembly module against the native logverif of the same source tree: the same
-// exit code and the same bytes on both console streams, run on the same files with the
-// same key file.
+// exit code, the same bytes on both console streams and the verdict of logverif --json,
+// run on the same files with the same key file.
 'use strict';
 
 const assert = require('node:assert');
+const util = require('node:util');
 const { after, before, test } = require('node:test');
 
 const { verify } = require('../logtools.js');
@@ -32,7 +33,8 @@ async function expectSameAsNative(t, cases) {
     const same =
       expected.exitCode === actual.exitCode &&
       Buffer.compare(expected.stdout, actual.stdout) === 0 &&
-      Buffer.compare(expected.stderr, actual.stderr) === 0;
+      Buffer.compare(expected.stderr, actual.stderr) === 0 &&
+      util.isDeepStrictEqual(expected.verdict, actual.verdict);
     if (!same) differences.push(native.describeDifference(c, expected, actual));
   }
   t.diagnostic(`${cases.length} files compared`);
@@ -50,6 +52,15 @@ test('the fuzz corpora of the IGC reader and of the verdict, with the test keys 
     keys: testKeys,
   }));
   await expectSameAsNative(t, cases);
+});
+
+test('task points named in bytes beyond ASCII', async (t) => {
+  const odd = native.oddTaskPointsSample();
+  await expectSameAsNative(t, [{ label: 'odd task points', name: native.SAMPLE_NAME, bytes: odd.igc, keys: odd.keys }]);
+  const { signed } = await verify(odd.igc, native.SAMPLE_NAME, odd.keys);
+  const names = signed.task.points.map((point) => point.name);
+  assert.ok(names.includes('Münster ßö\u00a0'), JSON.stringify(names));
+  assert.ok(names.includes('\u{1F600} "A\\B"'), JSON.stringify(names));
 });
 
 test('the fuzz corpus of the key file parser as the key file of the sample', async (t) => {
