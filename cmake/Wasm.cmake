@@ -3,6 +3,15 @@
 # for every file: the library keeps nothing between calls. The functions it calls are
 # plain C functions on the module's memory (web/module_exports.cpp).
 add_executable(logtools_web ${PROJECT_SOURCE_DIR}/web/module_exports.cpp)
+# With vector instructions the module has memcmp and memchr of its own (web/string_functions.cpp),
+# an object of each program, so that they, not the C library's, are linked.
+if(LOGTOOLS_WASM_SIMD)
+  set(LOGTOOLS_WASM_STRING_FUNCTIONS ${PROJECT_SOURCE_DIR}/web/string_functions.cpp)
+  # Built without the compiler's own knowledge of them: a loop of theirs is never made a call to them.
+  set_source_files_properties(${LOGTOOLS_WASM_STRING_FUNCTIONS} PROPERTIES COMPILE_OPTIONS -fno-builtin)
+  target_sources(logtools_web PRIVATE ${LOGTOOLS_WASM_STRING_FUNCTIONS})
+  target_sources(web-run-timing PRIVATE ${LOGTOOLS_WASM_STRING_FUNCTIONS})
+endif()
 set_target_properties(logtools_web PROPERTIES OUTPUT_NAME logtools)
 target_link_libraries(logtools_web PRIVATE logtools_web_run)
 target_link_options(logtools_web PRIVATE
@@ -32,4 +41,10 @@ if(EXISTS ${LOGTOOLS_GTEST_SOURCES}/CMakeLists.txt)
   target_link_libraries(fix_line_tests PRIVATE logtools_igc gtest_main)
   # One file that Node runs as it is: the .wasm inside the .js.
   target_link_options(fix_line_tests PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1)
+  if(LOGTOOLS_WASM_SIMD)
+    add_executable(string_functions_tests EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/web/string_functions_test.cpp
+                   ${LOGTOOLS_WASM_STRING_FUNCTIONS})
+    target_link_libraries(string_functions_tests PRIVATE gtest_main)
+    target_link_options(string_functions_tests PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1)
+  endif()
 endif()
