@@ -1,5 +1,6 @@
 #include "web_run.h"
 
+#include <algorithm>
 #include <limits>
 #include <span>
 #include <utility>
@@ -71,21 +72,37 @@ uint32_t utf16UnitsOf(std::string_view utf8)
     return units;
 }
 
-void appendPointText(TaskPointColumns& columns, const std::string& utf8)
+void appendPointText(TaskPointColumns& columns, std::string_view utf8)
 {
     columns.texts += utf8;
     columns.textUnits.push_back(utf16UnitsOf(utf8));
 }
 
-// The names in code page 437, converted as the verdict's JSON converts them.
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The names in code page 437, converted as the verdict's JSON converts them (ASCII stays).
 void collectTaskPoints(const VerificationResult& result, TaskPointColumns& columns)
 {
     if (!result.facts || !result.facts->task) return;
+    const std::vector<TaskPointFact>& points = result.facts->task->points;
+    columns.latitude.reserve(points.size());
+    columns.longitude.reserve(points.size());
+    columns.textUnits.reserve(2 * points.size());
+    std::size_t textBytes = 0;
+    for (const TaskPointFact& point : points) textBytes += 2 * point.name.size() + point.role.size();
+    columns.texts.reserve(textBytes);
     constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
-    for (const TaskPointFact& point : result.facts->task->points) {
+    for (const TaskPointFact& point : points) {
         columns.latitude.push_back(point.latitude.value_or(NONE));
         columns.longitude.push_back(point.longitude.value_or(NONE));
-        appendPointText(columns, cp437ToUtf8(point.name));
+        if (isAscii(point.name)) {
+            appendPointText(columns, point.name);
+        } else {
+            appendPointText(columns, cp437ToUtf8(point.name));
+        }
         appendPointText(columns, point.role);
     }
 }
