@@ -529,22 +529,23 @@ static_assert(offsetof(FixRecord, hours) == 2 && offsetof(FixRecord, minutes) ==
 
 // The letters of the flags set and the extension value's digits gathered for the flags
 // byte: the longitude, validity and EON letters (23, 24, 37) from the tail load's columns
-// of the extended form into bytes 1 to 3; the older form has no EON letter. The latitude
-// letter (14) stays where the minutes load has it, byte 5.
+// of the extended form into bytes 0, 1 and 4; the older form has no EON letter. The
+// latitude letter (14) stays where the minutes load has it, byte 5. Bytes 0, 1, 4 and 5:
+// two pairs, which two shifts and ORs bring together.
 constexpr Shuffle tailLetterPlaces(bool extended)
 {
     Shuffle s{};
     for (int i = 0; i < 16; ++i) s[i] = -1;
     const int tail = extended ? 22 : 16;
-    s[1] = static_cast<int8_t>(LONGITUDE_LETTER_COLUMN - tail);
-    s[2] = static_cast<int8_t>(VALIDITY_LETTER_COLUMN - tail);
-    if (extended) s[3] = static_cast<int8_t>(EON_LETTER_COLUMN - tail);
+    s[0] = static_cast<int8_t>(LONGITUDE_LETTER_COLUMN - tail);
+    s[1] = static_cast<int8_t>(VALIDITY_LETTER_COLUMN - tail);
+    if (extended) s[4] = static_cast<int8_t>(EON_LETTER_COLUMN - tail);
     return s;
 }
 template <bool EXTENDED>
 constexpr Shuffle TAIL_LETTER_PLACES = tailLetterPlaces(EXTENDED);
 static_assert(LATITUDE_LETTER_COLUMN - MINUTES_LOAD == 5);
-constexpr Bytes16 TAIL_LETTER_FLAGS = {0, FLAG_WEST, FLAG_VALID, FLAG_EON, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr Bytes16 TAIL_LETTER_FLAGS = {FLAG_WEST, FLAG_VALID, 0, 0, FLAG_EON, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // A letter of its flag set XOR the letter of it clear is at least the flag's bit.
 constexpr bool setLetterAtLeastItsFlag(char clear, char set, uint8_t flag)
 {
@@ -663,9 +664,9 @@ FIX_LINE_VECTOR_TARGET inline Vector weightedPairs(Vector words, Vector weights)
 FIX_LINE_VECTOR_TARGET inline Vector narrowedSigned(Vector a, Vector b) { return _mm256_packs_epi32(a, b); }
 FIX_LINE_VECTOR_TARGET inline Vector narrowedUnsigned(Vector a, Vector b) { return _mm256_packus_epi32(a, b); }
 
-// Of each eight bytes that share no bit (the flags of the letters, each in a byte of its
-// own), their bits gathered in the low byte of their 64; the other bytes are not used. Here
-// their sum, in the low 16 bits.
+// Of each eight bytes, of which bytes 0, 1, 4 and 5 share no bit and the others are zero
+// (the flags of the letters, each in a byte of its own), their bits gathered in the low
+// byte of their 64; the other bytes are not used. Here their sum, in the low 16 bits.
 FIX_LINE_VECTOR_TARGET inline Vector gatheredFlagBits(Vector bytes)
 {
     return _mm256_sad_epu8(bytes, _mm256_setzero_si256());
@@ -755,13 +756,12 @@ inline Vector weightedPairs(Vector words, Vector weights) { return wasm_i32x4_do
 inline Vector narrowedSigned(Vector a, Vector b) { return wasm_i16x8_narrow_i32x4(a, b); }
 inline Vector narrowedUnsigned(Vector a, Vector b) { return wasm_u16x8_narrow_i32x4(a, b); }
 
-// Their OR, folded down by halves: three shifts and ORs, without the constants that a sum
-// takes here.
+// The OR of bytes 0, 1, 4 and 5: bytes 4 and 5 onto 0 and 1, then byte 1 onto 0, two
+// shifts and ORs without the constants that a sum takes here.
 inline Vector gatheredFlagBits(Vector bytes)
 {
-    const Vector fours = wasm_v128_or(bytes, wasm_u64x2_shr(bytes, 32));
-    const Vector twos = wasm_v128_or(fours, wasm_u64x2_shr(fours, 16));
-    return wasm_v128_or(twos, wasm_u64x2_shr(twos, 8));
+    const Vector pairs = wasm_v128_or(bytes, wasm_u64x2_shr(bytes, 32));
+    return wasm_v128_or(pairs, wasm_u64x2_shr(pairs, 8));
 }
 
 // Within 64 bits instead of the line's 16 bytes: the same, as only byte 0 is kept.
