@@ -1,6 +1,7 @@
 // The web module's memcmp and memchr (web/string_functions.cpp) against the plain byte loop
 // of their definition: every start of the 16-byte blocks, every length up to past four
 // blocks, a difference or a match at each place, bytes above 0x7F (compared unsigned).
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -54,10 +55,17 @@ TEST(StringFunctions, MemcmpIsTheByteLoopsOrderAtEveryPlace)
             }
         }
     }
-    // Blocks of the two at different places of their 16 bytes.
-    std::vector<unsigned char> other = base;
-    other[100] ^= 0x80;
-    EXPECT_LT(std::memcmp(base.data() + 3, other.data() + 3, 120), 0) << int(base[100]);
+    // The two at different places of their 16-byte blocks: the same bytes five further on.
+    std::vector<unsigned char> shifted(base.size() + 5);
+    std::copy(base.begin(), base.end(), shifted.begin() + 5);
+    for (std::size_t start = 0; start < 16; ++start) {
+        EXPECT_EQ(std::memcmp(base.data() + start, shifted.data() + 5 + start, 100), 0);
+        shifted[5 + start + 90] = 0xFF;
+        EXPECT_EQ(sign(std::memcmp(base.data() + start, shifted.data() + 5 + start, 100)),
+                  sign(comparedByBytes(base.data() + start, shifted.data() + 5 + start, 100)));
+        EXPECT_NE(std::memcmp(base.data() + start, shifted.data() + 5 + start, 100), 0);
+        shifted[5 + start + 90] = base[start + 90];
+    }
 }
 
 TEST(StringFunctions, MemchrFindsTheFirstByteAtEveryPlace)
