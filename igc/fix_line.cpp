@@ -708,14 +708,7 @@ inline Vector dwordsOf(int a, int b, int c, int d) { return wasm_i32x4_make(a, b
 inline Vector orOf(Vector a, Vector b) { return wasm_v128_or(a, b); }
 inline Vector xorOf(Vector a, Vector b) { return wasm_v128_xor(a, b); }
 inline Vector bytesLessAtLeastZero(Vector a, Vector b) { return wasm_u8x16_sub_sat(a, b); }
-// The minimum kept as it is: Clang makes a test of it against a byte an unsigned less-than,
-// which V8 builds of four instructions instead of two.
-inline Vector unsignedBytesMin(Vector a, Vector b)
-{
-    Vector least = wasm_u8x16_min(a, b);
-    __asm__("" : "+r"(least));
-    return least;
-}
+inline Vector unsignedBytesMin(Vector a, Vector b) { return wasm_u8x16_min(a, b); }
 inline Vector wordsPlus(Vector a, Vector b) { return wasm_i16x8_add(a, b); }
 // The comparisons as they are written, one instruction each: of words it knows to be below
 // 2^15 Clang makes an unsigned comparison (four of V8's instructions), and lanes compared
